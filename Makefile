@@ -1,0 +1,45 @@
+# Thin wrapper around CMake. `make run` and `make test` first install what a
+# fresh Debian machine lacks (see scripts/deps.sh).
+BUILD      ?= build
+SAN_BUILD  ?= build-sanitize
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps build run test test-fast test-sanitize bench clean
+
+all: build
+
+deps:
+	@bash scripts/deps.sh
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -G "Unix Makefiles"
+
+build: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Runs KARVELO in a scratch copy of the sample tables, so DEFAULT.REC never
+# lands in the source tree.
+run: deps build
+	@rm -rf $(BUILD)/run && mkdir -p $(BUILD)/run && cp examples/*.dbf $(BUILD)/run/
+	cd $(BUILD)/run && ../karvelo $(ARGS)
+
+test-fast: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+$(SAN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(SAN_BUILD) -G "Unix Makefiles" -DKARVELO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+
+test-sanitize: $(SAN_BUILD)/CMakeCache.txt
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+test: deps
+	$(MAKE) test-fast
+	$(MAKE) test-sanitize
+
+bench:
+	@echo "make bench: not built yet"; exit 1
+
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD)

@@ -1,0 +1,9 @@
+#pragma once
+// The dialog for an existing DEFAULT.REC.
+#include "entry/text.h"
+
+extern Text NewFileName;
+
+void CheckExistingMergeFile();
+void RenameMergeFile();
+bool IsValidDosName(const Text& name);

@@ -1,0 +1,4 @@
+#pragma once
+// The result viewer.
+void ViewMergeFile();
+void FlushKeyboard();

@@ -1,0 +1,56 @@
+#pragma once
+// The scrolling list engine shared by the pick list and the tag list.
+#include <cstdint>
+#include "entry/text.h"
+#include "screen/video.h"
+
+using ItemTextFunc = Text (*)(int16_t& item);
+
+struct ListWindow {
+  uint8_t top = 10, bottom = 20, left = 10, right = 30;  // 0-based
+  uint8_t fg = 7, bg = 0, barFg = 0, barBg = 7;
+  uint8_t frameStyle = 1;
+  Text title;
+  int16_t textWidth = 19;
+};
+
+struct ListState {
+  ListWindow* window = nullptr;
+  bool tagList = false;
+  int16_t first = 1, last = 1;
+  int16_t top = 1, bottom = 1, current = 1, start = 1;
+  ItemTextFunc itemText = nullptr;
+  uint8_t fg = 7, bg = 0, barFg = 0, barBg = 7;
+  uint16_t savedCursorShape = 0;
+  SavedRect saved;
+};
+
+extern ListWindow PickWindow;
+extern ListWindow TagWindow;
+extern ListState List;
+
+void InitLists();  // both windows back to their start-up settings
+// Applies the window-setting rules; textWidthDelta is 0 (pick) or -1 (tag).
+void SetListWindow(ListWindow& w, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
+                   uint8_t frameStyle, const Text& title, int textWidthDelta);
+uint8_t ReadListKey();
+void ListBarOn();
+void ListBarOff();
+void DrawListPage();
+void DrawScrollArrows();
+void ListUp();
+void ListDown();
+void ListHome();
+void ListEnd();
+void ListPageUp();
+void ListPageDown();
+void SearchByLetter(uint8_t key);
+Text ShownText(int16_t item);  // the item's text cut to the shown width
+// Colours in force for a run (PushColors, SetColors, GetColors, reversal).
+void ListSetupColors();
+// Saves the screen under the list's frame; false when there is no memory.
+bool ListSaveScreen();
+void ListRestoreScreen();
+// The run loop; `onSpace` (tag list) is called for Space. Returns the last
+// command (13 or 27).
+uint8_t ListRunLoop(void (*onSpace)());

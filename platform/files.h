@@ -1,0 +1,106 @@
+#pragma once
+// DOS-style file services over POSIX. Every call returns the DOS/run-time
+// result code (0 success; 2 file not found, 3 path not found, 5 access
+// denied, 100 read failure, 101 write failure, ...).
+//
+// Names: "/" separates directories and "\" is taken as one too; a leading
+// "X:" drive is dropped. Every name is looked up without regard to case (an
+// exact match first), so an upper-cased path still opens the file as stored.
+// New files get the name as given.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Attribute bits of a directory entry.
+constexpr uint8_t kAttrReadOnly = 0x01;
+constexpr uint8_t kAttrHidden = 0x02;
+constexpr uint8_t kAttrSystem = 0x04;
+constexpr uint8_t kAttrVolume = 0x08;
+constexpr uint8_t kAttrDirectory = 0x10;
+constexpr uint8_t kAttrArchive = 0x20;
+
+// Full-path expansion: separators made "/", a drive dropped, a relative path
+// prefixed with the current directory, "." and ".." resolved, a to z
+// upper-cased (only those letters).
+std::string FullPath(const std::string& name);
+// The name as it stands on disk: each component matched exactly or, failing
+// that, without regard to case. Components that match nothing stay as given.
+std::string ResolveCase(const std::string& name);
+
+// ---- Binary files ---------------------------------------------------------------
+// Reads are buffered in blocks; a seek that lands inside the buffered block
+// keeps the block, so walking a file record by record costs about one read()
+// per block.
+struct File {
+  int fd = -1;
+  uint64_t pos = 0;         // logical position
+  uint8_t* buf = nullptr;   // read buffer (owned)
+  uint64_t bufStart = 0;    // file offset of buf[0]
+  size_t bufLen = 0;        // valid bytes in buf
+};
+enum class OpenMode { Read, Write, ReadWrite };
+int FileOpen(File* f, const std::string& name, OpenMode mode);
+// Creates a new file; with exclusive, fails (code 5) when the name exists.
+// Without it an existing file is truncated.
+int FileCreate(File* f, const std::string& name, bool exclusive);
+int FileSeek(File* f, uint64_t offset);
+// Reads up to n bytes at the current position; *got receives the count.
+int FileRead(File* f, void* dst, size_t n, size_t* got);
+int FileWrite(File* f, const void* src, size_t n);
+int FileClose(File* f);
+int FileSize(File* f, uint64_t* size);
+
+// ---- Names and directories ---------------------------------------------------------
+int FileErase(const std::string& name);
+// Renames without ever replacing an existing file (code 5 when `to` exists).
+int FileRename(const std::string& from, const std::string& to);
+int GetCurDir(std::string* dir);   // absolute, as the file system has it
+int ChDir(const std::string& dir);
+int MkDir(const std::string& dir);
+int RmDir(const std::string& dir);
+
+struct DirEntry {
+  std::string name;  // as stored on disk
+  uint8_t attr = 0;  // directory 10h, hidden 02h (leading "."), read-only 01h
+                     // (no write bit at all), system 04h (neither file nor dir)
+  uint64_t size = 0;
+};
+// Directory search for a pattern ("DIR/MASK", "*" and "?" matched without
+// regard to case). As on DOS, an entry is found when its hidden, system and
+// directory bits are all in attrMask; read-only and archive never hide an
+// entry. Returns 0 and the entries in directory order, 2/3 when nothing matches
+// or the directory is missing (18 for a search with no matches at all is
+// reported as 2, as find-first does).
+int FindFiles(const std::string& pattern, uint8_t attrMask, std::vector<DirEntry>* out);
+
+// ---- Text files --------------------------------------------------------------------
+// A buffered text stream as the run time offers it. Every operation returns
+// the I/O result at once (0 ok).
+struct TextFile {
+  std::string name;
+  File file;
+  bool writing = false;
+  bool open = false;
+  uint8_t* buf = nullptr;  // write buffer (owned)
+  size_t bufLen = 0;
+  bool eof = false;
+};
+void TextAssign(TextFile* t, const std::string& name);
+int TextRewrite(TextFile* t);               // create or truncate, open for writing
+int TextReset(TextFile* t);                 // open for reading from the start
+int TextWrite(TextFile* t, std::string_view bytes);
+int TextWriteLn(TextFile* t, std::string_view bytes = {});  // bytes then CR LF
+// Reads one line (CR LF, LF or CR ending); keeps at most maxLen bytes of it.
+int TextReadLn(TextFile* t, std::string* line, size_t maxLen);
+bool TextEof(TextFile* t);
+int TextClose(TextFile* t);
+
+// ---- Fault injection (tests) --------------------------------------------------------
+// After `bytes` more bytes have been written through FileWrite, every write
+// fails with `code` (101 by default). SIZE_MAX switches it off.
+void InjectWriteFault(uint64_t bytes, int code = 101);
+
+}  // namespace plat

@@ -1,0 +1,51 @@
+#pragma once
+// Process services: arguments, environment, exit code and the chain of exit
+// steps, the run time's report, and the heap budget.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+int ArgCount();                     // arguments after the program name
+std::string Arg(int i);             // 1-based; empty when missing
+// Environment lookup (exact name); empty when unset.
+std::string GetEnv(const char* name);
+
+// Exit steps run last registered first, each once, on every end of the process.
+using ExitStep = void (*)();
+void AddExitStep(ExitStep step);
+
+// Ends the program with the given exit code: runs the exit steps, restores the
+// terminal (keeping the final screen rows visible) and ends the process. In
+// the headless backend it unwinds to the test harness instead of exiting.
+[[noreturn]] void Halt(int code);
+
+// The run time's report for a failed file or console operation:
+// "Runtime error N at WHERE." on standard output, then Halt(N).
+[[noreturn]] void RunError(int code, const char* where);
+
+// Thrown by Halt in the headless backend; caught by the harness and by main.
+struct ProgramExit { int code; };
+
+// ---- Heap --------------------------------------------------------------------
+// The largest-free-block test: a budget in bytes (unlimited by default) that
+// tests can lower. GetMem returns nullptr when the budget or the real heap
+// says no; every block is given back with FreeMem and its size.
+size_t MaxAvail();
+void SetHeapBudget(size_t bytes);   // SIZE_MAX: unlimited
+void* GetMem(size_t bytes);
+void FreeMem(void* p, size_t bytes);
+size_t HeapInUse();                 // bytes handed out and not given back
+
+// ---- Country -------------------------------------------------------------------
+// DOS country code from the territory of the user's locale (LC_ALL, LC_CTYPE,
+// LANG); false for the C or POSIX locale.
+bool DosCountryCode(int* code);
+
+// ---- Printer ---------------------------------------------------------------
+void PrinterOpen();
+void PrinterClose();
+
+}  // namespace plat

@@ -1,0 +1,51 @@
+#pragma once
+// dBASE table files, work areas and opening.
+#include <cstdint>
+#include "entry/text.h"
+#include "platform/files.h"
+
+constexpr int kWorkAreas = 32;
+constexpr int kMaxFields = 128;
+constexpr int kHeaderReadSize = 32 + kMaxFields * 32 + 1;  // 4,129
+
+struct FieldDescriptor {
+  Text name;          // at most 10 characters, as stored
+  uint8_t type = 0;   // C, D, L, M or N
+  uint8_t length = 0;
+  uint8_t decimals = 0;
+  uint16_t offset = 0;  // first byte within the record (the first field is at 1)
+};
+
+struct WorkArea {
+  Text path;                 // full path, upper case, with extension
+  uint8_t header[32] = {};
+  uint16_t headerLength = 0;
+  uint16_t recordLength = 0;
+  uint8_t fieldCount = 0;
+  FieldDescriptor* fields = nullptr;  // owned, fieldCount entries
+  uint8_t fileState = 0;              // 0 closed, 1 open
+  uint8_t* rawRecord = nullptr;       // owned, recordLength bytes
+  int32_t recordCount = 0;
+  int32_t recNo = 0;
+  bool eof = false;
+  bool bof = false;
+  plat::File file;
+  uint8_t* recordBuffer = nullptr;
+  uint16_t recordBufferSize = 0;
+  bool ownsBuffer = false;
+  Text alias;                // at most 10 characters, upper case
+};
+
+extern WorkArea* WorkAreas[kWorkAreas + 1];  // slots 1..32
+extern uint8_t CurrentArea;
+
+void InitTableAccess();  // empties every slot, registers the exit step
+WorkArea* CurrentWorkArea();  // nullptr when the slot is empty
+void USE(const Text& name, uint8_t* buffer, uint16_t size);
+void OpenDbf(WorkArea& wa);
+void CloseDbf(WorkArea& wa);
+void CloseArea();
+void CloseAll();
+Text Alias();
+bool NoDatabaseInUse(const char* context);
+uint16_t RecordBufferSize(const WorkArea& wa);

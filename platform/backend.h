@@ -49,15 +49,25 @@ void SetArgs(const std::vector<std::string>& args);
 void SetEnv(const std::string& name, const std::string& value);  // headless only
 void AdvanceClock(uint64_t ms);
 
-// Screen memory as pictures: row r (1-based) as 80 characters (code page 437
-// bytes shown as themselves; bytes below 32 as '.' unless raw) and as 80
-// hexadecimal attribute digits pairs.
+// Screen memory as pictures. ScreenRow: row r (1-based) as UTF-8, every cell
+// through the code page 437 glyph table (so a test can write "╔══╗"), with
+// trailing blanks removed. AttrRow: the 80 attributes as 160 upper-case hex
+// digits ("1F1F...").
 std::string ScreenRow(int row);
 std::string ScreenRowRaw(int row);        // the 80 character bytes
-std::string AttrRow(int row);             // 160 hex digits: "1F1F..."
+std::string AttrRow(int row);
+// Called at every DelayMs of the headless backend (after the virtual clock
+// moved on), so a test can take a picture of each step of an animation.
+void SetDelayObserver(void (*observer)(unsigned ms));
 uint8_t CellChar(int col, int row);
 uint8_t CellAttr(int col, int row);
 
 bool IsHeadless();
+
+// The code page 437 glyph of a byte as UTF-8 (0 and 255 shown as a blank,
+// 01h-1Fh and 7Fh as their PC symbols), and the reverse for decoding input:
+// the byte for a Unicode code point, or -1 when code page 437 has none.
+const char* Cp437ToUtf8(uint8_t byte);
+int UnicodeToCp437(uint32_t codepoint);
 
 }  // namespace plat

@@ -8,6 +8,11 @@ struct SavedRect {
   uint16_t size = 0;
 };
 
+// Where rectangles are saved from and restored to (segment:offset). Both
+// adapter addresses, and a multitasker's buffer, are the one screen memory
+// block of the platform; the values are kept for the detection logic.
+extern uint16_t RectVideoSegment;
+extern uint16_t RectVideoOffset;
 extern bool RectSnowCheck;
 
 void InitWindows();

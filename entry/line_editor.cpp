@@ -1,0 +1,258 @@
+// EditGet: the line editor of one registered character field.
+#include "entry/get_table.h"
+#include "entry/get_table_internal.h"
+#include "entry/prompt.h"
+#include "entry/text_helpers.h"
+#include "platform/pc.h"
+#include "runtime/keyboard.h"
+#include "screen/colors.h"
+#include "screen/direct.h"
+
+namespace {
+
+// Editing commands after translation of the PC keys.
+enum : uint8_t {
+  kBackspace = 0x08, kLeft = 0x13, kRight = 0x04, kUp = 0x05, kDown = 0x18,
+  kEnter = 0x0D, kCtrlJ = 0x0A, kHome = 0x0B, kEnd = 0xF0, kPrevWord = 0x01,
+  kNextWord = 0x06, kDel = 0x07, kDelWord = 0x14, kDelToEnd = 0x19, kIns = 0x16,
+  kUndo = 0x15, kFirstField = 0x12, kLastField = 0x03, kCtrlEnd = 0x17,
+  kPgDn = 0xF1, kPgUp = 0xF2, kQuit = 0x11, kEsc = 0x1B, kCtrlRight = 0x02,
+  kCtrlLeft = 0x1A, kCtrlHome = 0x0C, kIgnored = 0x00,
+};
+
+uint8_t TranslateScan(uint8_t scan) {
+  switch (scan) {
+    case 0x0F: return kUp;          // Shift-Tab
+    case 0x48: return kUp;
+    case 0x50: return kDown;
+    case 0x4B: return kLeft;
+    case 0x4D: return kRight;
+    case 0x47: return kHome;
+    case 0x4F: return kEnd;
+    case 0x49: return kPgUp;
+    case 0x51: return kPgDn;
+    case 0x52: return kIns;
+    case 0x53: return kDel;
+    case 0x75: return kCtrlEnd;
+    case 0x73: return kCtrlLeft;
+    case 0x74: return kCtrlRight;
+    case 0x77: return kCtrlHome;
+    default: return kIgnored;       // function keys and every other scan code
+  }
+}
+
+uint8_t ReadCommand() {
+  uint8_t key = GetKey();
+  if (key == 9) return kDown;  // Tab
+  if (key == 0) return TranslateScan(GetKey());
+  return key;
+}
+
+bool IsWordChar(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         (c >= 0x80 && c <= 0x9A) || (c >= 0xA0 && c <= 0xA7);
+}
+
+// The edit state of the field being edited. Buffer positions count from 1.
+struct Edit {
+  GetRecord* g = nullptr;
+  Text buf;
+  int width = 0;
+  int cursor = 0;  // window-relative column; may lie outside the field
+  uint8_t attr = 0;
+
+  int Pos() const { return cursor - g->dataColumn + 1; }
+  uint8_t At(int p) const { return buf[p - 1]; }
+  void Set(int p, uint8_t c) { buf[p - 1] = c; }
+};
+
+void LoadBuffer(Edit& e) {
+  e.buf = e.g->variable ? *e.g->variable : Text();
+  e.buf.Cut(e.width);
+  while (e.buf.size() < e.width) e.buf += ' ';
+}
+
+void ShowBuffer(const Edit& e) {
+  // Screen memory runs on from one row to the next, so a field that passes
+  // column 80 needs no split here.
+  PutStrAttr(e.buf, AbsRow(e.g->row), AbsColumn(e.g->dataColumn), e.attr);
+  RefreshShadow();
+}
+
+// The hardware cursor at a field column; columns past 80 lie on the rows below.
+void PlaceCursor(const Edit& e) {
+  int c = e.cursor < 1 ? 1 : e.cursor;
+  plat::GotoXY((c - 1) % 80 + 1, e.g->row + (c - 1) / 80);
+}
+
+// Deletes the character at position p: the rest moves one left and a blank
+// enters at the end. Returns whether the buffer changed.
+bool DeleteAt(Edit& e, int p) {
+  bool changed = false;
+  for (int i = p; i <= e.width; ++i) {
+    uint8_t next = i < e.width ? e.At(i + 1) : uint8_t(' ');
+    if (e.At(i) != next) changed = true;
+    e.Set(i, next);
+  }
+  return changed;
+}
+
+void NextWord(Edit& e) {
+  int p = e.Pos();
+  if (p >= e.width) return;
+  while (p < e.width && e.At(p) != ' ') ++p;
+  while (p < e.width && e.At(p) == ' ') ++p;
+  if (e.At(p) == ' ') {  // no further word: back to the last non-blank
+    while (p > 1 && e.At(p) == ' ') --p;
+  }
+  e.cursor = e.g->dataColumn + p - 1;
+}
+
+void PrevWord(Edit& e) {
+  int p = e.Pos();
+  if (p <= 1) return;
+  while (p > 1 && e.At(p) != ' ') --p;
+  while (p > 1 && e.At(p) == ' ') --p;
+  while (p > 1 && e.At(p) != ' ') --p;
+  if (e.At(p) == ' ') ++p;
+  e.cursor = e.g->dataColumn + p - 1;
+}
+
+void DeleteWord(Edit& e) {
+  int p = e.Pos();
+  if (e.At(p) == ' ') {
+    while (e.At(p) == ' ' && DeleteAt(e, p)) {}
+  } else {
+    while (DeleteAt(e, p) && IsWordChar(e.At(p))) {}
+  }
+}
+
+void TypeChar(Edit& e, uint8_t c) {
+  int p = e.Pos();
+  if (InsertMode) {
+    for (int i = e.width; i > p; --i) e.Set(i, e.At(i - 1));
+  }
+  e.Set(p, c);
+  ShowBuffer(e);
+  ++e.cursor;
+}
+
+}  // namespace
+
+void EditGet(uint8_t index, int& fieldNumber) {
+  Edit e;
+  e.g = GetField(index);
+  if (!e.g) {
+    fieldNumber = GetCount() + 1;
+    return;
+  }
+  const int count = GetCount();
+  const int first = e.g->dataColumn;
+  const int last = e.g->endColumn;
+  e.width = e.g->width;
+  e.attr = Colors.SelectAttr != 0 ? Colors.SelectAttr : e.g->enhAttr;
+  LoadBuffer(e);
+  ShowBuffer(e);
+  e.cursor = first;
+
+  bool ending = false;
+  while (e.cursor >= first && e.cursor <= last && !ending) {
+    PlaceCursor(e);
+    uint8_t cmd = ReadCommand();
+    switch (cmd) {
+      case kBackspace:
+        if (e.cursor > first) {
+          --e.cursor;
+          DeleteAt(e, e.Pos());
+          ShowBuffer(e);
+        }
+        break;
+      case kLeft:
+        --e.cursor;
+        if (e.cursor < first && fieldNumber == 1) GetExitCode = 254;
+        break;
+      case kRight: ++e.cursor; break;
+      case kUp:
+        e.cursor = first - 1;
+        if (fieldNumber == 1) GetExitCode = 254;
+        break;
+      case kDown:
+      case kEnter:
+      case kCtrlJ: e.cursor = last + 1; break;
+      case kHome: e.cursor = first; break;
+      case kEnd:
+        e.cursor = last;
+        while (e.cursor > first && e.At(e.Pos() - 1) == ' ') --e.cursor;
+        break;
+      case kPrevWord: PrevWord(e); break;
+      case kNextWord: NextWord(e); break;
+      case kDel:
+        DeleteAt(e, e.Pos());
+        ShowBuffer(e);
+        break;
+      case kDelWord:
+        DeleteWord(e);
+        ShowBuffer(e);
+        break;
+      case kDelToEnd:
+        for (int p = e.Pos(); p <= e.width; ++p) e.Set(p, ' ');
+        ShowBuffer(e);
+        break;
+      case kIns:
+        InsertMode = !InsertMode;
+        ShowCursor();
+        break;
+      case kUndo:
+        LoadBuffer(e);
+        ShowBuffer(e);
+        e.cursor = first;
+        break;
+      case kFirstField:
+        fieldNumber = 2;
+        e.cursor = first - 1;
+        break;
+      case kLastField:
+        fieldNumber = count - 1;
+        e.cursor = last + 1;
+        break;
+      case kCtrlEnd:
+        GetExitCode = 0;
+        ending = true;
+        break;
+      case kPgDn:
+        GetExitCode = 255;
+        ending = true;
+        break;
+      case kPgUp:
+        GetExitCode = 254;
+        ending = true;
+        break;
+      case kQuit:
+        GetExitCode = 1;
+        ending = true;
+        break;
+      case kEsc:
+        if (EscapeEnabled) {
+          GetExitCode = 2;
+          ending = true;
+        }
+        break;
+      case kCtrlRight:
+      case kCtrlLeft:
+      case kCtrlHome:
+      case kIgnored: break;
+      default: TypeChar(e, cmd); break;
+    }
+  }
+
+  // Store the buffer, whatever way the field was left.
+  Text result = e.buf;
+  if (e.g->trim != 0) result = LTrim(Trim(result));
+  if (e.g->variable) *e.g->variable = result;
+  if (ending) fieldNumber = count + 1;
+  ShowGet(index, true, false);
+  if (fieldNumber >= 1 && fieldNumber <= count) {
+    if (e.cursor > last) ++fieldNumber;
+    else --fieldNumber;
+  }
+}

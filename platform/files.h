@@ -7,9 +7,32 @@
 // "X:" drive is dropped. Every name is looked up without regard to case (an
 // exact match first), so an upper-cased path still opens the file as stored.
 // New files get the name as given.
+//
+// System errors map to DOS and run-time codes:
+//   ENOENT                         2 when the directory exists but not the
+//                                  entry, 3 when a directory on the path is
+//                                  missing
+//   ENOTDIR, ENAMETOOLONG, ELOOP   3
+//   EMFILE, ENFILE                 4
+//   EACCES, EPERM, EROFS, EISDIR,
+//   EEXIST, ENOTEMPTY, EBUSY,
+//   ETXTBSY                        5 (also: opening or erasing a directory,
+//                                  erasing a file without any write bit)
+//   EBADF                          6 for a File that is not open; 5 for a
+//                                  read or write the open mode does not allow
+//   ENOMEM                         8
+//   EXDEV                          17
+//   ENOSPC, EDQUOT, EFBIG, and any
+//   failed or short write          101
+//   a failed read (EIO, ...)       100
+//   anything else                  31
+// Removing the current directory gives 16. Text files add 102 (no name
+// assigned), 103 (not open), 104 (not open for input), 105 (not open for
+// output).
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -40,11 +63,13 @@ struct File {
   uint8_t* buf = nullptr;   // read buffer (owned)
   uint64_t bufStart = 0;    // file offset of buf[0]
   size_t bufLen = 0;        // valid bytes in buf
+  bool stream = false;      // pipe, terminal or device: read()/write(), no offsets
 };
 enum class OpenMode { Read, Write, ReadWrite };
 int FileOpen(File* f, const std::string& name, OpenMode mode);
-// Creates a new file; with exclusive, fails (code 5) when the name exists.
-// Without it an existing file is truncated.
+// Creates a new file; with exclusive, fails (code 5) when the name exists
+// (in any case) and never truncates. Without it an existing file (matched
+// without regard to case) is truncated; a new file gets the name as given.
 int FileCreate(File* f, const std::string& name, bool exclusive);
 int FileSeek(File* f, uint64_t offset);
 // Reads up to n bytes at the current position; *got receives the count.
@@ -87,6 +112,7 @@ struct TextFile {
   uint8_t* buf = nullptr;  // write buffer (owned)
   size_t bufLen = 0;
   bool eof = false;
+  int error = 0;           // first failed flush; sticky until closed
 };
 void TextAssign(TextFile* t, const std::string& name);
 int TextRewrite(TextFile* t);               // create or truncate, open for writing
@@ -102,5 +128,22 @@ int TextClose(TextFile* t);
 // After `bytes` more bytes have been written through FileWrite, every write
 // fails with `code` (101 by default). SIZE_MAX switches it off.
 void InjectWriteFault(uint64_t bytes, int code = 101);
+
+// ---- Shared by the file services (not for callers) ------------------------------
+namespace files_detail {
+constexpr size_t kReadBlock = 64 * 1024;   // File read buffer
+constexpr size_t kTextBlock = 64 * 1024;   // TextFile write buffer
+// "\" made "/", a leading drive "X:" dropped.
+std::string NormalizeName(const std::string& name);
+// The directory part resolved without regard to case, the final name as given.
+std::string ResolveParent(const std::string& name);
+// The directory part of a normalised name ("." when it has none).
+std::string DirPart(const std::string& name);
+// DOS code for errno `err` from an operation on `path`.
+int DosError(int err, const std::string& path);
+// Makes the read buffer hold the byte at f->pos; *p and *avail give the
+// buffered bytes from there (avail 0 at end of file). Used by TextReadLn.
+int FileFill(File* f, const uint8_t** p, size_t* avail);
+}  // namespace files_detail
 
 }  // namespace plat

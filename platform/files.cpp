@@ -1,0 +1,358 @@
+// Binary file services, erase, rename and directories, DOS-style over POSIX.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/files.h"
+
+namespace plat {
+
+using files_detail::DirPart;
+using files_detail::DosError;
+using files_detail::kReadBlock;
+using files_detail::ResolveParent;
+
+namespace {
+
+// Bytes FileWrite may still pass before the injected fault; UINT64_MAX is off.
+uint64_t faultBudget = UINT64_MAX;
+int faultCode = 101;
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void ResetFile(File* f) {
+  delete[] f->buf;
+  *f = File{};
+}
+
+// Puts an opened descriptor into *f; a directory is refused with 5.
+int AdoptFd(File* f, int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    int err = errno;
+    close(fd);
+    return DosError(err, "");
+  }
+  if (S_ISDIR(st.st_mode)) {
+    close(fd);
+    return 5;
+  }
+  *f = File{};
+  f->fd = fd;
+  f->stream = !S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode);
+  return 0;
+}
+
+// Reads up to n bytes at `offset` (or from the stream), retrying after
+// signals and short reads; stops at end of file.
+int ReadAt(File* f, uint8_t* dst, size_t n, uint64_t offset, size_t* got) {
+  *got = 0;
+  while (*got < n) {
+    ssize_t r = f->stream ? read(f->fd, dst + *got, n - *got)
+                          : pread(f->fd, dst + *got, n - *got, static_cast<off_t>(offset + *got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EBADF) return 5;  // the handle is not open for reading
+      return 100;
+    }
+    if (r == 0) break;
+    *got += static_cast<size_t>(r);
+    if (f->stream) break;  // a pipe or terminal gives what it has
+  }
+  return 0;
+}
+
+// Refills the read block so it holds f->pos. Walking backwards, the block
+// is placed to end where the previous one began, so a backward walk also
+// costs about one read per block.
+int FillBlock(File* f) {
+  if (!f->buf) {
+    f->buf = new (std::nothrow) uint8_t[kReadBlock];
+    if (!f->buf) return 8;
+    f->bufLen = 0;
+  }
+  uint64_t start = f->pos;
+  if (!f->stream && f->bufLen > 0 && f->pos < f->bufStart && f->bufStart - f->pos < kReadBlock)
+    start = f->bufStart >= kReadBlock ? f->bufStart - kReadBlock : 0;
+  size_t got = 0;
+  f->bufLen = 0;
+  int rc = ReadAt(f, f->buf, kReadBlock, start, &got);
+  if (rc != 0) return rc;
+  f->bufStart = start;
+  f->bufLen = got;
+  return 0;
+}
+
+bool InBlock(const File* f) {
+  return f->buf && f->bufLen > 0 && f->pos >= f->bufStart && f->pos - f->bufStart < f->bufLen;
+}
+
+// Writes all of n bytes at `offset`, retrying after signals and short writes.
+int WriteAll(File* f, const uint8_t* src, size_t n, uint64_t offset) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = f->stream ? write(f->fd, src + done, n - done)
+                          : pwrite(f->fd, src + done, n - done, static_cast<off_t>(offset + done));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EBADF) return 5;  // the handle is not open for writing
+      return 101;
+    }
+    if (w == 0) return 101;
+    done += static_cast<size_t>(w);
+  }
+  return 0;
+}
+
+// 16 when `path` is the current directory, else 0.
+int CheckNotCurrentDir(const std::string& path) {
+  struct stat target, cwd;
+  if (stat(path.c_str(), &target) != 0 || stat(".", &cwd) != 0) return 0;
+  return (target.st_dev == cwd.st_dev && target.st_ino == cwd.st_ino) ? 16 : 0;
+}
+
+// Rename that fails with EEXIST when `to` exists. renameat2 where the kernel
+// and file system have it; else a link and unlink for files, which is just as
+// atomic about the target.
+int RenameNoReplace(const char* from, const char* to) {
+#ifdef SYS_renameat2
+  if (syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1u /* RENAME_NOREPLACE */) == 0) return 0;
+  if (errno != ENOSYS && errno != EINVAL) return -1;
+#endif
+  if (link(from, to) == 0) {
+    if (unlink(from) == 0) return 0;
+    int err = errno;
+    unlink(to);
+    errno = err;
+    return -1;
+  }
+  if (errno != EPERM) return -1;
+  // A directory cannot be hard-linked: test, then rename.
+  struct stat st;
+  if (lstat(to, &st) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return rename(from, to);
+}
+
+}  // namespace
+
+namespace files_detail {
+
+int DosError(int err, const std::string& path) {
+  switch (err) {
+    case ENOENT:
+      return IsDirectory(DirPart(path)) ? 2 : 3;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EEXIST:
+    case ENOTEMPTY:
+    case EBUSY:
+    case ETXTBSY:
+      return 5;
+    case EBADF:
+      return 6;
+    case ENOMEM:
+      return 8;
+    case EXDEV:
+      return 17;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 101;
+    default:
+      return 31;
+  }
+}
+
+int FileFill(File* f, const uint8_t** p, size_t* avail) {
+  *p = nullptr;
+  *avail = 0;
+  if (!f || f->fd < 0) return 6;
+  if (!InBlock(f)) {
+    int rc = FillBlock(f);
+    if (rc != 0) return rc;
+    if (!InBlock(f)) return 0;  // end of file
+  }
+  size_t off = static_cast<size_t>(f->pos - f->bufStart);
+  *p = f->buf + off;
+  *avail = f->bufLen - off;
+  return 0;
+}
+
+}  // namespace files_detail
+
+int FileOpen(File* f, const std::string& name, OpenMode mode) {
+  std::string path = ResolveCase(name);
+  int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
+  int fd = open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return DosError(errno, path);
+  return AdoptFd(f, fd);
+}
+
+int FileCreate(File* f, const std::string& name, bool exclusive) {
+  // Resolving the whole name finds an existing file in any case: exclusive
+  // then refuses it, otherwise it is the one truncated. A name that matches
+  // nothing keeps its final part as given.
+  std::string path = ResolveCase(name);
+  int flags = O_RDWR | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
+  int fd = open(path.c_str(), flags, 0666);
+  if (fd < 0) return DosError(errno, path);
+  return AdoptFd(f, fd);
+}
+
+int FileSeek(File* f, uint64_t offset) {
+  if (!f || f->fd < 0) return 6;
+  f->pos = offset;  // the block is kept; FileRead decides whether it still serves
+  return 0;
+}
+
+int FileRead(File* f, void* dst, size_t n, size_t* got) {
+  size_t dummy;
+  if (!got) got = &dummy;
+  *got = 0;
+  if (!f || f->fd < 0) return 6;
+  uint8_t* out = static_cast<uint8_t*>(dst);
+  while (*got < n) {
+    size_t want = n - *got;
+    if (InBlock(f)) {
+      size_t off = static_cast<size_t>(f->pos - f->bufStart);
+      size_t take = f->bufLen - off < want ? f->bufLen - off : want;
+      std::memcpy(out + *got, f->buf + off, take);
+      *got += take;
+      f->pos += take;
+      continue;
+    }
+    if (want >= kReadBlock) {
+      // Large reads bypass the block.
+      size_t direct = 0;
+      int rc = ReadAt(f, out + *got, want, f->pos, &direct);
+      *got += direct;
+      f->pos += direct;
+      if (rc != 0) return rc;
+      break;
+    }
+    int rc = FillBlock(f);
+    if (rc != 0) return rc;
+    if (!InBlock(f)) break;  // end of file
+  }
+  return 0;
+}
+
+int FileWrite(File* f, const void* src, size_t n) {
+  if (!f || f->fd < 0) return 6;
+  f->bufLen = 0;  // the read block may no longer match the file
+  const uint8_t* in = static_cast<const uint8_t*>(src);
+  size_t allowed = n;
+  if (faultBudget != UINT64_MAX && faultBudget < n) allowed = static_cast<size_t>(faultBudget);
+  int rc = WriteAll(f, in, allowed, f->pos);
+  if (faultBudget != UINT64_MAX) faultBudget -= allowed;
+  if (rc != 0) return rc;
+  f->pos += allowed;
+  return allowed < n ? faultCode : 0;
+}
+
+int FileClose(File* f) {
+  if (!f || f->fd < 0) return 6;
+  int rc = close(f->fd) == 0 ? 0 : (errno == EBADF ? 6 : errno == EINTR ? 0 : 101);
+  ResetFile(f);
+  return rc;
+}
+
+int FileSize(File* f, uint64_t* size) {
+  if (!f || f->fd < 0) return 6;
+  struct stat st;
+  if (fstat(f->fd, &st) != 0) return DosError(errno, "");
+  *size = f->stream ? 0 : static_cast<uint64_t>(st.st_size);
+  return 0;
+}
+
+int FileErase(const std::string& name) {
+  std::string path = ResolveCase(name);
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return DosError(errno, path);
+  if (S_ISDIR(st.st_mode)) return 5;
+  if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return 5;  // read-only
+  if (unlink(path.c_str()) != 0) return DosError(errno, path);
+  return 0;
+}
+
+int FileRename(const std::string& from, const std::string& to) {
+  std::string src = ResolveCase(from);
+  struct stat st;
+  if (lstat(src.c_str(), &st) != 0) return DosError(errno, src);
+  std::string dst = ResolveParent(to);
+  // `to` existing in another case is the same name here; only the file
+  // itself may be renamed to another case of its own name.
+  std::string existing = ResolveCase(dst);
+  struct stat other;
+  if (lstat(existing.c_str(), &other) == 0 &&
+      !(other.st_dev == st.st_dev && other.st_ino == st.st_ino && existing != dst))
+    return 5;
+  if (RenameNoReplace(src.c_str(), dst.c_str()) != 0) {
+    int err = errno;
+    return err == ENOENT ? DosError(err, dst) : DosError(err, src);
+  }
+  return 0;
+}
+
+int GetCurDir(std::string* dir) {
+  std::string buf(256, '\0');
+  for (;;) {
+    if (getcwd(buf.data(), buf.size())) {
+      buf.resize(std::strlen(buf.c_str()));
+      *dir = buf;
+      return 0;
+    }
+    if (errno != ERANGE) return DosError(errno, "");
+    buf.resize(buf.size() * 2);
+  }
+}
+
+int ChDir(const std::string& dir) {
+  std::string path = ResolveCase(dir);
+  if (chdir(path.c_str()) != 0) return DosError(errno, path);
+  return 0;
+}
+
+int MkDir(const std::string& dir) {
+  std::string path = ResolveCase(dir);  // an existing one in any case gives 5
+  if (mkdir(path.c_str(), 0777) != 0) return DosError(errno, path);
+  return 0;
+}
+
+int RmDir(const std::string& dir) {
+  std::string path = ResolveCase(dir);
+  if (int rc = CheckNotCurrentDir(path)) return rc;
+  if (rmdir(path.c_str()) != 0) return DosError(errno, path);
+  return 0;
+}
+
+void InjectWriteFault(uint64_t bytes, int code) {
+  faultBudget = bytes == SIZE_MAX ? UINT64_MAX : bytes;
+  faultCode = code;
+}
+
+}  // namespace plat

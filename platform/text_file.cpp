@@ -1,0 +1,145 @@
+// Buffered text streams over the binary file services: lines written with
+// CR LF into a large buffer, lines read with any of CR LF, LF or CR.
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace plat {
+
+using files_detail::kTextBlock;
+
+namespace {
+
+int Flush(TextFile* t) {
+  if (t->error) return t->error;
+  if (t->bufLen == 0) return 0;
+  int rc = FileWrite(&t->file, t->buf, t->bufLen);
+  t->bufLen = 0;
+  if (rc != 0) t->error = rc;
+  return rc;
+}
+
+void Release(TextFile* t) {
+  delete[] t->buf;
+  t->buf = nullptr;
+  t->bufLen = 0;
+  t->open = false;
+  t->writing = false;
+  t->eof = false;
+  t->error = 0;
+}
+
+int CheckWritable(const TextFile* t) {
+  if (!t->open) return 103;
+  if (!t->writing) return 105;
+  return t->error;
+}
+
+}  // namespace
+
+void TextAssign(TextFile* t, const std::string& name) {
+  if (t->open) TextClose(t);
+  t->name = name;
+}
+
+int TextRewrite(TextFile* t) {
+  if (t->name.empty()) return 102;
+  if (t->open) TextClose(t);
+  t->buf = new (std::nothrow) uint8_t[kTextBlock];
+  if (!t->buf) return 8;
+  int rc = FileCreate(&t->file, t->name, false);
+  if (rc != 0) {
+    Release(t);
+    return rc;
+  }
+  t->open = true;
+  t->writing = true;
+  return 0;
+}
+
+int TextReset(TextFile* t) {
+  if (t->name.empty()) return 102;
+  if (t->open) TextClose(t);
+  int rc = FileOpen(&t->file, t->name, OpenMode::Read);
+  if (rc != 0) return rc;
+  t->open = true;
+  t->writing = false;
+  t->eof = false;
+  return 0;
+}
+
+int TextWrite(TextFile* t, std::string_view bytes) {
+  if (int rc = CheckWritable(t)) return rc;
+  const char* p = bytes.data();
+  size_t n = bytes.size();
+  while (n > 0) {
+    size_t room = kTextBlock - t->bufLen;
+    size_t take = n < room ? n : room;
+    std::memcpy(t->buf + t->bufLen, p, take);
+    t->bufLen += take;
+    p += take;
+    n -= take;
+    if (t->bufLen == kTextBlock)
+      if (int rc = Flush(t)) return rc;
+  }
+  return 0;
+}
+
+int TextWriteLn(TextFile* t, std::string_view bytes) {
+  if (int rc = TextWrite(t, bytes)) return rc;
+  return TextWrite(t, "\r\n");
+}
+
+int TextReadLn(TextFile* t, std::string* line, size_t maxLen) {
+  line->clear();
+  if (!t->open) return 103;
+  if (t->writing) return 104;
+  File* f = &t->file;
+  for (;;) {
+    const uint8_t* p;
+    size_t avail;
+    if (int rc = files_detail::FileFill(f, &p, &avail)) return rc;
+    if (avail == 0) {
+      t->eof = true;
+      return 0;  // the last line had no ending
+    }
+    size_t i = 0;
+    while (i < avail && p[i] != '\r' && p[i] != '\n') ++i;
+    if (line->size() < maxLen) {
+      size_t keep = maxLen - line->size();
+      line->append(reinterpret_cast<const char*>(p), i < keep ? i : keep);
+    }
+    f->pos += i;
+    if (i == avail) continue;  // the line goes on in the next block
+    uint8_t ending = p[i];
+    f->pos += 1;
+    if (ending == '\r') {
+      // CR LF is one ending, even when the LF starts the next block.
+      if (int rc = files_detail::FileFill(f, &p, &avail)) return rc;
+      if (avail > 0 && p[0] == '\n') f->pos += 1;
+    }
+    return 0;
+  }
+}
+
+bool TextEof(TextFile* t) {
+  if (!t->open || t->writing) return true;
+  const uint8_t* p;
+  size_t avail;
+  if (files_detail::FileFill(&t->file, &p, &avail) != 0) return true;
+  t->eof = avail == 0;
+  return t->eof;
+}
+
+int TextClose(TextFile* t) {
+  if (!t->open) return 103;
+  int rc = t->writing ? Flush(t) : 0;
+  int closeRc = FileClose(&t->file);
+  Release(t);
+  return rc ? rc : closeRc;
+}
+
+}  // namespace plat

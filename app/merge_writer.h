@@ -1,6 +1,7 @@
 #pragma once
 // Field descriptions, the field chooser and the DEFAULT.REC writer.
 #include <cstdint>
+#include <span>
 #include <vector>
 #include "entry/text.h"
 #include "platform/files.h"
@@ -16,6 +17,20 @@ Text FieldDescriptionText(int16_t& item);
 void ChooseFields();
 void WriteMergeFile();
 void ShowJobProgress(bool on);
+// ---- The writer's core: no screen code, shared with the batch path ----------
+// Each returns the first failing I/O result (0 when every write succeeded);
+// the caller decides how a failure ends the run. `fields` are field numbers
+// of the current work area, in the order they are to appear.
+// The template ("@TEMPLATE{", one "<NAME>" line per field) and the data marker.
+int WriteMergeTemplate(plat::TextFile* out, std::span<const int32_t> fields);
+// One block per record, from the current record to the end of the table,
+// moving with SKIP by 1 (deleted records included).
+int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields);
+// Both of the above.
+int WriteMergeData(plat::TextFile* out, std::span<const int32_t> fields);
+// The text written for one field of the current record.
+Text MergeValueText(uint8_t field);
+
 // BuildFieldDescriptions is done by the caller; this is the field step:
 // ChooseFields, then (when something was chosen) WriteMergeFile and the viewer.
 void RunFieldStep();

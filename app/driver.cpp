@@ -1,0 +1,122 @@
+// The program driver: start-up in a fixed order, the run sequence and the
+// one exit routine.
+#include "app/driver.h"
+
+#include <string>
+
+#include "app/existing_file.h"
+#include "app/merge_writer.h"
+#include "dialogs/gauge.h"
+#include "dialogs/list_engine.h"
+#include "dialogs/message.h"
+#include "dialogs/pick_list.h"
+#include "dialogs/tag_list.h"
+#include "entry/get_table.h"
+#include "entry/prompt.h"
+#include "entry/text_helpers.h"
+#include "platform/files.h"
+#include "platform/pc.h"
+#include "platform/process.h"
+#include "runtime/country.h"
+#include "runtime/errors.h"
+#include "runtime/keyboard.h"
+#include "screen/colors.h"
+#include "screen/video.h"
+#include "table/activity.h"
+#include "table/navigation.h"
+#include "table/workarea.h"
+
+Text TableName;
+uint8_t Answer = 0;
+
+namespace {
+
+// The console as the run time finds it: a graphics mode becomes the 80 by 25
+// colour text mode, and the text colour is the one under the cursor.
+void InitConsole() {
+  uint8_t mode = plat::Bios().videoMode;
+  if (mode > 3 && mode != 7) plat::Bios().videoMode = 3;
+  const uint8_t* cell = plat::ScreenMemory() + plat::CellOffset(plat::CursorCol(), plat::CursorRow());
+  plat::SetTextAttr(cell[1]);
+  InitKeyboard();
+}
+
+void SetColorScheme() {
+  if (!IsColorDisplay()) return;
+  SetColors(15, 1, 0, 7);
+  SetTagColors(15, 2, 0, 7);
+  SetPickColors(15, 2, 0, 7);
+  SetMessageColors(15, 2, 15, 2);
+}
+
+bool HasWildcard(const Text& t) { return t.Pos('*') > 0 || t.Pos('?') > 0; }
+
+}  // namespace
+
+void StartUp() {
+  InitConsole();
+  InitErrors();
+  CurrentArea = 1;
+  DetectCountry();
+  plat::PrinterOpen();
+  plat::AddExitStep(plat::PrinterClose);
+  InitTableAccess();
+  InitActivity();
+  InitDataEntry();
+  InitWindows();
+  InitLists();
+  InitPickList();
+  InitTagList();
+  InitMessages();
+  InitGauge();
+}
+
+void ChooseTable() {
+  TableName = "";
+  if (plat::ArgCount() >= 1) {
+    TableName = Text(plat::FullPath(plat::Arg(1)));
+    if (TableName.Pos('.') == 0) TableName += Text(".DBF");
+    if (HasWildcard(TableName)) {
+      TableName = PickFile(TableName);
+    } else {
+      if (!FileExists(TableName)) ExitProgram();
+      return;
+    }
+  } else {
+    SetPickWindow(2, 5, 14, 15, 0x43, " Databases ");
+    TableName = PickFile("*.DBF");
+  }
+  if (TableName.empty()) ExitProgram();
+}
+
+void ExitProgram() {
+  if (IsColorDisplay()) SetColors(7, 0, 0, 7);
+  ShowCursor();
+  SetCurrentAttr(0x07);
+  plat::ClrScr();
+  plat::Halt(0);
+}
+
+int KarveloProgram() {
+  StartUp();
+  SetColorScheme();
+  ShowTitleScreen();
+  if (FileExists("DEFAULT.REC")) {
+    CheckExistingMergeFile();
+    ShowTitleScreen();
+  }
+  ChooseTable();
+  if (!TableName.empty()) {
+    USE(TableName, nullptr, 0);
+    if (RecCount() == 0) {
+      PromptKey("Empty Database, No records available to transfer...", Answer);
+    } else {
+      plat::ClrScr();
+      ShowFieldInstructions();
+      BuildFieldDescriptions();
+      RunFieldStep();
+      CloseAll();
+    }
+  }
+  ExitProgram();
+}

@@ -1,0 +1,112 @@
+// The dialog for a DEFAULT.REC found at start: rename it, overwrite it, or stop.
+#include "app/existing_file.h"
+
+#include "app/driver.h"
+#include "dialogs/message.h"
+#include "entry/get_table.h"
+#include "entry/prompt.h"
+#include "entry/text_helpers.h"
+#include "platform/files.h"
+#include "platform/pc.h"
+#include "platform/process.h"
+#include "screen/colors.h"
+#include "screen/video.h"
+#include "table/activity.h"
+
+Text NewFileName;
+
+namespace {
+
+const Text kEscKeys = Text("YN") + char(27);
+
+void WarningColors() {
+  if (IsColorDisplay()) SetMessageColors(15, 4, 15, 4);
+}
+
+void NormalColors() {
+  if (IsColorDisplay()) SetMessageColors(15, 2, 15, 2);
+}
+
+void Buzz() {
+  SetBeep(880, 10, 10);
+  Beep();
+}
+
+uint8_t NamingError() {
+  Buzz();
+  WarningColors();
+  SetMessageBox(7, 0xC1, " FILE NAMING ERROR ");
+  return MessageBox("The file name " + Trim(NewFileName) +
+                        " is incorrect.;Do you wish to try again with another name?;;"
+                        "'Y' = attempt to name file again;"
+                        "'N' = exit to DOS                centertext",
+                    kEscKeys);
+}
+
+uint8_t ExistsError() {
+  WarningColors();
+  DrawBox(10, 6, 70, 20, 0xC2, " Error Renaming DEFAULT.REC ");
+  Buzz();
+  SetMessageBox(7, 0xC1, " NOTE on error ");
+  return MessageBox("The file " + Trim(NewFileName) +
+                        " Exists.;Do you wish to try again with another name?;;"
+                        "'Y' = attempt to rename file again;"
+                        "'N' = exit to DOS                  centertext",
+                    kEscKeys);
+}
+
+}  // namespace
+
+bool IsValidDosName(const Text& name) {
+  Text t = Trim(name);
+  int p = t.Pos('.');
+  if (p > 0) return !(p > 9 || t.size() - p > 3);
+  return t.size() <= 8;
+}
+
+void CheckExistingMergeFile() {
+  WarningColors();
+  SetMessageBox(14, 0xC2, " WARNING ");
+  Buzz();  // these beep settings stay for the rest of the run
+  Answer = UpCase(MessageBox("DEFAULT.REC exists, do you wish to <R>ename, <O>verlay, <E>xit ",
+                             Text("ROE") + char(27)));
+  if (Answer == 27 || Answer == 'E') ExitProgram();
+  if (Answer == 'R') RenameMergeFile();
+  NormalColors();
+}
+
+void RenameMergeFile() {
+  NewFileName = "";
+  for (;;) {
+    NormalColors();
+    DrawBox(10, 6, 70, 20, 0xC2, " Renaming DEFAULT.REC ");
+    SetMessageBox(7, 0xC1, " NOTE ");
+    MessageBox("If you rename DEFAULT.REC, remember you ;will have to change the name of the;"
+               "RECORD.FILE on SPRINT'S merge menu to ;MATCH the new name to access the data ;"
+               "in the old list.;DEFAULT.REC will contain the new data.",
+               NoWaitKey);
+    SayGet(12, 18, "New filename for DEFAULT.REC ", NewFileName, 6, 12, 0);
+    EnableEscape();
+    ReadGets();
+    if (GetExitCode == 2) ExitProgram();
+
+    if (!ValidFileName(Trim(NewFileName)) || !IsValidDosName(NewFileName)) {
+      Answer = NamingError();
+    } else {
+      NewFileName = Upper(NewFileName);
+      Text target = Trim(NewFileName);
+      if (FileExists(target)) {
+        Answer = ExistsError();
+      } else {
+        SetMessageBox(9, 0xC1, "");
+        MessageBox("Renaming 'DEFAULT.REC' to '" + target + "'", NoWaitKey);
+        // Never replaces a file, even one that appeared since the test above.
+        if (int rc = plat::FileRename("DEFAULT.REC", target.str())) plat::RunError(rc, "RenameMergeFile");
+        CloseMessage();
+        plat::GotoXY(1, 25);
+        return;
+      }
+    }
+    if (Answer != 'Y') ExitProgram();
+  }
+}

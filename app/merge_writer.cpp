@@ -1,0 +1,170 @@
+// The field descriptions, the field chooser and the writer of DEFAULT.REC
+// with its progress window.
+#include "app/merge_writer.h"
+
+#include "app/viewer.h"
+#include "dialogs/gauge.h"
+#include "dialogs/tag_list.h"
+#include "entry/text_helpers.h"
+#include "platform/pc.h"
+#include "platform/process.h"
+#include "screen/colors.h"
+#include "screen/video.h"
+#include "table/activity.h"
+#include "table/fields.h"
+#include "table/navigation.h"
+
+std::vector<Text> FieldDescriptions;
+std::vector<int32_t> ChosenFields;
+int32_t ChosenCount = 0;
+plat::TextFile MergeFile;
+
+namespace {
+
+constexpr int kDescriptionWidth = 50;
+const char kMergeFileName[] = "DEFAULT.REC";
+
+// The field number the table part is handed: the low byte of the stored one.
+uint8_t FieldNo(int32_t stored) { return static_cast<uint8_t>(stored & 0xFF); }
+
+int WriteText(plat::TextFile* out, const Text& t) { return plat::TextWrite(out, t.view()); }
+
+}  // namespace
+
+Text FieldTypeWord(uint8_t field) {
+  switch (UpCase(FieldType(field))) {
+    case 'C': return "Character";
+    case 'N': return "Numeric  ";
+    case 'L': return "Logical  ";
+    case 'M': return "Memo     ";
+    case 'D': return "Date     ";
+    default: return "         ";
+  }
+}
+
+void BuildFieldDescriptions() {
+  int n = FieldCount();
+  // Sized by the table, so a table of more than 50 fields offers every field.
+  FieldDescriptions.assign(static_cast<size_t>(n) + 1, Text());
+  for (int i = 1; i <= n; ++i) {
+    uint8_t f = static_cast<uint8_t>(i);
+    Text name = Field(f);
+    Text line = name + Space(11 - name.size()) + FieldTypeWord(f) + " " + NumToStr(FieldLen(f), 3) +
+                " " + NumToStr(FieldDec(f), 3);
+    FieldDescriptions[static_cast<size_t>(i)] = line.Cut(kDescriptionWidth);
+  }
+}
+
+Text FieldDescriptionText(int16_t& item) {
+  if (item < 1 || static_cast<size_t>(item) >= FieldDescriptions.size()) return Text();
+  return FieldDescriptions[static_cast<size_t>(item)];
+}
+
+void ChooseFields() {
+  int x = plat::WhereX();
+  int y = plat::WhereY();
+  int fieldCount = FieldCount();
+  int left = x + 10;
+  int top = y + 2;
+  int right = left + 35;
+  int bottom = (top + 10 < fieldCount) ? top + 10 : fieldCount + top + 2;
+  SetTagWindow(static_cast<uint8_t>(left), static_cast<uint8_t>(top), static_cast<uint8_t>(right),
+               static_cast<uint8_t>(bottom > 255 ? 255 : bottom), 0x42, " Fields to choose from ");
+  ChosenCount = TagItems(FieldDescriptionText, 1, fieldCount, 1);
+  ChosenFields.assign(static_cast<size_t>(ChosenCount > 0 ? ChosenCount : 0) + 1, 0);
+  if (ChosenCount <= 0) return;
+  for (int32_t i = 1; i <= ChosenCount; ++i) ChosenFields[static_cast<size_t>(i)] = NextTagged();
+}
+
+Text MergeValueText(uint8_t field) {
+  switch (UpCase(FieldType(field))) {
+    case 'C': {
+      // A character slot: its length byte, then the characters as stored.
+      const uint8_t* slot = FieldAddress(field);
+      Text value;
+      value.len = slot[0];
+      std::memcpy(value.ch, slot + 1, value.len);
+      return Trim(value);
+    }
+    case 'D': return "DATE";
+    case 'L': return "LOGICAL";
+    case 'M': return "MEMO";
+    case 'N': return "NUMERIC";
+    default: return Text();
+  }
+}
+
+int WriteMergeTemplate(plat::TextFile* out, std::span<const int32_t> fields) {
+  if (int rc = plat::TextWriteLn(out, "@TEMPLATE{")) return rc;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (int rc = WriteText(out, "<" + Field(FieldNo(fields[i])) + ">")) return rc;
+    if (i + 1 < fields.size()) {
+      if (int rc = plat::TextWriteLn(out, "\\")) return rc;
+    }
+  }
+  if (int rc = plat::TextWriteLn(out, "}")) return rc;
+  if (int rc = plat::TextWriteLn(out)) return rc;
+  if (int rc = plat::TextWriteLn(out, "@DATA")) return rc;
+  return plat::TextWriteLn(out);
+}
+
+int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields) {
+  while (!dEOF()) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (int rc = WriteText(out, MergeValueText(FieldNo(fields[i])))) return rc;
+      if (i + 1 < fields.size()) {
+        if (int rc = plat::TextWrite(out, "\\")) return rc;
+      }
+      if (int rc = plat::TextWriteLn(out)) return rc;
+    }
+    SKIP(1);
+    if (int rc = plat::TextWriteLn(out)) return rc;
+    plat::Poll();  // Ctrl+Break and signals are acted on during a long table
+  }
+  return 0;
+}
+
+int WriteMergeData(plat::TextFile* out, std::span<const int32_t> fields) {
+  if (int rc = WriteMergeTemplate(out, fields)) return rc;
+  return WriteMergeRecords(out, fields);
+}
+
+void ShowJobProgress(bool on) {
+  if (on) {
+    PushWindow(1, 1, 80, 25);
+    if (IsColorDisplay()) {
+      PushColors();
+      SetColors(0, 4, 0, 7);
+    }
+    SetActivityPos(40, 16);
+    ActivityOn();
+    DrawBox(15, 10, 65, 21, 0xC2, " JOB PROGRESS ");
+    if (IsColorDisplay()) SetGaugeColors(15, 1, 14, 2);
+    SetGauge(18, 14, 62, 18, 1, "");
+    StartGauge();
+  } else {
+    ActivityOff();
+    if (IsColorDisplay()) PopColors();
+    SetActivityPos(80, 1);
+    ActivityOn();
+    PopWindow();
+  }
+}
+
+void WriteMergeFile() {
+  std::span<const int32_t> fields(ChosenFields.data() + 1, static_cast<size_t>(ChosenCount));
+  plat::TextAssign(&MergeFile, kMergeFileName);
+  if (int rc = plat::TextRewrite(&MergeFile)) plat::RunError(rc, "WriteMergeFile");
+  if (int rc = WriteMergeTemplate(&MergeFile, fields)) plat::RunError(rc, "WriteMergeFile");
+  ShowJobProgress(true);
+  if (int rc = WriteMergeRecords(&MergeFile, fields)) plat::RunError(rc, "WriteMergeFile");
+  ShowJobProgress(false);
+  plat::WriteLn();
+  ViewMergeFile();
+}
+
+void RunFieldStep() {
+  ChooseFields();
+  if (ChosenCount <= 0) return;
+  WriteMergeFile();
+}

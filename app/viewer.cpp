@@ -1,0 +1,58 @@
+// The result viewer: an offer to page through DEFAULT.REC, 21 lines a page.
+#include "app/viewer.h"
+
+#include <string>
+
+#include "app/driver.h"
+#include "app/merge_writer.h"
+#include "entry/prompt.h"
+#include "entry/text_helpers.h"
+#include "platform/pc.h"
+#include "platform/process.h"
+#include "runtime/keyboard.h"
+
+namespace {
+
+constexpr int kPageLines = 21;
+constexpr size_t kLineMax = 255;
+
+void CloseMergeFile() {
+  if (int rc = plat::TextClose(&MergeFile)) plat::RunError(rc, "ViewMergeFile");
+}
+
+}  // namespace
+
+void FlushKeyboard() {
+  while (KeyAvailable()) GetKey();
+}
+
+void ViewMergeFile() {
+  PromptKey("Do you wish to view the DEFAULT.REC file just created Y/N ?", Answer);
+  if (UpCase(Answer) != 'Y') {
+    CloseMergeFile();
+    return;
+  }
+  plat::ClrScr();
+  FlushKeyboard();
+  int lines = 0;
+
+  // Closing completes the written file; then it is read from its start.
+  CloseMergeFile();
+  if (int rc = plat::TextReset(&MergeFile)) plat::RunError(rc, "ViewMergeFile");
+  std::string line;
+  while (!plat::TextEof(&MergeFile)) {
+    if (int rc = plat::TextReadLn(&MergeFile, &line, kLineMax)) plat::RunError(rc, "ViewMergeFile");
+    plat::WriteLn(line);
+    if (++lines >= kPageLines) {
+      plat::GotoXY(1, 25);
+      PromptKey("Press any key to continue, ESC = Exit", Answer);
+      if (Answer == 27) {
+        CloseMergeFile();
+        return;
+      }
+      lines = 0;
+      plat::ClrScr();
+    }
+  }
+  CloseMergeFile();
+}

@@ -116,6 +116,9 @@ int WriteAll(File* f, const uint8_t* src, size_t n, uint64_t offset) {
   return 0;
 }
 
+// For the directory services a missing name is a missing path, as on DOS.
+int DirError(int err, const std::string& path) { return err == ENOENT ? 3 : DosError(err, path); }
+
 // 16 when `path` is the current directory, else 0.
 int CheckNotCurrentDir(const std::string& path) {
   struct stat target, cwd;
@@ -333,20 +336,20 @@ int GetCurDir(std::string* dir) {
 
 int ChDir(const std::string& dir) {
   std::string path = ResolveCase(dir);
-  if (chdir(path.c_str()) != 0) return DosError(errno, path);
+  if (chdir(path.c_str()) != 0) return DirError(errno, path);
   return 0;
 }
 
 int MkDir(const std::string& dir) {
   std::string path = ResolveCase(dir);  // an existing one in any case gives 5
-  if (mkdir(path.c_str(), 0777) != 0) return DosError(errno, path);
+  if (mkdir(path.c_str(), 0777) != 0) return DirError(errno, path);
   return 0;
 }
 
 int RmDir(const std::string& dir) {
   std::string path = ResolveCase(dir);
   if (int rc = CheckNotCurrentDir(path)) return rc;
-  if (rmdir(path.c_str()) != 0) return DosError(errno, path);
+  if (rmdir(path.c_str()) != 0) return DirError(errno, path);
   return 0;
 }
 

@@ -26,7 +26,8 @@
 //   failed or short write          101
 //   a failed read (EIO, ...)       100
 //   anything else                  31
-// Removing the current directory gives 16. Text files add 102 (no name
+// ChDir, MkDir and RmDir give 3 for any missing name; removing the current
+// directory gives 16. Text files add 102 (no name
 // assigned), 103 (not open), 104 (not open for input), 105 (not open for
 // output).
 #include <cstddef>

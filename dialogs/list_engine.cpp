@@ -1,0 +1,292 @@
+// The scrolling list engine of the pick list and the tag list: window
+// settings, drawing, the bar, scrolling by one line, the keys and the
+// first-letter search. While a list runs, RowFirstCoords is true, so every
+// position handed to SayAt, PaintAttr and DrawBox here is (row, column) from 0.
+#include "dialogs/list_engine.h"
+
+#include <utility>
+
+#include "entry/prompt.h"
+#include "entry/text_helpers.h"
+#include "platform/pc.h"
+#include "runtime/keyboard.h"
+#include "screen/colors.h"
+#include "screen/direct.h"
+#include "screen/video.h"
+
+ListWindow PickWindow;
+ListWindow TagWindow;
+ListState List;
+
+namespace {
+
+ListWindow& Win() { return *List.window; }
+
+int InnerWidth() { return Win().right - Win().left - 1; }
+int Rows() { return Win().bottom - Win().top - 1; }
+
+// The 0-based screen row of item i (top <= i <= bottom).
+uint8_t ItemRow(int item) { return uint8_t(Win().top + 1 + (item - List.top)); }
+uint8_t FirstInnerColumn() { return uint8_t(Win().left + 1); }
+
+void WholeScreenWindow() { plat::SetWindow(1, 1, 80, ScreenHeight()); }
+
+// The console window over the inner area (screen terms).
+void InnerWindow() {
+  plat::SetWindow(Win().left + 2, Win().top + 2, Win().right, Win().bottom);
+}
+
+void WriteItem(int item) {
+  SayAt(ItemRow(item), FirstInnerColumn(), ShownText(int16_t(item)));
+}
+
+// The bar colours, or the normal ones, over the current item's row.
+void PaintBar(uint8_t fg, uint8_t bg) {
+  uint8_t row = ItemRow(List.current);
+  if (List.tagList) {
+    PaintAttr(row, uint8_t(Win().left + 2), uint8_t(Win().textWidth - 1), fg, bg);
+    PaintAttr(row, FirstInnerColumn(), 1, uint8_t(Colors.SelectAttr & 0x0F), List.bg);
+  } else {
+    PaintAttr(row, FirstInnerColumn(), uint8_t(InnerWidth()), fg, bg);
+  }
+}
+
+// The horizontal line of the bottom frame edge for a frame style.
+uint8_t FrameLine(uint8_t style) {
+  switch (style & 0x3F) {
+    case 0: return ' ';
+    case 2: case 5: return 205;
+    case 3: return 220;
+    default: return 196;
+  }
+}
+
+bool Qualifies(uint8_t key) {
+  uint8_t k = UpCase(key);
+  return (k >= 33 && k <= 96) || (k >= 123 && k <= 126);
+}
+
+bool Matches(uint8_t key) {
+  Text t = LTrim(ShownText(List.current));
+  return !t.empty() && UpCase(t[0]) == UpCase(key);
+}
+
+int16_t Clamp16(int v, int lo, int hi) { return int16_t(v < lo ? lo : v > hi ? hi : v); }
+
+}  // namespace
+
+void InitLists() {
+  PickWindow = ListWindow();
+  PickWindow.textWidth = 19;
+  TagWindow = ListWindow();
+  TagWindow.textWidth = 18;
+  List = ListState();
+}
+
+void SetListWindow(ListWindow& w, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
+                   uint8_t frameStyle, const Text& title, int textWidthDelta) {
+  uint8_t maxRow = uint8_t(ScreenHeight() - 1);
+  auto row = [maxRow](uint8_t r) { uint8_t v = uint8_t(r - 1); return v > maxRow ? maxRow : v; };
+  auto col = [](uint8_t c) { uint8_t v = uint8_t(c - 1); return v > 79 ? uint8_t(79) : v; };
+  w.top = row(top);
+  w.bottom = row(bottom);
+  w.left = col(left);
+  w.right = col(right);
+  if (w.top > w.bottom) std::swap(w.top, w.bottom);
+  if (w.left > w.right) std::swap(w.left, w.right);
+  w.frameStyle = frameStyle;
+  w.title = title;
+  w.title.Cut(80);
+  w.textWidth = int16_t(w.right - w.left - 1 + textWidthDelta);
+  if (w.title.size() > w.textWidth) {
+    int r = w.left + w.title.size() + 1;
+    w.right = uint8_t(r > 79 ? 79 : r);
+    w.textWidth = int16_t(w.right - w.left - 1 + textWidthDelta);
+  }
+}
+
+Text ShownText(int16_t item) {
+  int16_t i = item;
+  Text t = List.itemText(i);
+  return t.Cut(InnerWidth() - (List.tagList ? 3 : 1));
+}
+
+uint8_t ReadListKey() {
+  uint8_t key = GetKey();
+  if (key != 0) return key;
+  switch (GetKey()) {
+    case 0x47: return 1;    // Home
+    case 0x48: return 5;    // Up
+    case 0x49: return 18;   // PgUp
+    case 0x4B: return 19;   // Left
+    case 0x4D: return 4;    // Right
+    case 0x4F: return 255;  // End
+    case 0x50: return 24;   // Down
+    case 0x51: return 3;    // PgDn
+    default: return 0;
+  }
+}
+
+void ListBarOn() { PaintBar(List.barFg, List.barBg); }
+void ListBarOff() { PaintBar(List.fg, List.bg); }
+
+void DrawListPage() {
+  int rows = Rows();
+  List.top = Clamp16(List.start - rows / 2, List.first, 32767);
+  List.bottom = Clamp16(List.top + rows - 1, -32768, List.last);
+  for (int i = List.top; i <= List.bottom; ++i) WriteItem(i);
+}
+
+void DrawScrollArrows() {
+  if (List.last - List.first + 1 <= Rows()) return;
+  Text arrows;
+  uint8_t line = FrameLine(Win().frameStyle);
+  if (List.current == List.first)
+    arrows.Add(line).Add(25);
+  else if (List.current == List.last)
+    arrows.Add(24).Add(line);
+  else
+    arrows.Add(24).Add(25);
+  SayAt(Win().bottom, uint8_t(Win().right - 3), arrows);
+}
+
+void ListUp() {
+  ListBarOff();
+  List.current = Clamp16(List.current - 1, List.first, 32767);
+  if (List.current < List.top && Rows() >= 1) {
+    // Scroll down one line: the console shifts the inner rows.
+    InnerWindow();
+    plat::GotoXY(1, 1);
+    plat::InsLine();
+    WholeScreenWindow();
+    List.top = Clamp16(List.top - 1, List.first, 32767);
+    List.bottom = Clamp16(List.top + Rows() - 1, -32768, List.last);
+    WriteItem(List.top);
+    List.current = List.top;
+  }
+  ListBarOn();
+}
+
+void ListDown() {
+  ListBarOff();
+  List.current = Clamp16(List.current + 1, -32768, List.last);
+  if (List.current > List.bottom && Rows() >= 1) {
+    List.bottom = Clamp16(List.bottom + 1, -32768, List.last);
+    List.top = int16_t(List.bottom - Rows() + 1);
+    Text text = ShownText(List.bottom);
+    if (!Trim(text).empty()) {
+      // Scroll up one line: a line end on the inner area's last row.
+      InnerWindow();
+      plat::GotoXY(1, Rows());
+      plat::WriteLn();
+      WholeScreenWindow();
+      SayAt(ItemRow(List.bottom), FirstInnerColumn(), text);
+    }
+    List.current = List.bottom;
+  }
+  ListBarOn();
+}
+
+void ListHome() {
+  ListBarOff();
+  List.start = List.first;
+  if (Rows() >= 1 && InnerWidth() >= 1) {
+    uint8_t oldExplode = ExplodeMode;
+    ExplodeMode = 1;
+    DrawBox(uint8_t(Win().top + 1), uint8_t(Win().left + 1), uint8_t(Win().bottom - 1),
+            uint8_t(Win().right - 1), 0, Text());
+    ExplodeMode = oldExplode;
+  }
+  DrawListPage();
+  List.current = List.first;
+  ListBarOn();
+}
+
+void ListEnd() {
+  do {
+    ListDown();
+  } while (List.current != List.last && !KeyAvailable());
+}
+
+void ListPageUp() {
+  for (int i = Rows(); i > 0; --i) ListUp();
+}
+
+void ListPageDown() {
+  for (int i = Rows(); i > 0; --i) ListDown();
+}
+
+void SearchByLetter(uint8_t key) {
+  if (!Qualifies(key)) return;
+  int16_t origin = List.current;
+  bool waiting = false;
+  for (;;) {
+    ListDown();
+    if (List.current == List.last || Matches(key)) break;
+    if (KeyAvailable()) {
+      waiting = true;
+      break;
+    }
+  }
+  if (waiting) {
+    while (KeyAvailable()) GetKey();
+    return;
+  }
+  if (Matches(key)) return;
+  // The end was reached without a match: go round from the first item.
+  ListHome();
+  while (List.current != origin && !Matches(key)) {
+    int16_t before = List.current;
+    ListDown();
+    if (List.current == before) break;  // the origin lies outside the list
+  }
+}
+
+void ListSetupColors() {
+  PushColors();
+  SetColors(Win().fg, Win().bg, Win().barFg, Win().barBg);
+  GetColors(List.fg, List.bg, List.barFg, List.barBg);
+  if (List.barFg == List.fg && List.barBg == List.bg) {
+    List.barFg = List.bg;
+    List.barBg = List.fg;
+  }
+}
+
+bool ListSaveScreen() {
+  int left = Win().left + 1, top = Win().top + 1, right = Win().right + 1, bottom = Win().bottom + 1;
+  if (Win().frameStyle & 0x80) {
+    right += 3;
+    bottom += 1;
+  }
+  if (right > 80) right = 80;
+  if (bottom > ScreenHeight()) bottom = ScreenHeight();
+  SaveRect(List.saved, uint8_t(left), uint8_t(top), uint8_t(right), uint8_t(bottom));
+  return List.saved.buffer != nullptr;
+}
+
+void ListRestoreScreen() { RestoreRect(List.saved); }
+
+uint8_t ListRunLoop(void (*onSpace)()) {
+  DrawBox(Win().top, Win().left, Win().bottom, Win().right, Win().frameStyle, Win().title);
+  DrawListPage();
+  List.current = List.start;
+  SaveCursorShape(List.savedCursorShape);
+  HideCursor();
+  ListBarOn();
+  for (;;) {
+    DrawScrollArrows();
+    uint8_t command = ReadListKey();
+    switch (command) {
+      case 5: ListUp(); break;
+      case 24: ListDown(); break;
+      case 18: ListPageUp(); break;
+      case 3: ListPageDown(); break;
+      case 1: ListHome(); break;
+      case 255: ListEnd(); break;
+      case 32: if (onSpace) onSpace(); break;
+      default: break;
+    }
+    SearchByLetter(command);
+    if (command == 13 || command == 27) return command;
+  }
+}

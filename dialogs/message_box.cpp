@@ -1,0 +1,209 @@
+// The message box: a framed box of ";"-separated lines in the middle columns,
+// waiting for one key of a key set, or left open for a no-wait note.
+#include "dialogs/message.h"
+
+#include "entry/text_helpers.h"
+#include "platform/pc.h"
+#include "runtime/keyboard.h"
+#include "screen/colors.h"
+#include "screen/direct.h"
+#include "screen/video.h"
+
+const Text NoWaitKey = Text::Byte(0);
+const Text NoWaitHidden = Text::Byte(1);
+int16_t OpenMessageCount = 0;
+
+namespace {
+
+constexpr int kMaxLine = 76;
+
+uint8_t boxRow = 255;
+uint8_t boxFrame = 1;
+Text boxTitle;
+uint8_t frameFg = 7, frameBg = 0, textFg = 7, textBg = 0;
+uint16_t savedCursorShape = 0;
+
+// The option words found in a message text.
+struct MessageOptions {
+  bool centre = false;
+  bool timeout = false;
+  int16_t seconds = 0;
+};
+
+// Removes "CENTERTEXT" and "TIMEOUT=n " from the text (first occurrence of
+// each, found without regard to case).
+MessageOptions TakeOptions(Text& t) {
+  MessageOptions o;
+  int p = Upper(t).Pos(Text("CENTERTEXT"));
+  if (p > 0) {
+    o.centre = true;
+    t.Delete(p, 10);
+  }
+  p = Upper(t).Pos(Text("TIMEOUT="));
+  if (p > 0) {
+    o.timeout = true;
+    Text piece = t.Copy(p + 8, Text::kMax) + " ";
+    piece.Cut(6);
+    int blank = piece.Pos(uint8_t(' '));
+    if (blank > 0)
+      piece.Cut(blank);
+    else
+      piece = Text();
+    o.seconds = StrToInt(piece);
+    t.Delete(p, 8 + piece.size());
+  }
+  return o;
+}
+
+// Waits for a key, or for the deadline when there is one; extended keys count
+// as character 0. Without a deadline this is a plain blocking read.
+uint8_t WaitKey(bool timed, int64_t deadline) {
+  if (timed) {
+    while (!KeyAvailable()) {
+      if (int64_t(plat::TickCount()) > deadline) return 0;
+      plat::DelayMs(10);
+    }
+  }
+  uint8_t key = GetKey();
+  if (key == 0) GetKey();
+  return key;
+}
+
+}  // namespace
+
+void InitMessages() {
+  boxRow = 255;
+  boxFrame = 1;
+  boxTitle = Text();
+  frameFg = 7; frameBg = 0; textFg = 7; textBg = 0;
+  OpenMessageCount = 0;
+  MsgSaveCursor();
+}
+
+void SetMessageBox(uint8_t row, uint8_t frameStyle, const Text& title) {
+  boxRow = row;
+  boxFrame = frameStyle;
+  boxTitle = title;
+  boxTitle.Cut(80);
+}
+
+void SetMessageColors(uint8_t fFg, uint8_t fBg, uint8_t tFg, uint8_t tBg) {
+  frameFg = fFg; frameBg = fBg; textFg = tFg; textBg = tBg;
+}
+
+void MsgSaveCursor() {
+  uint16_t shape = plat::CursorShape();
+  if (VideoMode() == 7 && shape == 0x0607) shape = 0x0C0D;
+  savedCursorShape = shape;
+}
+
+void MsgRestoreCursor() { plat::SetCursorShape(savedCursorShape); }
+
+void MsgHideCursor() { plat::SetCursorShape(0x2020); }
+
+void CloseMessage() {
+  if (OpenMessageCount > 0) {
+    PopWindow();
+    --OpenMessageCount;
+  }
+  MsgRestoreCursor();
+}
+
+uint8_t MessageBox(const Text& textArg, const Text& keysArg) {
+  Text text = textArg;
+  Text keys = keysArg;
+
+  // A box left open by a no-wait call goes first.
+  if (OpenMessageCount > 0) {
+    PopWindow();
+    --OpenMessageCount;
+  }
+
+  MessageOptions opt = TakeOptions(text);
+  if (text.empty()) return 0;
+
+  bool oldRowFirst = RowFirstCoords;
+  RowFirstCoords = false;
+
+  // Lines between the ";" marks.
+  Text s = Text(";") + text + ";";
+  int n = CharCount(';', s) - 1;
+  int height = ScreenHeight();
+  if (n > height - 2) n = height - 2;  // a box never taller than the screen
+  if (n < 0) n = 0;
+  auto lineAt = [&s](int i) {
+    int from = NthCharPos(uint8_t(i), ';', s);
+    int to = NthCharPos(uint8_t(i + 1), ';', s);
+    Text line = s.Copy(from + 1, to - from - 1);
+    return line.Cut(kMaxLine);
+  };
+  int w = 0;
+  for (int i = 1; i <= n; ++i)
+    if (lineAt(i).size() > w) w = lineAt(i).size();
+  int left = (kMaxLine - w) / 2 + 3;
+
+  int top = boxRow == 255 ? (25 - (n + 4)) / 2 : boxRow;
+  if (top < 1) top = 1;
+  int bottom = top + n + 1;
+  if (bottom > height) {
+    top += height - bottom;
+    bottom = height;
+  }
+
+  PushColors();
+  SetColors(frameFg, frameBg, 0, 0);
+  // The saved area takes in the shadow: two columns right, one row below.
+  int saveRight = left + w + 3 > 80 ? 80 : left + w + 3;
+  int saveBottom = bottom + 1 > height ? height : bottom + 1;
+  PushWindow(uint8_t(left - 2), uint8_t(top), uint8_t(saveRight), uint8_t(saveBottom));
+  DrawBox(uint8_t(left - 2), uint8_t(top), uint8_t(left + w + 1), uint8_t(bottom), boxFrame, boxTitle);
+
+  int cursorX = plat::WhereX(), cursorY = plat::WhereY();
+  MsgSaveCursor();
+  MsgHideCursor();
+  plat::ConsoleWindow win = plat::GetWindow();
+  plat::SetWindow(1, 1, 80, 25);
+
+  SetColors(textFg, textBg, 0, 0);
+  for (int i = 1; i <= n; ++i) {
+    Text body = lineAt(i);
+    Text line;
+    if (opt.centre || n == 1) line = Space((w - body.size()) / 2);
+    line += body;
+    SayAt(uint8_t(left), uint8_t(top + i), line);
+  }
+  plat::SetWindow(win.left, win.top, win.right, win.bottom);
+
+  if (keys == NoWaitKey || keys == NoWaitHidden) {
+    if (keys == NoWaitKey) MsgRestoreCursor();
+    plat::GotoXY(cursorX, cursorY);
+    PopColors();
+    RowFirstCoords = oldRowFirst;
+    ++OpenMessageCount;
+    return 0;
+  }
+
+  // 18.2 ticks a second; the product is formed in 16 bits as the BIOS-era
+  // code did, which limits the time-out to 180 seconds.
+  int64_t deadline = 0;
+  if (opt.timeout) {
+    int16_t tenths = int16_t(opt.seconds * 182);
+    deadline = int64_t(plat::TickCount()) + tenths / 10;
+  }
+
+  Text keySet = Upper(keys);
+  uint8_t key = 0;
+  for (;;) {
+    key = WaitKey(opt.timeout, deadline);
+    if (keys.empty() || keySet.Pos(UpCase(key)) > 0) break;
+    if (opt.timeout && int64_t(plat::TickCount()) >= deadline) break;
+  }
+
+  uint8_t result = UpCase(key);
+  MsgRestoreCursor();
+  plat::GotoXY(cursorX, cursorY);
+  PopColors();
+  PopWindow();
+  RowFirstCoords = oldRowFirst;
+  return result;
+}

@@ -1,0 +1,225 @@
+// The file pick list: the option words of a spec, the window fitted to the
+// files found, the "No Files" box, and PickItems, the engine run that any
+// numbered list can use.
+#include "dialogs/pick_list.h"
+
+#include <utility>
+
+#include "dialogs/file_list.h"
+#include "entry/prompt.h"
+#include "entry/text_helpers.h"
+#include "platform/pc.h"
+#include "runtime/keyboard.h"
+#include "screen/colors.h"
+#include "screen/direct.h"
+#include "screen/video.h"
+
+namespace {
+
+bool noExtension = false;
+Text extensionPart;  // the mask from its first "." on, given back with NOEXTENSION
+
+int PickInnerWidth() { return PickWindow.right - PickWindow.left - 1; }
+
+// A name without its extension: the text before its last "." (a leading dot
+// does not start an extension), so names with several dots keep their stem.
+Text NameStem(const Text& name) {
+  for (int i = name.size(); i > 1; --i)
+    if (name.At(i) == '.') return name.Copy(1, i - 1);
+  return name;
+}
+
+Text ListedName(const Text& name) { return noExtension ? NameStem(name) : name; }
+
+Text FileItemText(int16_t& item) {
+  FileEntry* e = FileAt(item);
+  Text name = e ? ListedName(e->name) : Text();
+  return " " + name + Space(PickInnerWidth() - name.size()) + " ";
+}
+
+void ApplyOptions(const Text& options, uint8_t& attrMask) {
+  noExtension = options.Pos(Text("NOEXTENSION")) > 0;
+  if (options.Pos(Text("READONLY")) > 0) attrMask |= 0x01;
+  if (options.Pos(Text("HIDDEN")) > 0) attrMask |= 0x02;
+  if (options.Pos(Text("DIRECTORY")) > 0) attrMask |= 0x10;
+  if (options.Pos(Text("SYSTEM")) > 0) attrMask |= 0x04;
+  if (options.Pos(Text("ANYFILE")) > 0) attrMask = 0x3F;
+  NormalFiles = options.Pos(Text("NORMAL")) > 0;
+  int p = options.Pos(Text("SEED="));
+  if (p > 0) {
+    SeedName = LTrim(options.Copy(p + 5, Text::kMax));
+    int blank = SeedName.Pos(uint8_t(' '));
+    if (blank > 0) SeedName.Cut(blank - 1);
+    SeedName.Cut(79);
+  } else {
+    SeedName = Text();
+  }
+}
+
+// The directory part ends at the last separator; "/" counts as well as "\".
+int LastSeparator(const Text& mask) {
+  for (int i = mask.size(); i >= 1; --i)
+    if (mask.At(i) == '\\' || mask.At(i) == '/') return i;
+  return 0;
+}
+
+// Fits the window to the files: one inner row per file when they all fit,
+// inner width 14 (10 without extensions).
+void FitWindow() {
+  ListWindow& w = PickWindow;
+  int rows = w.bottom - w.top - 1;
+  if (rows >= FileCount && FileCount > 0) w.bottom = uint8_t(w.top + FileCount + 1);
+  uint8_t oldRight = w.right;
+  int right = w.left + (noExtension ? 11 : 15);
+  w.right = uint8_t(right > 79 ? 79 : right);
+  if (w.title.size() > PickInnerWidth() && oldRight > w.right) w.right = oldRight;
+  w.textWidth = int16_t(PickInnerWidth());
+}
+
+// Nothing matched: a small box that only Esc dismisses.
+void NoFilesBox() {
+  const ListWindow& w = PickWindow;
+  int left = w.left + 1, top = w.top + 1, bottom = w.bottom + 1;
+  int saveRight = left + 13, saveBottom = bottom < top + 2 ? top + 2 : bottom;
+  if (w.frameStyle & 0x80) {
+    saveRight = left + 15;
+    saveBottom += 1;
+  }
+  if (saveRight > 80) saveRight = 80;
+  if (saveBottom > ScreenHeight()) saveBottom = ScreenHeight();
+  SavedRect saved;
+  SaveRect(saved, uint8_t(left), uint8_t(top), uint8_t(saveRight), uint8_t(saveBottom));
+
+  plat::ConsoleWindow win = plat::GetWindow();
+  int cursorX = plat::WhereX(), cursorY = plat::WhereY();
+  bool oldRowFirst = RowFirstCoords;
+  RowFirstCoords = false;
+  plat::SetWindow(1, 1, 80, ScreenHeight());
+  PushColors();
+  SetColors(w.fg, w.bg, w.barFg, w.barBg);
+  DrawBox(uint8_t(left), uint8_t(top), uint8_t(left + 13), uint8_t(top + 2), w.frameStyle,
+          Text("Press <Esc>"));
+  SayAt(uint8_t(left + 1), uint8_t(top + 1), Text("No Files"));
+  plat::SetWindow(win.left, win.top, win.right, win.bottom);
+  PopColors();
+  RowFirstCoords = oldRowFirst;
+  plat::GotoXY(cursorX, cursorY);
+
+  for (;;) {
+    uint8_t key = GetKey();
+    if (key == 27) break;
+    if (key == 0) GetKey();  // the scan code of an extended key
+  }
+  RestoreRect(saved);
+}
+
+int16_t Low16(int32_t v) { return int16_t(v); }
+
+}  // namespace
+
+void InitPickList() {
+  FreeFileList();
+  noExtension = false;
+  NormalFiles = false;
+  SeedName = Text();
+  SeedIndex = 1;
+}
+
+void SetPickWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t frameStyle,
+                   const Text& title) {
+  SetListWindow(PickWindow, left, top, right, bottom, frameStyle, title, 0);
+}
+
+void SetPickColors(uint8_t fg, uint8_t bg, uint8_t barFg, uint8_t barBg) {
+  PickWindow.fg = fg;
+  PickWindow.bg = bg;
+  PickWindow.barFg = barFg;
+  PickWindow.barBg = barBg;
+}
+
+Text PickFile(const Text& specArg) {
+  List.window = &PickWindow;
+  List.tagList = false;
+  noExtension = false;
+  Text spec = Upper(LTrim(Trim(specArg)));
+
+  uint8_t attrMask = 0;
+  Text mask = spec;
+  int blank = spec.Pos(uint8_t(' '));
+  if (blank > 0) {
+    mask = spec.Copy(1, blank - 1);
+    ApplyOptions(spec.Copy(blank + 1, Text::kMax), attrMask);
+  }
+  Text directory;
+  int sep = LastSeparator(mask);
+  if (sep > 0) {
+    directory = mask.Copy(1, sep);
+    mask = mask.Copy(sep + 1, Text::kMax);
+  }
+  int dot = mask.Pos(uint8_t('.'));
+  extensionPart = dot > 0 ? mask.Copy(dot, Text::kMax) : Text();
+
+  ScanFiles(directory, mask, attrMask);
+  SortFileList();
+
+  ListWindow& w = PickWindow;
+  uint8_t oldBottom = w.bottom, oldRight = w.right;
+  int16_t oldTextWidth = w.textWidth;
+  FitWindow();
+
+  int32_t chosen = 0;
+  if (FileCount == 0)
+    NoFilesBox();
+  else
+    chosen = PickItems(FileItemText, 1, FileCount, SeedIndex);
+
+  w.bottom = oldBottom;
+  w.right = oldRight;
+  w.textWidth = oldTextWidth;
+
+  // The whole stored name, blanks and all, so the chosen file is the one
+  // that opens.
+  Text result;
+  if (chosen > 0) {
+    FileEntry* e = FileAt(chosen);
+    if (e) {
+      result = directory + ListedName(e->name);
+      if (noExtension) result += extensionPart;
+    }
+  }
+  FreeFileList();
+  return result;
+}
+
+int32_t PickItems(ItemTextFunc itemText, int32_t first, int32_t last, int32_t start) {
+  List.window = &PickWindow;
+  List.tagList = false;
+  int cursorX = plat::WhereX(), cursorY = plat::WhereY();
+  plat::ConsoleWindow win = plat::GetWindow();
+  bool oldRowFirst = RowFirstCoords;
+  RowFirstCoords = true;
+  ListSetupColors();
+  plat::SetWindow(1, 1, 80, ScreenHeight());
+
+  List.itemText = itemText;
+  List.first = Low16(first);
+  List.last = Low16(last);
+  if (List.first > List.last) std::swap(List.first, List.last);
+  List.start = Low16(start);
+  if (List.start < List.first) List.start = List.first;
+  if (List.start > List.last) List.start = List.last;
+
+  int32_t result = -3;
+  if (ListSaveScreen()) {
+    uint8_t command = ListRunLoop(nullptr);
+    result = command == 13 ? List.current : 0;
+    ListRestoreScreen();
+    RestoreCursorShape(List.savedCursorShape);
+  }
+
+  RowFirstCoords = oldRowFirst;
+  plat::SetWindow(win.left, win.top, win.right, win.bottom);
+  plat::GotoXY(cursorX, cursorY);
+  PopColors();
+  return result;
+}

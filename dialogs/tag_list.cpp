@@ -1,0 +1,169 @@
+// The item tag list: Space marks and unmarks items, Enter finishes, Esc
+// abandons; the tagged item numbers are then taken in tagging order.
+#include "dialogs/tag_list.h"
+
+#include <new>
+#include <utility>
+
+#include "dialogs/file_list.h"
+#include "entry/prompt.h"
+#include "platform/pc.h"
+#include "platform/process.h"
+#include "runtime/errors.h"
+#include "screen/colors.h"
+#include "screen/direct.h"
+#include "screen/video.h"
+
+int16_t TagCount = 0;
+
+namespace {
+
+constexpr uint8_t kTagMark = 16;
+
+struct TagEntry {
+  int32_t item = 0;
+  TagEntry* prev = nullptr;
+  TagEntry* next = nullptr;
+};
+
+TagEntry* head = nullptr;
+TagEntry* tail = nullptr;
+bool eraseMarks = false;
+
+// The mark column of the current item's row, in the mark colours.
+void WriteMarkCell(uint8_t ch) {
+  uint8_t row = uint8_t(TagWindow.top + 1 + (List.current - List.top));
+  uint8_t col = uint8_t(TagWindow.left + 1);
+  SayAt(row, col, Text::Byte(ch));
+  PaintAttr(row, col, 1, uint8_t(Colors.SelectAttr & 0x0F), List.bg);
+}
+
+void AddTag() {
+  void* mem = plat::MaxAvail() >= sizeof(TagEntry) ? plat::GetMem(sizeof(TagEntry)) : nullptr;
+  if (mem == nullptr) {
+    RaiseError(217, Text("[TagItems]"));
+    return;
+  }
+  TagEntry* e = new (mem) TagEntry;
+  e->item = List.current;
+  e->prev = tail;
+  if (tail) tail->next = e; else head = e;
+  tail = e;
+  WriteMarkCell(kTagMark);
+  ++TagCount;
+}
+
+void RemoveTag(int32_t item) {
+  TagEntry* e = head;
+  while (e && e->item != item) e = e->next;
+  if (e == nullptr) return;
+  if (e->prev) e->prev->next = e->next; else head = e->next;
+  if (e->next) e->next->prev = e->prev; else tail = e->prev;
+  plat::FreeMem(e, sizeof(TagEntry));
+  if (eraseMarks) WriteMarkCell(' ');
+  --TagCount;
+}
+
+void ToggleTag() {
+  int32_t item = List.current;
+  if (IsTagged(item))
+    RemoveTag(item);
+  else
+    AddTag();
+  ListDown();
+}
+
+int16_t Low16(int32_t v) { return int16_t(v); }
+
+}  // namespace
+
+void InitTagList() {
+  ClearTags();
+  eraseMarks = false;
+}
+
+void SetTagWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t frameStyle,
+                  const Text& title) {
+  SetListWindow(TagWindow, left, top, right, bottom, frameStyle, title, -1);
+}
+
+void SetTagColors(uint8_t fg, uint8_t bg, uint8_t barFg, uint8_t barBg) {
+  TagWindow.fg = fg;
+  TagWindow.bg = bg;
+  TagWindow.barFg = barFg;
+  TagWindow.barBg = barBg;
+}
+
+bool IsTagged(int32_t item) {
+  for (TagEntry* e = head; e; e = e->next)
+    if (e->item == item) return true;
+  return false;
+}
+
+void ClearTags() {
+  TagEntry* e = head;
+  while (e) {
+    TagEntry* next = e->next;
+    plat::FreeMem(e, sizeof(TagEntry));
+    e = next;
+  }
+  head = tail = nullptr;
+  TagCount = 0;
+  FreeFileList();
+}
+
+int16_t TagItems(ItemTextFunc itemText, int32_t first, int32_t last, int32_t start) {
+  List.window = &TagWindow;
+  List.tagList = true;
+  int16_t result = 0;
+  int cursorX = plat::WhereX(), cursorY = plat::WhereY();
+  bool oldRowFirst = RowFirstCoords;
+  RowFirstCoords = true;
+  ListSetupColors();
+
+  // Marks show in the normal colours when no select colour is set.
+  uint8_t oldSelect = Colors.SelectAttr;
+  if (Colors.SelectAttr == 0) SetSelectColor(List.fg, List.bg);
+
+  // The list draws in screen terms, whatever window the caller had.
+  plat::ConsoleWindow win = plat::GetWindow();
+  plat::SetWindow(1, 1, 80, ScreenHeight());
+  List.itemText = itemText;
+  List.first = Low16(first);
+  List.last = Low16(last);
+  if (List.first > List.last) std::swap(List.first, List.last);
+  List.start = Low16(start);
+  if (List.start < List.first) List.start = List.first;
+  if (List.start > List.last) List.start = List.last;
+
+  bool saved = ListSaveScreen();
+  if (saved) {
+    if (head) ClearTags();
+    tail = nullptr;
+    eraseMarks = true;
+    uint8_t command = ListRunLoop(ToggleTag);
+    if (command == 27) ClearTags();
+    if (command == 13 && TagCount == 0) ToggleTag();
+    result = TagCount;
+  }
+  Colors.SelectAttr = oldSelect;
+
+  if (saved) {
+    ListRestoreScreen();
+    RestoreCursorShape(List.savedCursorShape);
+  }
+  RowFirstCoords = oldRowFirst;
+  plat::SetWindow(win.left, win.top, win.right, win.bottom);
+  plat::GotoXY(cursorX, cursorY);
+  PopColors();
+  return result;
+}
+
+int32_t NextTagged() {
+  if (head == nullptr) return 0;
+  int32_t item = head->item;
+  List.current = Low16(item);
+  eraseMarks = false;
+  RemoveTag(item);
+  return item;
+}

@@ -74,18 +74,22 @@ int ReadAt(File* f, uint8_t* dst, size_t n, uint64_t offset, size_t* got) {
   return 0;
 }
 
-// Refills the read block so it holds f->pos. Walking backwards, the block
-// is placed to end where the previous one began, so a backward walk also
-// costs about one read per block.
-int FillBlock(File* f) {
+// Refills the read block so it holds f->pos and, when it can, the `want`
+// bytes from there. A read just before the current block (a backward walk)
+// gets a block that ends with the bytes wanted, so walking backwards costs
+// about one read per block, as walking forwards does.
+int FillBlock(File* f, size_t want) {
   if (!f->buf) {
     f->buf = new (std::nothrow) uint8_t[kReadBlock];
     if (!f->buf) return 8;
     f->bufLen = 0;
   }
   uint64_t start = f->pos;
-  if (!f->stream && f->bufLen > 0 && f->pos < f->bufStart && f->bufStart - f->pos < kReadBlock)
-    start = f->bufStart >= kReadBlock ? f->bufStart - kReadBlock : 0;
+  if (!f->stream && f->bufLen > 0 && f->pos < f->bufStart && f->bufStart - f->pos < kReadBlock &&
+      want < kReadBlock) {
+    uint64_t end = f->pos + want;
+    start = end >= kReadBlock ? end - kReadBlock : 0;
+  }
   size_t got = 0;
   f->bufLen = 0;
   int rc = ReadAt(f, f->buf, kReadBlock, start, &got);
@@ -195,7 +199,7 @@ int FileFill(File* f, const uint8_t** p, size_t* avail) {
   *avail = 0;
   if (!f || f->fd < 0) return 6;
   if (!InBlock(f)) {
-    int rc = FillBlock(f);
+    int rc = FillBlock(f, 1);
     if (rc != 0) return rc;
     if (!InBlock(f)) return 0;  // end of file
   }
@@ -210,8 +214,11 @@ int FileFill(File* f, const uint8_t** p, size_t* avail) {
 int FileOpen(File* f, const std::string& name, OpenMode mode) {
   std::string path = ResolveCase(name);
   int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
-  int fd = open(path.c_str(), flags | O_CLOEXEC);
+  // O_NONBLOCK keeps a FIFO from hanging the open; it is cleared at once.
+  int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return DosError(errno, path);
+  int fl = fcntl(fd, F_GETFL);
+  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   return AdoptFd(f, fd);
 }
 
@@ -257,7 +264,7 @@ int FileRead(File* f, void* dst, size_t n, size_t* got) {
       if (rc != 0) return rc;
       break;
     }
-    int rc = FillBlock(f);
+    int rc = FillBlock(f, want);
     if (rc != 0) return rc;
     if (!InBlock(f)) break;  // end of file
   }
@@ -329,7 +336,7 @@ int GetCurDir(std::string* dir) {
       *dir = buf;
       return 0;
     }
-    if (errno != ERANGE) return DosError(errno, "");
+    if (errno != ERANGE) return DirError(errno, "");  // removed under us: 3
     buf.resize(buf.size() * 2);
   }
 }

@@ -274,6 +274,26 @@ TEST_F(PlatformFiles, SeekInsideBlockKeepsTheBlock) {
   plat::FileClose(&f);
 }
 
+// Walking backwards, the block read for a record just before the current
+// block ends with that record, so the records before it need no new read.
+TEST_F(PlatformFiles, BackwardWalkReadsWholeBlocks) {
+  const size_t block = plat::files_detail::kReadBlock;
+  const std::string data = Pattern(3 * block);
+  WriteRaw("t.dbf", data);
+  plat::File f;
+  ASSERT_EQ(plat::FileOpen(&f, "t.dbf", plat::OpenMode::Read), 0);
+  const uint64_t top = 2 * block;
+  ASSERT_EQ(ReadAt(&f, top, 100), data.substr(top, 100));
+  ASSERT_EQ(ReadAt(&f, top - 100, 100), data.substr(top - 100, 100));
+  {
+    std::fstream out("t.dbf", std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(top - block + 10));
+    out.write("CHANGED", 7);
+  }
+  EXPECT_EQ(ReadAt(&f, top - block + 10, 7), data.substr(top - block + 10, 7));
+  plat::FileClose(&f);
+}
+
 TEST_F(PlatformFiles, WriteThroughTheSameFileIsSeenByLaterReads) {
   WriteRaw("rw.dbf", "0123456789");
   plat::File f;

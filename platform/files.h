@@ -51,13 +51,17 @@ constexpr uint8_t kAttrArchive = 0x20;
 // upper-cased (only those letters).
 std::string FullPath(const std::string& name);
 // The name as it stands on disk: each component matched exactly or, failing
-// that, without regard to case. Components that match nothing stay as given.
+// that, without regard to ASCII case (the first such entry in byte order, so
+// the choice never depends on directory order). From the first component
+// that matches nothing on, the name stays as given. Relative stays relative.
 std::string ResolveCase(const std::string& name);
 
 // ---- Binary files ---------------------------------------------------------------
 // Reads are buffered in blocks; a seek that lands inside the buffered block
-// keeps the block, so walking a file record by record costs about one read()
-// per block.
+// keeps the block, so walking a file record by record, forwards or
+// backwards, costs about one read() per block. Reads of a block or more go
+// straight to the file. Offsets are 64-bit. A File owns its buffer: never
+// copy one that is open, and close it before opening it again.
 struct File {
   int fd = -1;
   uint64_t pos = 0;         // logical position
@@ -72,16 +76,22 @@ int FileOpen(File* f, const std::string& name, OpenMode mode);
 // (in any case) and never truncates. Without it an existing file (matched
 // without regard to case) is truncated; a new file gets the name as given.
 int FileCreate(File* f, const std::string& name, bool exclusive);
+// Any offset is accepted; reading beyond the end gives 0 bytes.
 int FileSeek(File* f, uint64_t offset);
-// Reads up to n bytes at the current position; *got receives the count.
+// Reads up to n bytes at the current position; *got receives the count
+// (fewer than n only at the end of the file).
 int FileRead(File* f, void* dst, size_t n, size_t* got);
+// Writes all n bytes at the current position or fails (101 on a short write).
 int FileWrite(File* f, const void* src, size_t n);
 int FileClose(File* f);
 int FileSize(File* f, uint64_t* size);
 
 // ---- Names and directories ---------------------------------------------------------
+// A directory or a read-only file (no write bit) is refused with 5, as on DOS.
 int FileErase(const std::string& name);
-// Renames without ever replacing an existing file (code 5 when `to` exists).
+// Renames without ever replacing an existing file, atomically (code 5 when
+// `to` exists in any case; a file may take another case of its own name).
+// `to` gets its directory resolved and its final name as given.
 int FileRename(const std::string& from, const std::string& to);
 int GetCurDir(std::string* dir);   // absolute, as the file system has it
 int ChDir(const std::string& dir);
@@ -94,17 +104,23 @@ struct DirEntry {
                      // (no write bit at all), system 04h (neither file nor dir)
   uint64_t size = 0;
 };
-// Directory search for a pattern ("DIR/MASK", "*" and "?" matched without
-// regard to case). As on DOS, an entry is found when its hidden, system and
-// directory bits are all in attrMask; read-only and archive never hide an
-// entry. Returns 0 and the entries in directory order, 2/3 when nothing matches
-// or the directory is missing (18 for a search with no matches at all is
-// reported as 2, as find-first does).
+// Directory search for a pattern ("DIR/MASK"; no directory part means the
+// current directory). "*" matches any run of characters, dots included, "?"
+// exactly one, letters without regard to case; a name without a dot also
+// matches a mask ending in "." or ".*" ("*.*" finds every name). "." and
+// ".." are never returned. As on DOS, an entry is found when its hidden,
+// system and directory bits are all in attrMask; read-only and archive never
+// hide an entry (archive is never set). Returns 0 and the entries in
+// directory order, 2 when nothing matches in an existing directory (find-
+// first's 18 is reported as 2), 3 when the directory is missing.
 int FindFiles(const std::string& pattern, uint8_t attrMask, std::vector<DirEntry>* out);
 
 // ---- Text files --------------------------------------------------------------------
 // A buffered text stream as the run time offers it. Every operation returns
-// the I/O result at once (0 ok).
+// the I/O result at once (0 ok). Writes collect in a 64 KiB buffer and go out
+// in one write() when it fills and at TextClose; a failed flush is kept and
+// returned by every later write and by TextClose. Bytes pass unchanged
+// (NUL and 1Ah included).
 struct TextFile {
   std::string name;
   File file;
@@ -120,8 +136,10 @@ int TextRewrite(TextFile* t);               // create or truncate, open for writ
 int TextReset(TextFile* t);                 // open for reading from the start
 int TextWrite(TextFile* t, std::string_view bytes);
 int TextWriteLn(TextFile* t, std::string_view bytes = {});  // bytes then CR LF
-// Reads one line (CR LF, LF or CR ending); keeps at most maxLen bytes of it.
+// Reads one line (CR LF, LF or CR ending; CR LF is one ending); keeps at
+// most maxLen bytes of it and skips the rest. At the end: an empty line, 0.
 int TextReadLn(TextFile* t, std::string* line, size_t maxLen);
+// True when no byte is left to read (and for a file not open for reading).
 bool TextEof(TextFile* t);
 int TextClose(TextFile* t);
 

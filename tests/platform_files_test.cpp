@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -466,6 +467,19 @@ TEST_F(PlatformFiles, FindFilesMasksAndAttributes) {
       EXPECT_EQ(e.size, 5u) << e.name;
     }
   }
+}
+
+TEST_F(PlatformFiles, FifoIsSystemAndOpensWithoutWaiting) {
+  if (std::system("mkfifo pipe.dbf 2>/dev/null") != 0) GTEST_SKIP() << "no mkfifo";
+  std::vector<plat::DirEntry> out;
+  EXPECT_EQ(plat::FindFiles("*.dbf", 0, &out), 2);
+  ASSERT_EQ(plat::FindFiles("*.dbf", plat::kAttrSystem, &out), 0);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].attr, plat::kAttrSystem);
+  plat::File f;
+  ASSERT_EQ(plat::FileOpen(&f, "PIPE.DBF", plat::OpenMode::Read), 0);  // no writer: no hang
+  EXPECT_EQ(ReadAt(&f, 0, 10), "");
+  plat::FileClose(&f);
 }
 
 TEST_F(PlatformFiles, TextFileRoundTripIsExact) {

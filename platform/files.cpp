@@ -60,6 +60,7 @@ int AdoptFd(File* f, int fd) {
 int ReadAt(File* f, uint8_t* dst, size_t n, uint64_t offset, size_t* got) {
   *got = 0;
   while (*got < n) {
+    if (!f->stream && offset + *got > static_cast<uint64_t>(INT64_MAX) - n) break;  // past any file
     ssize_t r = f->stream ? read(f->fd, dst + *got, n - *got)
                           : pread(f->fd, dst + *got, n - *got, static_cast<off_t>(offset + *got));
     if (r < 0) {

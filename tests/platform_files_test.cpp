@@ -228,6 +228,7 @@ TEST_F(PlatformFiles, BufferedReadsGiveTheRightBytes) {
       {block + 7, block},   {3, 2 * block + 5},    // reads larger than the block
       {size - 10, 100},     {block - 1, 1},        // short at the end; last byte of a block
       {size, 10},           {size + 1000, 10},     // at and beyond the end
+      {UINT64_MAX - 5, 10},
   };
   for (const Case& c : cases) {
     std::string expect = c.offset < size ? data.substr(c.offset, c.n) : "";

@@ -1,0 +1,46 @@
+#pragma once
+// The pieces of the terminal backend (start-up and undo, presenter, signals)
+// as they call each other. Only platform/terminal*.cpp include this.
+#include <cstdint>
+#include <string>
+
+#include <termios.h>
+
+namespace plat::term {
+
+// ---- Presenter (terminal_presenter.cpp) --------------------------------------
+// Prepares drawing once ncurses is up: glyphs for the locale, colours or
+// monochrome renditions.
+void PresenterStart(int ttyFd, bool utf8, bool mono);
+// Draws the changed cells and the cursor; at most one frame per 30 ms unless
+// `force`. Handles a pending resize first.
+void PresentFrame(bool force);
+// Asks the terminal for its size and makes ncurses follow it; the next frame
+// redraws every cell.
+void FollowResize(int ttyFd);
+// The notice for a terminal below 80x25, drawn in what space there is.
+void ShowSizeNotice(int cols, int rows);
+// Screen memory rows 1 to the cursor row as text for the terminal after
+// full-screen mode has ended (UTF-8 glyphs, or ASCII stand-ins), trailing
+// blanks trimmed, each row ending in a line end except an empty cursor row.
+std::string FinalScreenText(bool utf8);
+uint64_t MonotonicMs();
+
+// ---- Signals (terminal_signals.cpp) --------------------------------------------
+// Installs the handlers: SIGTERM, SIGHUP and SIGINT are noted for the core;
+// SIGWINCH sets a flag; crash signals reset the terminal (a fixed string on
+// `outFd`, the saved modes on `inFd`) and end the process by the signal.
+void InstallSignalHandlers(int inFd, int outFd, const termios& saved);
+// Crash signals no longer touch the terminal (it has been restored).
+void ForgetTerminal();
+bool TakeResize();         // a SIGWINCH arrived since the last call (clears it)
+bool ResizePending();      // the same, without clearing
+int SignalSeen();          // SIGTERM, SIGHUP or SIGINT noted (0: none)
+// The signal set that the key wait unblocks atomically (ppoll), so a signal
+// arriving just before the wait is never missed.
+void BlockWakeSignals(sigset_t* old);
+void RestoreSignalMask(const sigset_t& old);
+// Ends the process by the signal's default action, so the parent sees it.
+[[noreturn]] void RaiseDefault(int sig);
+
+}  // namespace plat::term

@@ -1,0 +1,102 @@
+// Signals of the terminal backend. Handlers only note a flag (or, for a
+// crash, write a fixed reset string and put back the saved terminal modes)
+// and leave everything else to the ordinary flow of the program.
+#include "platform/backend_internal.h"
+#include "platform/terminal.h"
+
+#include <csignal>
+#include <cstdlib>
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace plat::term {
+namespace {
+
+volatile sig_atomic_t g_resize = 0;
+volatile sig_atomic_t g_signal = 0;
+volatile sig_atomic_t g_inFd = -1;
+volatile sig_atomic_t g_outFd = -1;
+termios g_saved{};
+
+// Attributes off, cursor visible, leave the alternate screen, line end.
+constexpr char kReset[] = "\033[0m\033[?25h\033[?1049l\r\n";
+
+constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void OnStop(int sig) {
+  g_signal = sig;
+  NoteSignal(sig);
+}
+
+void OnResize(int) { g_resize = 1; }
+
+void OnCrash(int sig) {
+  int in = g_inFd, out = g_outFd;
+  if (in >= 0 && out >= 0) {
+    ssize_t ignored = write(out, kReset, sizeof kReset - 1);
+    (void)ignored;
+    tcsetattr(in, TCSANOW, &g_saved);
+  }
+  // SA_RESETHAND put the default action back: this ends the process.
+  raise(sig);
+}
+
+void Install(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void InstallSignalHandlers(int inFd, int outFd, const termios& saved) {
+  g_saved = saved;
+  g_inFd = inFd;
+  g_outFd = outFd;
+  // No SA_RESTART: a blocked read or wait returns EINTR, so the key wait
+  // gets to look at the flag at once.
+  for (int sig : kStopSignals) Install(sig, OnStop, 0);
+  Install(SIGWINCH, OnResize, 0);
+  for (int sig : kCrashSignals) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
+}
+
+void ForgetTerminal() {
+  g_inFd = -1;
+  g_outFd = -1;
+}
+
+bool TakeResize() {
+  if (!g_resize) return false;
+  g_resize = 0;
+  return true;
+}
+
+bool ResizePending() { return g_resize != 0; }
+
+int SignalSeen() { return g_signal; }
+
+void BlockWakeSignals(sigset_t* old) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kStopSignals) sigaddset(&set, sig);
+  sigaddset(&set, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &set, old);
+}
+
+void RestoreSignalMask(const sigset_t& old) { sigprocmask(SIG_SETMASK, &old, nullptr); }
+
+void RaiseDefault(int sig) {
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);  // not reached: the default action of these signals ends the process
+}
+
+}  // namespace plat::term

@@ -17,6 +17,7 @@
 ListWindow PickWindow;
 ListWindow TagWindow;
 ListState List;
+void (*ListKeyHook)() = nullptr;
 
 namespace {
 
@@ -81,6 +82,7 @@ void InitLists() {
   TagWindow = ListWindow();
   TagWindow.textWidth = 18;
   List = ListState();
+  ListKeyHook = nullptr;
 }
 
 void SetListWindow(ListWindow& w, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
@@ -266,15 +268,20 @@ bool ListSaveScreen() {
 
 void ListRestoreScreen() { RestoreRect(List.saved); }
 
-uint8_t ListRunLoop(void (*onSpace)()) {
+void ListOpen() {
   DrawBox(Win().top, Win().left, Win().bottom, Win().right, Win().frameStyle, Win().title);
   DrawListPage();
   List.current = List.start;
   SaveCursorShape(List.savedCursorShape);
   HideCursor();
   ListBarOn();
+}
+
+uint8_t ListRunLoop(void (*onSpace)()) {
+  ListOpen();
   for (;;) {
     DrawScrollArrows();
+    if (ListKeyHook) ListKeyHook();
     uint8_t command = ReadListKey();
     switch (command) {
       case 5: ListUp(); break;

@@ -51,6 +51,11 @@ void ListSetupColors();
 // Saves the screen under the list's frame; false when there is no memory.
 bool ListSaveScreen();
 void ListRestoreScreen();
+// The frame, the first page and the bar: the run loop's opening.
+void ListOpen();
+// Called before each key read of a running list (and of the "No Files" box),
+// with it on screen; tests take their pictures there.
+extern void (*ListKeyHook)();
 // The run loop; `onSpace` (tag list) is called for Space. Returns the last
 // command (13 or 27).
 uint8_t ListRunLoop(void (*onSpace)());

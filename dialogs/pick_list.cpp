@@ -106,6 +106,7 @@ void NoFilesBox() {
   plat::GotoXY(cursorX, cursorY);
 
   for (;;) {
+    if (ListKeyHook) ListKeyHook();
     uint8_t key = GetKey();
     if (key == 27) break;
     if (key == 0) GetKey();  // the scan code of an extended key

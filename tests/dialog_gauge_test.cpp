@@ -1,0 +1,194 @@
+// The progress gauge as pictures, driven by real record reads of small
+// tables: the bar after each step, the scale, and what leaves it alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dbf_fixture.h"
+#include "dialogs/gauge.h"
+#include "dialogs/message.h"
+#include "platform/backend.h"
+#include "platform/pc.h"
+#include "runtime/errors.h"
+#include "screen/colors.h"
+#include "screen/direct.h"
+#include "screen/video.h"
+#include "table/navigation.h"
+#include "table/workarea.h"
+
+namespace {
+
+std::string At(int col, const std::string& s) { return std::string(size_t(col - 1), ' ') + s; }
+std::string Rep(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+// One inner row of the program's gauge (18,14)-(62,18): 43 cells.
+std::string BarRow(int full, int half) {
+  return At(18, "│" + Rep("█", full) + Rep("▌", half) + std::string(size_t(43 - full - half), ' ') + "│");
+}
+void ExpectBar(int full, int half) {
+  for (int r = 15; r <= 17; ++r) EXPECT_EQ(plat::ScreenRow(r), BarRow(full, half)) << "row " << r;
+}
+// "." stands for the scale dot, character 249.
+std::string Dots(std::string s) {
+  std::string r;
+  for (char c : s) r += c == '.' ? std::string("∙") : std::string(1, c);
+  return r;
+}
+
+class DialogGauge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::HeadlessReset();
+    InitErrors();
+    InitColors();
+    InitDirectScreen();
+    InitWindows();
+    InitTableAccess();
+    InitMessages();
+    InitGauge();
+    RowFirstCoords = false;
+    dir = dbf::ScratchDir("gauge");
+  }
+  void TearDown() override {
+    CloseAll();
+    CurrentArea = 1;
+    InitGauge();
+    dbf::RemoveTree(dir);
+  }
+  void Open(const std::string& name, int records) {
+    std::string path = dir + "/" + name;
+    dbf::WriteTable(path, dbf::Generated(2, records));
+    USE(Text(path), nullptr, 0);
+  }
+  void ProgramGauge() {
+    SetGaugeColors(15, 1, 14, 2);
+    SetGauge(18, 14, 62, 18, 1, "");
+  }
+  std::string dir;
+};
+
+TEST_F(DialogGauge, ThreeRecordsFillTheBarInTwoSteps) {
+  Open("three.dbf", 3);
+  ProgramGauge();
+  plat::GotoXY(3, 4);
+  StartGauge();
+  EXPECT_EQ(RecordReadHook, &GaugeStep);
+  EXPECT_EQ(plat::ScreenRow(14), At(18, "┌" + Rep("─", 43) + "┐"));
+  ExpectBar(0, 0);
+  EXPECT_EQ(plat::ScreenRow(18), At(18, "└" + Rep("─", 43) + "┘"));
+
+  SKIP(1);  // reads record 2: the number seen is still 1
+  ExpectBar(0, 0);
+  SKIP(1);  // d = 43
+  ExpectBar(22, 0);
+  SKIP(1);  // record 3 once more: d = 86
+  ExpectBar(43, 0);
+  EXPECT_TRUE(dEOF());
+
+  std::string attrs;
+  for (int c = 1; c <= 80; ++c) attrs += c >= 19 && c <= 61 ? "1E" : c == 18 || c == 62 ? "1F" : "07";
+  EXPECT_EQ(plat::AttrRow(16), attrs);
+  EXPECT_EQ(plat::WhereX(), 3);
+  EXPECT_EQ(plat::WhereY(), 4);
+  EXPECT_FALSE(RowFirstCoords);
+}
+
+TEST_F(DialogGauge, FortyRecordsStopAtEightyFourHalfCells) {
+  // (full blocks, half block) after each SKIP of the program's walk.
+  const std::vector<std::pair<int, int>> want = {
+      {0, 0},  {1, 1},  {2, 1},  {4, 0},  {5, 0},  {6, 0},  {7, 0},  {8, 0},  {9, 1},  {10, 1},
+      {11, 1}, {12, 1}, {13, 1}, {15, 0}, {16, 0}, {17, 0}, {18, 0}, {19, 0}, {20, 1}, {21, 1},
+      {22, 1}, {23, 1}, {25, 0}, {26, 0}, {27, 0}, {28, 0}, {29, 0}, {30, 1}, {31, 1}, {32, 1},
+      {33, 1}, {34, 1}, {36, 0}, {37, 0}, {38, 0}, {39, 0}, {40, 0}, {41, 1}, {42, 1}, {42, 1}};
+  Open("forty.dbf", 40);
+  ProgramGauge();
+  StartGauge();
+  for (size_t k = 0; k < want.size(); ++k) {
+    SCOPED_TRACE("SKIP " + std::to_string(k + 1));
+    SKIP(1);
+    ExpectBar(want[k].first, want[k].second);
+  }
+  EXPECT_TRUE(dEOF());
+}
+
+TEST_F(DialogGauge, FewerThanTwoRecordsOrNoTableLeaveItInactive) {
+  ProgramGauge();
+  StartGauge();  // no table
+  EXPECT_EQ(RecordReadHook, nullptr);
+  Open("one.dbf", 1);
+  StartGauge();
+  EXPECT_EQ(RecordReadHook, nullptr);
+  for (int r = 14; r <= 18; ++r) EXPECT_EQ(plat::ScreenRow(r), "");
+  SKIP(1);
+  EXPECT_EQ(plat::ScreenRow(16), "");
+}
+
+TEST_F(DialogGauge, AnotherTablesReadsAreIgnored) {
+  Open("three.dbf", 3);
+  ProgramGauge();
+  StartGauge();
+  CurrentArea = 2;
+  Open("other.dbf", 5);
+  for (int i = 0; i < 5; ++i) SKIP(1);
+  ExpectBar(0, 0);
+  CurrentArea = 1;
+  SKIP(1);
+  SKIP(1);
+  ExpectBar(22, 0);
+  // The followed table read while the other one is current leaves it too.
+  CurrentArea = 2;
+  GetDbfRecord(*WorkAreas[1], 3);
+  CurrentArea = 1;
+  ExpectBar(22, 0);
+}
+
+TEST_F(DialogGauge, ScaleTexts) {
+  const std::pair<int, const char*> cases[] = {
+      {10, ""},
+      {11, "0..50..100%"},
+      {14, "0..50..100%"},
+      {15, "0.25.50.75.100%"},
+      {18, "0.25.50.75.100%"},
+      {19, "0..25..50..75..100%"},
+      {22, "0..25..50..75..100%"},
+      {23, "0..20..40..60..80..100%"},
+      {32, "0..20..40..60..80..100%"},
+      {33, "0.10.20.30.40.50.60.70.80.90.100%"},
+      {43, "0..10..20..30..40..50..60..70..80..90..100%"},
+      {53, "0...10...20...30...40...50...60...70...80...90...100%"},
+      {72, "0....10....20....30....40....50....60....70....80....90....100%"},
+      {73, "0.....10.....20.....30.....40.....50.....60.....70.....80.....90.....100%"},
+      {78, "0.....10.....20.....30.....40.....50.....60.....70.....80.....90.....100%"},
+      {79, ""},
+  };
+  for (auto [width, want] : cases) {
+    std::string expected = want;
+    for (char& c : expected)
+      if (c == '.') c = char(249);
+    EXPECT_EQ(GaugeScale(width).str(), expected) << "width " << width;
+  }
+}
+
+TEST_F(DialogGauge, WithScaleInSmallLettersDrawsTheScaleUnderANarrowedBar) {
+  Open("three.dbf", 3);
+  SetGauge(10, 5, 40, 6, 1, " Copy withscale");  // inner width 29: the 23-cell scale
+  StartGauge();
+  const std::string scaleRow = At(10, "│   " + Dots("0..20..40..60..80..100%") + "   │");
+  EXPECT_EQ(plat::ScreenRow(5), At(10, "┌" + Rep("─", 12) + " Copy " + Rep("─", 11) + "┐"));
+  EXPECT_EQ(plat::ScreenRow(6), At(10, "│" + std::string(29, ' ') + "│"));
+  EXPECT_EQ(plat::ScreenRow(7), scaleRow);
+  EXPECT_EQ(plat::ScreenRow(8), At(10, "└" + Rep("─", 29) + "┘"));
+  SKIP(1);
+  SKIP(1);
+  EXPECT_EQ(plat::ScreenRow(6), At(10, "│   " + Rep("█", 11) + "▌" + std::string(14, ' ') + "│"));
+  SKIP(1);
+  EXPECT_EQ(plat::ScreenRow(6), At(10, "│   " + Rep("█", 22) + "    │"));
+  EXPECT_EQ(plat::ScreenRow(7), scaleRow);
+}
+
+}  // namespace

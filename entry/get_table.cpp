@@ -50,7 +50,8 @@ void SayGet(uint8_t column, uint8_t row, const Text& prompt, Text& variable, uin
     SayAt(column, row, "Too many GETs");
     return;
   }
-  if (RowFirstCoords) ConvertRowCol(row, column);
+  // Row first: the first argument is the row and the second the column.
+  if (RowFirstCoords) ConvertRowCol(column, row);
 
   // The field counts from here; a refused reservation takes it back before
   // the error ends the run, so the shut-down step never sees a half-made field.

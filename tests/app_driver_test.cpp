@@ -1,0 +1,198 @@
+// The driver: choosing the table, the title and instruction screens, the
+// tag list's place, the empty table, the monochrome display and the exit.
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "screen/colors.h"
+#include "tests/app_run.h"
+
+namespace {
+
+using namespace apptest;
+
+dbf::TableSpec Small() {
+  dbf::TableSpec t;
+  t.fields = {{"NAME", 'C', 8, 0}};
+  t.records = {{{"Ann"}, false}};
+  return t;
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+class AppDriver : public AppRun {};
+
+TEST_F(AppDriver, NameWithoutExtensionOpensTheDbfInAnyCase) {
+  Table("customer.dbf", Small());
+  auto run = Run({"CUSTOMER"}, {kEsc});  // Esc in the tag list: it was opened
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(plat::KeysLeft(), 0u);
+  EXPECT_EQ(TableName.str(), plat::FullPath(dir + "/CUSTOMER.DBF"));
+}
+
+TEST_F(AppDriver, DottedDirectorySuppressesTheDefaultExtension) {
+  ASSERT_EQ(plat::MkDir(Path("data.old")), 0);
+  Table("data.old/customer", Small());
+  auto run = Run({"data.old/customer"}, {kEsc});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(plat::KeysLeft(), 0u);
+  EXPECT_EQ(TableName.str(), plat::FullPath(dir + "/DATA.OLD/CUSTOMER"));
+}
+
+TEST_F(AppDriver, MissingTableEndsSilently) {
+  auto run = Run({"NOSUCH"}, {Key('x')});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(plat::KeysLeft(), 1u);  // nothing waited for a key
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(plat::ScreenRow(r), "") << r;
+  EXPECT_EQ(plat::AttrRow(1), Repeat("07", 80));
+  EXPECT_EQ(plat::AttrRow(25), Repeat("07", 80));
+  EXPECT_FALSE(Exists("DEFAULT.REC"));
+}
+
+TEST_F(AppDriver, WildcardArgumentGetsTheExtensionAndAPickList) {
+  Table("CB.DBF", Small());
+  Table("CA.DBF", Small());
+  Table("X.DBF", Small());
+  // The list is sorted: Enter picks CA.DBF, Esc leaves its tag list.
+  auto run = Run({"c*"}, {kEnter, kEsc});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(plat::KeysLeft(), 0u);
+  EXPECT_EQ(Upper(TableName).str(), Upper(Text(plat::FullPath(dir) + "/CA.DBF")).str());
+}
+
+TEST_F(AppDriver, PickListWithoutArgumentAndEscLeaving) {
+  Table("B.DBF", Small());
+  Table("A.DBF", Small());
+  auto run = Run({}, {kBreak});
+  EXPECT_EQ(run.exitCode, 255);
+  // " Databases " at (2,5)-(14,15), shrunk to two files and widened to 16 columns.
+  std::string top = plat::ScreenRow(5);
+  EXPECT_NE(top.find("Databases"), std::string::npos) << Screen();
+  EXPECT_NE(plat::ScreenRow(6).find("A.DBF"), std::string::npos) << Screen();
+  EXPECT_NE(plat::ScreenRow(7).find("B.DBF"), std::string::npos) << Screen();
+
+  plat::HeadlessReset();
+  run = Run({}, {kEsc});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(plat::KeysLeft(), 0u);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(plat::ScreenRow(r), "") << r;
+}
+
+TEST_F(AppDriver, NoTablesShowNoFilesAndOnlyEscLeaves) {
+  auto run = Run({}, {kEnter, Key('x'), kEsc});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(plat::KeysLeft(), 0u);
+}
+
+// The title screen with the colour scheme: white on blue, under the pick
+// list (which covers columns 2 to 17 only).
+TEST_F(AppDriver, TitleScreenInTheColourScheme) {
+  Table("A.DBF", Small());
+  auto run = Run({}, {kBreak});
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_EQ(plat::ScreenRow(1), std::string(34, ' ') + "KARVELO");
+  EXPECT_EQ(plat::ScreenRow(3), std::string(22, ' ') + "dBASE table to merge file converter");
+  EXPECT_EQ(plat::ScreenRow(8).substr(17), "");
+  EXPECT_EQ(plat::ScreenRow(9), std::string(20, ' ') + "Move the bar to the file you wish to use to build");
+  EXPECT_EQ(plat::ScreenRow(10), std::string(25, ' ') + "SPRINT'S DEFAULT.REC file for merging");
+  EXPECT_EQ(plat::ScreenRow(11), std::string(23, ' ') + "into a SPRINT LETTER FILE.  When done use");
+  EXPECT_EQ(plat::ScreenRow(12), std::string(25, ' ') + "the <ENTER> key to go to the next step.");
+  EXPECT_EQ(plat::ScreenRow(13), "");
+  EXPECT_EQ(plat::AttrRow(1), Repeat("1F", 80));
+  EXPECT_EQ(plat::AttrRow(12), Repeat("1F", 80));
+  EXPECT_EQ(plat::AttrRow(25), Repeat("1F", 80));
+}
+
+// Where the instruction screen leaves the cursor decides where the tag list
+// stands: columns 11 to 46 from row 11.
+TEST_F(AppDriver, InstructionScreenAndTagListPlace) {
+  struct Case {
+    int fields;
+    int bottom;
+  };
+  for (Case c : {Case{30, 21}, Case{15, 25}, Case{5, 18}}) {
+    SCOPED_TRACE(c.fields);
+    plat::HeadlessReset();
+    Table("T.DBF", dbf::Generated(c.fields, 1));
+    auto run = Run({"T"}, {kBreak});
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_EQ(plat::ScreenRow(1), std::string(34, ' ') + "KARVELO");
+    EXPECT_EQ(plat::ScreenRow(2), std::string(22, ' ') + "dBASE table to merge file converter");
+    EXPECT_EQ(plat::ScreenRow(4), "");
+    EXPECT_EQ(plat::ScreenRow(5),
+              std::string(15, ' ') + "Mark the fields you wish to transfer to SPRINT with the Spacebar.");
+    EXPECT_EQ(plat::ScreenRow(6), "");
+    EXPECT_EQ(plat::ScreenRow(7), std::string(15, ' ') + "When done use the <ENTER> key to go to the next step.");
+    EXPECT_EQ(plat::ScreenRow(10), "") << Screen();
+    std::string top = plat::ScreenRow(11);
+    EXPECT_EQ(top.rfind(std::string(10, ' ') + "╔", 0), 0u) << Screen();
+    EXPECT_NE(top.find(" Fields to choose from "), std::string::npos) << Screen();
+    EXPECT_EQ(plat::CellChar(46, 11), 0xBB) << Screen();
+    EXPECT_EQ(plat::CellChar(11, c.bottom), 0xC8) << Screen();
+    EXPECT_EQ(plat::CellChar(46, c.bottom), 0xBC) << Screen();
+    EXPECT_NE(plat::ScreenRow(12).find("F1         Character   6   0"), std::string::npos) << Screen();
+    if (c.bottom < 25) {
+      EXPECT_EQ(plat::CellChar(11, c.bottom + 1), ' ') << Screen();
+    }
+  }
+}
+
+TEST_F(AppDriver, EmptyTableShowsItsPromptAndWaitsForOneKey) {
+  dbf::TableSpec t = Small();
+  t.records.clear();
+  Table("EMPTY.DBF", t);
+  auto run = Run({"EMPTY"}, {kBreak});
+  EXPECT_EQ(run.exitCode, 255);
+  // Written where the title screen left the cursor: column 1, row 14.
+  EXPECT_EQ(plat::ScreenRow(14), "Empty Database, No records available to transfer...^C");
+
+  plat::HeadlessReset();
+  run = Run({"EMPTY"}, {Key('x')});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(plat::KeysLeft(), 0u);
+  EXPECT_FALSE(Exists("DEFAULT.REC"));
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(plat::ScreenRow(r), "") << r;
+}
+
+TEST_F(AppDriver, MonochromeDisplayKeepsItsColoursAndEndsLightGreyOnBlack) {
+  Table("T.DBF", Small());
+  // A monochrome display whose text under the cursor is black on grey.
+  auto monochrome = [] {
+    plat::Bios().videoMode = 7;
+    plat::ScreenMemory()[plat::CellOffset(1, 1) + 1] = 0x70;
+  };
+  monochrome();
+  auto run = Run({"T"}, {kBreak});
+  EXPECT_EQ(run.exitCode, 255);
+  // No colour scheme: the instruction screen is written in the colour found
+  // at start, and the colour set keeps its start-up values.
+  EXPECT_EQ(plat::AttrRow(5), Repeat("70", 80));
+  EXPECT_EQ(Colors.StdAttr, 0x07);
+  EXPECT_EQ(Colors.EnhAttr, 0x70);
+
+  plat::HeadlessReset();
+  monochrome();
+  run = Run({"T"}, {kEsc});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(plat::TextAttr(), 0x07);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(plat::AttrRow(r), Repeat("07", 80)) << r;
+  EXPECT_EQ(plat::CursorShape(), 0x0C0D);
+}
+
+TEST_F(AppDriver, ColourDisplayEndsLightGreyOnBlackWithTheCursorShown) {
+  Table("T.DBF", Small());
+  auto run = Run({"T"}, {kEsc});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Colors.StdAttr, 0x07);
+  EXPECT_EQ(Colors.EnhAttr, 0x70);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(plat::AttrRow(r), Repeat("07", 80)) << r;
+  EXPECT_EQ(plat::CursorShape(), 0x0607);
+  EXPECT_EQ(plat::CursorCol(), 1);
+  EXPECT_EQ(plat::CursorRow(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// The dialog for a DEFAULT.REC found at start: overwrite, exit, and the
+// rename form with its name tests.
+#include <string>
+#include <vector>
+
+#include "app/existing_file.h"
+#include "tests/app_run.h"
+
+namespace {
+
+using namespace apptest;
+
+TEST(AppDosName, LengthsBeforeAndAfterTheDot) {
+  struct Case {
+    const char* name;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"ABCDEFGH.REC", true}, {"ABCDEFGHI.RE", false}, {"ABC.RECX", false},  {"ABCDEFGH", true},
+      {"ABCDEFGHI", false},   {"", true},              {".REC", true},       {"A.B.C", true},
+      {"A:NAME.REC", true},   {"NEW.REC     ", true},  {"ABCDEFGH.   ", true}, {"ABCDEFGHI.  ", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValidDosName(c.name), c.valid) << '"' << c.name << '"';
+}
+
+dbf::TableSpec OneField() {
+  dbf::TableSpec t;
+  t.fields = {{"NAME", 'C', 8, 0}};
+  t.records = {{{"Ann"}, false}};
+  return t;
+}
+
+const char kOld[] = "old merge data\r\n";
+const char kNew[] = "@TEMPLATE{\r\n<NAME>}\r\n\r\n@DATA\r\n\r\nAnn\r\n\r\n";
+
+class AppExistingFile : public AppRun {
+ protected:
+  void SetUp() override {
+    AppRun::SetUp();
+    Table("T.DBF", OneField());
+    WriteFile("DEFAULT.REC", kOld);
+  }
+};
+
+TEST_F(AppExistingFile, LowerCaseOOverwrites) {
+  auto run = Run({"T"}, {Key('o'), kEnter, Key('n')});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(plat::KeysLeft(), 0u);
+  EXPECT_EQ(ReadFile("DEFAULT.REC"), kNew);
+}
+
+TEST_F(AppExistingFile, EAndEscExitWithTheFileUntouched) {
+  for (ScriptedKey k : {Key('E'), Key('e'), kEsc}) {
+    plat::HeadlessReset();
+    auto run = Run({"T"}, {Scan(0x3B), Key('x'), k});  // F1 and x are not answers
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(plat::KeysLeft(), 0u);
+    EXPECT_EQ(ReadFile("DEFAULT.REC"), kOld);
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(plat::ScreenRow(r), "");
+  }
+}
+
+TEST_F(AppExistingFile, WarningBoxAboveTheTitleScreen) {
+  auto run = Run({"T"}, {kBreak});
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_EQ(ReadFile("DEFAULT.REC"), kOld);
+  // Box row 14: frame rows 14 to 16, the text centred on row 15.
+  EXPECT_EQ(plat::ScreenRow(14).substr(0, 8), "        ") << Screen();
+  EXPECT_NE(plat::ScreenRow(14).find(" WARNING "), std::string::npos) << Screen();
+  EXPECT_NE(plat::ScreenRow(15).find("DEFAULT.REC exists, do you wish to <R>ename, <O>verlay, <E>xit"),
+            std::string::npos)
+      << Screen();
+  EXPECT_EQ(plat::ScreenRow(1), std::string(34, ' ') + "KARVELO");
+}
+
+TEST_F(AppExistingFile, RenameWithAValidNameKeepsTheOldData) {
+  // Typed in lower case; the file gets the upper-cased name. Then the run goes
+  // on: Esc in the tag list leaves no new DEFAULT.REC.
+  auto run = Run({"T"}, Cat({{Key('r')}, Typed("keep.rec"), {kEnter, kEsc}}));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(plat::KeysLeft(), 0u);
+  EXPECT_TRUE(Exists("KEEP.REC"));
+  EXPECT_EQ(ReadFile("KEEP.REC"), kOld);
+  EXPECT_FALSE(Exists("DEFAULT.REC"));
+}
+
+TEST_F(AppExistingFile, RenameThenConvert) {
+  auto run = Run({"T"}, Cat({{Key('R')}, Typed("OLD"), {kEnter, kEnter, Key('n')}}));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadFile("OLD"), kOld);
+  EXPECT_EQ(ReadFile("DEFAULT.REC"), kNew);
+}
+
+TEST_F(AppExistingFile, BadNamesGiveTheNamingErrorAndNExits) {
+  const std::vector<std::string> names = {"", "ABCDEFGHI.RE", "abc.recx", "A B", "NO/SUCH/DIR/X"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    plat::HeadlessReset();
+    auto run = Run({"T"}, Cat({{Key('r')}, Typed(name), {kEnter, Key('n')}}));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(plat::KeysLeft(), 0u);
+    EXPECT_EQ(ReadFile("DEFAULT.REC"), kOld);
+  }
+}
+
+TEST_F(AppExistingFile, NamingErrorBoxShowsTheNameAsTyped) {
+  auto run = Run({"T"}, Cat({{Key('r')}, Typed("abc.recx"), {kEnter, kBreak}}));
+  EXPECT_EQ(run.exitCode, 255);
+  std::string all = Screen();
+  EXPECT_NE(all.find(" FILE NAMING ERROR "), std::string::npos) << all;
+  EXPECT_NE(all.find("The file name abc.recx is incorrect."), std::string::npos) << all;
+  EXPECT_NE(all.find("'Y' = attempt to name file again"), std::string::npos) << all;
+  EXPECT_EQ(all.find("centertext"), std::string::npos) << all;
+}
+
+TEST_F(AppExistingFile, EmptyNameShowsTwoBlanks) {
+  auto run = Run({"T"}, {Key('r'), kEnter, kBreak});
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_NE(Screen().find("The file name  is incorrect."), std::string::npos) << Screen();
+}
+
+TEST_F(AppExistingFile, TakenNameGivesTheNoteOnErrorWithTheUpperCasedName) {
+  WriteFile("TAKEN.REC", "taken\r\n");
+  for (const char* name : {"taken.rec", "default.rec"}) {
+    SCOPED_TRACE(name);
+    plat::HeadlessReset();
+    auto run = Run({"T"}, Cat({{Key('r')}, Typed(name), {kEnter, kBreak}}));
+    EXPECT_EQ(run.exitCode, 255);
+    std::string all = Screen();
+    EXPECT_NE(all.find(" NOTE on error "), std::string::npos) << all;
+    EXPECT_NE(all.find(" Error Renaming DEFAULT.REC "), std::string::npos) << all;
+    EXPECT_NE(all.find("The file " + Upper(Text(name)).str() + " Exists."), std::string::npos) << all;
+    EXPECT_EQ(ReadFile("DEFAULT.REC"), kOld);
+    EXPECT_EQ(ReadFile("TAKEN.REC"), "taken\r\n");
+  }
+}
+
+TEST_F(AppExistingFile, YOffersThePreviousEntryForEditing) {
+  // abc.recx fails; after Y the field holds it again: End, Backspace makes it
+  // abc.rec, which passes.
+  auto run = Run({"T"}, Cat({{Key('r')}, Typed("abc.recx"), {kEnter, Key('y'), kEnd, Key(8), kEnter,
+                                                             kEsc}}));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(plat::KeysLeft(), 0u);
+  EXPECT_EQ(ReadFile("ABC.REC"), kOld);
+  EXPECT_FALSE(Exists("DEFAULT.REC"));
+}
+
+TEST_F(AppExistingFile, EscInTheNameFieldOrErrorBoxExits) {
+  for (auto keys : {Cat({{Key('r')}, Typed("new"), {kEsc}}),
+                    Cat({{Key('r')}, Typed("ABCDEFGHI"), {kEnter, kEsc}})}) {
+    plat::HeadlessReset();
+    auto run = Run({"T"}, keys);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(plat::KeysLeft(), 0u);
+    EXPECT_EQ(ReadFile("DEFAULT.REC"), kOld);
+    EXPECT_FALSE(Exists("NEW"));
+  }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "tests/dbf_fixture.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -160,6 +161,86 @@ void RemoveTree(const std::string& dir) {
   std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ec);
   std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace dbf
+
+namespace dbf {
+
+namespace {
+
+TableSpec CustomerTable() {
+  TableSpec t;
+  t.fields = {{"NAME", 'C', 25, 0},  {"STREET", 'C', 25, 0}, {"CITY", 'C', 18, 0},
+              {"ZIP", 'C', 5, 0},    {"AMOUNT", 'N', 10, 2}, {"VISITS", 'N', 4, 0},
+              {"SINCE", 'D', 8, 0},  {"ACTIVE", 'L', 1, 0}};
+  static const char* kFirst[] = {"Anna", "Bruno", "Carla", "Dario", "Elena", "Fabio",
+                                 "Greta", "Hugo", "Ines", "Jonas"};
+  static const char* kLast[] = {"Moreau", "Keller", "Lindqvist", "Novak", "Ortega", "Petrov"};
+  static const char* kStreet[] = {"Mill Lane", "Harbour Road", "Station Street", "Elm Grove",
+                                  "Quarry Hill", "Bridge Row", "Orchard Way"};
+  static const char* kCity[] = {"Northbridge", "Easton", "Westfield", "Southmoor", "Lakeside"};
+  for (int i = 0; i < 30; ++i) {
+    RecordSpec r;
+    r.values.push_back(std::string(kFirst[i % 10]) + " " + kLast[(i * 7) % 6]);
+    r.values.push_back(std::to_string(3 + (i * 13) % 97) + " " + kStreet[(i * 3) % 7]);
+    r.values.push_back(kCity[(i * 2) % 5]);
+    r.values.push_back(std::to_string(10000 + (i * 4271) % 89999));
+    int cents = 1250 + (i * 98765) % 500000;
+    std::string frac = std::to_string(cents % 100);
+    if (frac.size() < 2) frac = "0" + frac;
+    r.values.push_back(std::to_string(cents / 100) + "." + frac);
+    r.values.push_back(std::to_string((i * 5) % 40));
+    int month = 1 + (i * 5) % 12, day = 1 + (i * 11) % 28;
+    char date[9];
+    std::snprintf(date, sizeof date, "%04d%02d%02d", 1988 + (i % 9), month, day);
+    r.values.push_back(date);
+    r.values.push_back(i % 4 == 3 ? "F" : "T");
+    r.deleted = i == 17;
+    t.records.push_back(r);
+  }
+  return t;
+}
+
+TableSpec PartsTable() {
+  TableSpec t;
+  t.version = 0x83;  // a table with a memo field
+  t.fields = {{"PARTNO", 'C', 8, 0}, {"DESCRIPT", 'C', 30, 0}, {"PRICE", 'N', 9, 2},
+              {"ONHAND", 'N', 6, 0}, {"REORDER", 'L', 1, 0},   {"NOTES", 'M', 10, 0}};
+  static const char* kParts[][3] = {
+      {"BR-1001", "Brass hinge, 40 mm", "2.35"},    {"BR-1002", "Brass hinge, 60 mm", "3.10"},
+      {"SC-2010", "Wood screw 4x30, box of 200", "6.90"}, {"SC-2011", "Wood screw 5x50, box of 100", "7.45"},
+      {"NL-3100", "Panel nail 1.6x25, 500 g", "4.20"}, {"GL-4000", "Wood glue, 750 g bottle", "8.95"},
+      {"SP-5001", "Sandpaper P120, 10 sheets", "5.50"}, {"SP-5002", "Sandpaper P240, 10 sheets", "5.80"},
+      {"HD-6100", "Door handle, satin steel", "24.00"}, {"LK-7000", "Cylinder lock, 5 keys", "31.75"},
+      {"BT-8040", "Carriage bolt M8x40, 25 pcs", "9.30"}, {"WS-9008", "Washer M8, 100 pcs", "3.65"}};
+  int i = 0;
+  for (const auto& p : kParts) {
+    RecordSpec r;
+    r.values = {p[0], p[1], p[2], std::to_string((i * 37) % 250), i % 3 == 0 ? "Y" : "N",
+                i % 4 == 1 ? std::to_string(i + 1) : ""};
+    t.records.push_back(r);
+    ++i;
+  }
+  return t;
+}
+
+TableSpec PhonesTable() {
+  TableSpec t;
+  t.version = 0x02;  // the older layout
+  t.fields = {{"NAME", 'C', 20, 0}, {"PHONE", 'C', 16, 0}};
+  t.records = {{{"Anna Moreau", "0123 456 789"}, false},
+               {{"Bruno Keller", "0123 987 654"}, false},
+               {{"Carla Novak", "0456 111 222"}, false},
+               {{"Dario Ortega", "0789 333 444"}, false},
+               {{"Elena Petrov", "0321 555 666"}, false}};
+  return t;
+}
+
+}  // namespace
+
+std::vector<NamedTable> ExampleTables() {
+  return {{"customer.dbf", CustomerTable()}, {"parts.dbf", PartsTable()}, {"phones.dbf", PhonesTable()}};
 }
 
 }  // namespace dbf

@@ -56,6 +56,14 @@ void WriteTable(const std::string& path, const TableSpec& t);
 // values are derived from field and record number: a quick table of any shape.
 TableSpec Generated(int fieldCount, int records, uint8_t version = 0x03);
 
+// The sample tables of examples/, as (file name, table): made here so the
+// committed files can be checked against what this code makes now.
+struct NamedTable {
+  std::string fileName;
+  TableSpec table;
+};
+std::vector<NamedTable> ExampleTables();
+
 // A fresh empty directory under the system's temporary directory, named with
 // `tag`; removed with everything in it by RemoveTree.
 std::string ScratchDir(const std::string& tag);

@@ -1,0 +1,104 @@
+#include "table/dbf_header.h"
+
+namespace {
+
+uint32_t ReadNumber(const uint8_t* bytes, HeaderField f) {
+  uint32_t v = 0;
+  for (int i = f.width - 1; i >= 0; --i) v = (v << 8) | bytes[f.at + i];
+  return v;
+}
+
+bool IsFieldType(uint8_t t) { return t == 'C' || t == 'D' || t == 'L' || t == 'M' || t == 'N'; }
+
+bool Refuse(HeaderRefusal* why, const Text& note) {
+  why->code = 210;
+  why->note = note;
+  return false;
+}
+
+}  // namespace
+
+Text DecimalText(int64_t value) {
+  char digits[24];
+  int n = 0;
+  uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + mag % 10);
+    mag /= 10;
+  } while (mag);
+  Text t;
+  if (value < 0) t += '-';
+  while (n) t += digits[--n];
+  return t;
+}
+
+const DbfLayout* LayoutForVersion(uint8_t version) {
+  switch (version) {
+    case 0x02: return &kDbfLayout2;
+    case 0x03:
+    case 0x83: return &kDbfLayout3;
+    default: return nullptr;
+  }
+}
+
+bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderRefusal* why) {
+  *why = HeaderRefusal{};
+  if (got < 1) return Refuse(why, "");
+  const DbfLayout* layout = LayoutForVersion(bytes[0]);
+  if (!layout) return Refuse(why, "");
+
+  // The 32-byte header copy and the numbers in it must lie within what was read.
+  uint32_t headerLength = layout->fixedHeaderLength;
+  if (got < 32) return Refuse(why, "");
+  if (layout->headerLength.width) headerLength = ReadNumber(bytes, layout->headerLength);
+  if (got < headerLength) return Refuse(why, "");
+
+  // The count must leave room for the position past the last record.
+  uint32_t count = ReadNumber(bytes, layout->recordCount);
+  if (count >= 0x7FFFFFFFu) return Refuse(why, "record count " + DecimalText(count));
+  out->headerLength = static_cast<uint16_t>(headerLength);
+  out->recordLength = static_cast<uint16_t>(ReadNumber(bytes, layout->recordLength));
+  out->recordCount = static_cast<int32_t>(count);
+  out->fieldCount = 0;
+
+  // Descriptors up to the 0Dh byte, which must stand at a descriptor boundary
+  // inside the header; no descriptor may reach past the header length.
+  uint32_t p = layout->firstDescriptor;
+  uint32_t position = 1;  // running field position within the record
+  const Text noEnd = "no end of the field list within header length " + DecimalText(headerLength);
+  for (;;) {
+    if (p >= headerLength) return Refuse(why, noEnd);
+    if (bytes[p] == kFieldsEnd) break;
+    if (p + layout->descriptorSize > headerLength) return Refuse(why, noEnd);
+    if (out->fieldCount == kMaxFields) return Refuse(why, "more than 128 fields");
+
+    const uint8_t* d = bytes + p;
+    FieldDescriptor& f = out->fields[out->fieldCount];
+    f = FieldDescriptor{};
+    for (int i = 0; i < layout->nameWidth - 1 && d[i] != 0; ++i) f.name.Add(d[i]);
+    f.type = d[layout->type.at];
+    f.length = d[layout->length.at];
+    f.decimals = d[layout->decimals.at];
+    f.offset = static_cast<uint16_t>(position);
+    if (!IsFieldType(f.type)) {
+      why->code = 211;
+      why->fieldName = f.name;
+      why->typeLetter = f.type;
+      return false;
+    }
+    if (f.type != 'C' && f.type != 'L' && f.length > kWorkTextMax)
+      return Refuse(why, "field " + f.name + " of type " + Text::Byte(f.type) + " has length " +
+                             DecimalText(f.length));
+    if (f.type == 'D' && f.length < kDateTextLen)
+      return Refuse(why, "field " + f.name + " of type D has length " + DecimalText(f.length));
+    position += f.length;
+    ++out->fieldCount;
+    p += layout->descriptorSize;
+  }
+
+  // Every field must lie inside the record, after the deletion mark.
+  if (position > out->recordLength)
+    return Refuse(why, "fields need " + DecimalText(position) + " bytes, record length " +
+                           DecimalText(out->recordLength));
+  return true;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The table header as this system reads it: the two layouts, each in one
+// declaration, and a parser that checks a header read from the file.
+#include <cstddef>
+#include <cstdint>
+#include "entry/text.h"
+#include "table/workarea.h"
+
+// One number of the header: byte offset and width (little-endian).
+struct HeaderField {
+  uint16_t at;
+  uint8_t width;
+};
+
+struct DbfLayout {
+  HeaderField recordCount;
+  HeaderField headerLength;     // width 0: the layout has none, fixedHeaderLength holds
+  HeaderField recordLength;
+  uint16_t fixedHeaderLength;
+  uint16_t firstDescriptor;
+  uint16_t descriptorSize;
+  // Within a field descriptor.
+  uint8_t nameWidth;            // name bytes, ended by NUL; at most 10 kept
+  HeaderField type;
+  HeaderField length;
+  HeaderField decimals;
+};
+
+// Version 3 (first byte 03h, or 83h with a memo file).
+constexpr DbfLayout kDbfLayout3{
+    .recordCount = {4, 4},
+    .headerLength = {8, 2},
+    .recordLength = {10, 2},
+    .fixedHeaderLength = 0,
+    .firstDescriptor = 32,
+    .descriptorSize = 32,
+    .nameWidth = 11,
+    .type = {11, 1},
+    .length = {16, 1},
+    .decimals = {17, 1},
+};
+
+// Version 2 (first byte 02h): no header length of its own, always 521.
+constexpr DbfLayout kDbfLayout2{
+    .recordCount = {1, 2},
+    .headerLength = {0, 0},
+    .recordLength = {6, 2},
+    .fixedHeaderLength = 8 + 32 * 16 + 1,
+    .firstDescriptor = 8,
+    .descriptorSize = 16,
+    .nameWidth = 11,
+    .type = {11, 1},
+    .length = {12, 1},
+    .decimals = {15, 1},
+};
+
+constexpr uint8_t kFieldsEnd = 0x0D;
+constexpr uint8_t kDeletedMark = '*';
+// D, M and N values are decoded in a work text of this many characters;
+// a wider field of those types is refused at open.
+constexpr int kWorkTextMax = 20;
+constexpr int kDateTextLen = 8;  // YYYYMMDD
+
+// The layout for a version byte; nullptr when the byte names none.
+const DbfLayout* LayoutForVersion(uint8_t version);
+
+struct ParsedHeader {
+  uint16_t headerLength = 0;
+  uint16_t recordLength = 0;
+  int32_t recordCount = 0;
+  uint8_t fieldCount = 0;
+  FieldDescriptor fields[kMaxFields];
+};
+
+// Why a header was refused: the error code (210 not a table, 211 bad type
+// letter), the offending field's name and letter for 211, and for 210 a
+// short note naming the bad value (empty for the plain cases: a version
+// byte not recognised, a header longer than what was read).
+struct HeaderRefusal {
+  uint16_t code = 0;
+  Text fieldName;
+  uint8_t typeLetter = 0;
+  Text note;
+};
+
+// Checks the `got` bytes read from the start of a table file. Reads nothing
+// beyond `got` bytes nor beyond the header length. Returns false and fills
+// `why` when the table is refused.
+bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderRefusal* why);
+
+// The decimal text of a number.
+Text DecimalText(int64_t value);

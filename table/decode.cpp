@@ -1,0 +1,221 @@
+// DecodeRecord and ClearRecord: the raw record into the record buffer.
+// Nothing here allocates: the per-record path works on fixed local texts.
+#include "table/decode.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "runtime/country.h"
+#include "table/dbf_header.h"
+#include "table/fields.h"
+#include "table/navigation.h"
+
+namespace {
+
+bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+int HexValue(uint8_t c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+void PutInt32(uint8_t* p, int32_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+void WriteDateSlot(uint8_t* slot, const uint8_t text[8]) {
+  slot[0] = kDateTextLen;
+  std::memcpy(slot + 1, text, kDateTextLen);
+}
+
+}  // namespace
+
+uint16_t SlotSize(const FieldDescriptor& f) {
+  switch (f.type) {
+    case 'C': return static_cast<uint16_t>(f.length + 1);
+    case 'D': return static_cast<uint16_t>(f.length + 3);
+    case 'L': return 1;
+    case 'M': return 4;
+    case 'N': return f.decimals > 0 ? 6 : 4;
+    default: return 0;
+  }
+}
+
+bool ParseDbfInteger(const uint8_t* s, size_t n, int32_t* out) {
+  *out = 0;
+  size_t i = 0;
+  while (i < n && s[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i < n && s[i] == '$') {
+    if (++i == n) return false;
+    uint64_t v = 0;
+    for (; i < n; ++i) {
+      int d = HexValue(s[i]);
+      if (d < 0) return false;
+      v = v * 16 + static_cast<uint64_t>(d);
+      if (v > 0xFFFFFFFFu) return false;
+    }
+    uint32_t u = static_cast<uint32_t>(v);
+    if (negative) u = 0u - u;
+    *out = static_cast<int32_t>(u);
+    return true;
+  }
+  if (i == n) return false;
+  uint64_t v = 0;
+  for (; i < n; ++i) {
+    if (!IsDigit(s[i])) return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > 2147483648u) return false;
+  }
+  if (!negative && v > 2147483647u) return false;
+  *out = negative ? static_cast<int32_t>(0 - v) : static_cast<int32_t>(v);
+  return true;
+}
+
+bool ParseDbfReal(const uint8_t* s, size_t n, double* out) {
+  *out = 0;
+  size_t i = 0;
+  while (i < n && s[i] == ' ') ++i;
+  char text[kWorkTextMax + 1];
+  size_t len = 0;
+  auto keep = [&](uint8_t c) {
+    if (len < sizeof text) text[len++] = static_cast<char>(c);
+  };
+  auto digits = [&]() {
+    size_t start = i;
+    while (i < n && IsDigit(s[i])) keep(s[i++]);
+    return i > start;
+  };
+  if (i < n && (s[i] == '+' || s[i] == '-')) {
+    if (s[i] == '-') keep('-');
+    ++i;
+  }
+  if (!digits()) return false;
+  if (i < n && s[i] == '.') {
+    keep(s[i++]);
+    if (!digits()) return false;
+  }
+  if (i < n && (s[i] == 'E' || s[i] == 'e')) {
+    keep('e');
+    ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) keep(s[i++]);
+    if (!digits()) return false;
+  }
+  if (i != n || len > kWorkTextMax) return false;
+  double v = 0;
+  auto r = std::from_chars(text, text + len, v);
+  if (r.ec != std::errc() || r.ptr != text + len) return false;
+  *out = v;
+  return true;
+}
+
+uint8_t DateSeparator(uint8_t dateFormat) {
+  switch (dateFormat) {
+    case 1: case 4: case 5: case 6: return '.';
+    case 3: return '-';
+    default: return '/';
+  }
+}
+
+void FormatDbfDate(const uint8_t d[8], uint8_t dateFormat, uint8_t out[8]) {
+  const uint8_t yy[2] = {d[2], d[3]}, mm[2] = {d[4], d[5]}, dd[2] = {d[6], d[7]};
+  const uint8_t* parts[3];
+  switch (dateFormat) {
+    case 0: parts[0] = mm; parts[1] = dd; parts[2] = yy; break;
+    case 1: parts[0] = yy; parts[1] = mm; parts[2] = dd; break;
+    default: parts[0] = dd; parts[1] = mm; parts[2] = yy; break;
+  }
+  const uint8_t sep = DateSeparator(dateFormat);
+  for (int p = 0; p < 3; ++p) {
+    out[p * 3] = parts[p][0];
+    out[p * 3 + 1] = parts[p][1];
+    if (p < 2) out[p * 3 + 2] = sep;
+  }
+}
+
+void DecodeRecord() {
+  if (NoDatabaseInUse("DecodeRecord")) return;
+  WorkArea& wa = *CurrentWorkArea();
+  uint8_t* buf = wa.recordBuffer;
+  if (!buf || !wa.rawRecord) return;
+  buf[0] = wa.rawRecord[0] == kDeletedMark ? 1 : 0;
+  size_t pos = 1;
+  for (int k = 0; k < wa.fieldCount; ++k) {
+    const FieldDescriptor& f = wa.fields[k];
+    const size_t slot = SlotSize(f);
+    if (pos + slot > wa.recordBufferSize) return;
+    uint8_t* out = buf + pos;
+    const uint8_t* text = wa.rawRecord + f.offset;  // the header check keeps it inside the record
+    // D, M and N values are taken through a work text of at most 20 characters.
+    const size_t workLen = f.length < kWorkTextMax ? f.length : kWorkTextMax;
+    switch (f.type) {
+      case 'C':
+        out[0] = f.length;
+        std::memcpy(out + 1, text, f.length);
+        break;
+      case 'D': {
+        uint8_t work[kWorkTextMax];
+        std::memset(work, ' ', sizeof work);
+        std::memcpy(work, text, workLen);
+        uint8_t date[kDateTextLen];
+        FormatDbfDate(work, DateFormat, date);
+        WriteDateSlot(out, date);
+        break;
+      }
+      case 'L': {
+        const uint8_t c = f.length > 0 ? text[0] : ' ';
+        out[0] = (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? 1 : 0;
+        break;
+      }
+      case 'M':
+      case 'N':
+        if (f.type == 'N' && f.decimals > 0) {
+          double v = 0;
+          ParseDbfReal(text, workLen, &v);
+          EncodeReal48(v, out);
+        } else {
+          int32_t v = 0;
+          ParseDbfInteger(text, workLen, &v);
+          PutInt32(out, v);
+        }
+        break;
+      default:
+        break;
+    }
+    pos += slot;
+  }
+}
+
+void ClearRecord() {
+  if (NoDatabaseInUse("ClearRecord")) return;
+  WorkArea& wa = *CurrentWorkArea();
+  uint8_t* buf = wa.recordBuffer;
+  if (!buf) return;
+  buf[0] = 0;
+  size_t pos = 1;
+  for (int k = 0; k < wa.fieldCount; ++k) {
+    const FieldDescriptor& f = wa.fields[k];
+    const size_t slot = SlotSize(f);
+    if (pos + slot > wa.recordBufferSize) return;
+    uint8_t* out = buf + pos;
+    switch (f.type) {
+      case 'C':
+        out[0] = f.length;
+        std::memset(out + 1, ' ', f.length);
+        break;
+      case 'D': {
+        const uint8_t s = DateSeparator(DateFormat);
+        const uint8_t blank[kDateTextLen] = {' ', ' ', s, ' ', ' ', s, ' ', ' '};
+        WriteDateSlot(out, blank);
+        break;
+      }
+      case 'L': out[0] = 0; break;
+      default: std::memset(out, 0, slot); break;  // M, N: integer 0 or real 0
+    }
+    pos += slot;
+  }
+}

@@ -1,0 +1,68 @@
+// Field queries of the current work area.
+#include "table/fields.h"
+
+#include "runtime/errors.h"
+#include "table/dbf_header.h"
+#include "table/decode.h"
+#include "table/workarea.h"
+
+namespace {
+
+// The descriptor of field n (1 to the field count) or nullptr after raising
+// error 220 for any other n.
+const FieldDescriptor* Checked(uint8_t n, const char* operation) {
+  WorkArea& wa = *CurrentWorkArea();
+  if (n < 1 || n > wa.fieldCount) {
+    RaiseError(220, "Invalid field number. [" + Text(operation) + "(" + DecimalText(n) + ")]");
+    return nullptr;
+  }
+  return &wa.fields[n - 1];
+}
+
+}  // namespace
+
+uint8_t FieldCount() {
+  if (NoDatabaseInUse("FieldCount()")) return 0;
+  return CurrentWorkArea()->fieldCount;
+}
+
+Text Field(uint8_t n) {
+  if (NoDatabaseInUse("Field()")) return Text();
+  const FieldDescriptor* f = Checked(n, "Field");
+  return f ? f->name : Text();
+}
+
+uint8_t FieldType(uint8_t n) {
+  if (NoDatabaseInUse("FieldType()")) return 0;
+  const FieldDescriptor* f = Checked(n, "FieldType");
+  return f ? f->type : 0;
+}
+
+// A D field reports 8, the length of its date text.
+uint8_t FieldLen(uint8_t n) {
+  if (NoDatabaseInUse("FieldLen()")) return 0;
+  const FieldDescriptor* f = Checked(n, "FieldLen");
+  if (!f) return 0;
+  return f->type == 'D' ? static_cast<uint8_t>(kDateTextLen) : f->length;
+}
+
+uint8_t FieldDec(uint8_t n) {
+  if (NoDatabaseInUse("FieldDec()")) return 0;
+  const FieldDescriptor* f = Checked(n, "FieldDec");
+  return f ? f->decimals : 0;
+}
+
+uint8_t* FieldAddress(uint8_t n) {
+  if (NoDatabaseInUse("FieldAddress()")) return nullptr;
+  WorkArea& wa = *CurrentWorkArea();
+  if (n > wa.fieldCount) {
+    RaiseError(220, "Invalid field number. [FieldAddress(" + DecimalText(n) + ")]");
+    return nullptr;
+  }
+  size_t pos = 0;
+  if (n > 0) {
+    pos = 1;
+    for (int k = 0; k < n - 1; ++k) pos += SlotSize(wa.fields[k]);
+  }
+  return wa.recordBuffer + pos;
+}

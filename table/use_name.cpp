@@ -1,0 +1,81 @@
+#include "table/use_name.h"
+
+namespace {
+
+constexpr uint8_t kBlank = ' ';
+
+uint8_t UpperAsciiChar(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
+
+// 1-based position of the word ALIAS in a trimmed text: after a blank and
+// followed by a blank or the end, any case; 0 when there is none.
+int AliasWordPos(const Text& t) {
+  static const char kWord[] = "ALIAS";
+  for (int i = 2; i + 4 <= t.size(); ++i) {
+    if (t.At(i - 1) != kBlank) continue;
+    bool same = true;
+    for (int k = 0; k < 5 && same; ++k) same = UpperAsciiChar(t.At(i + k)) == static_cast<uint8_t>(kWord[k]);
+    if (same && (i + 5 > t.size() || t.At(i + 5) == kBlank)) return i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+Text UpperAscii(const Text& s) {
+  Text t = s;
+  for (int i = 0; i < t.size(); ++i) t[i] = UpperAsciiChar(t[i]);
+  return t;
+}
+
+Text TrimBlanks(const Text& s) {
+  int first = 1, last = s.size();
+  while (last >= 1 && s.At(last) == kBlank) --last;
+  while (first <= last && s.At(first) == kBlank) ++first;
+  return s.Copy(first, last - first + 1);
+}
+
+UseName ParseUseName(const Text& name) {
+  UseName u;
+  const Text trimmed = TrimBlanks(name);
+
+  Text n = UpperAscii(trimmed);
+  n += ' ';
+  Text collapsed;
+  for (int i = 0; i < n.size(); ++i)
+    if (!(n[i] == kBlank && collapsed.size() > 0 && collapsed[collapsed.size() - 1] == kBlank))
+      collapsed.Add(n[i]);
+  u.normalised = collapsed;
+
+  int at = u.normalised.Pos(Text(" ALIAS "));
+  if (at > 0) {
+    u.alias = u.normalised.Copy(at + 7, 10);
+    int blank = u.alias.Pos(kBlank);
+    if (blank > 0) u.alias.Cut(blank - 1);
+  }
+
+  int word = AliasWordPos(trimmed);
+  u.fileName = word > 0 ? TrimBlanks(trimmed.Copy(1, word - 1)) : trimmed;
+  return u;
+}
+
+Text DefaultAlias(const Text& fileName) {
+  int start = 1;
+  for (int i = 1; i <= fileName.size(); ++i) {
+    uint8_t c = fileName.At(i);
+    if (c == '/' || c == '\\' || c == ':') start = i + 1;
+  }
+  Text base = fileName.Copy(start, Text::kMax);
+  for (int i = base.size(); i >= 1; --i)
+    if (base.At(i) == '.') {
+      base.Cut(i - 1);
+      break;
+    }
+  return UpperAscii(base).Cut(10);
+}
+
+std::string WithDefaultExtension(const std::string& path) {
+  size_t slash = path.rfind('/');
+  size_t from = slash == std::string::npos ? 0 : slash + 1;
+  if (path.find('.', from) == std::string::npos) return path + ".DBF";
+  return path;
+}

@@ -1,0 +1,103 @@
+// Ending the real program from outside and by Ctrl+C, in a real terminal
+// emulator: the terminal is restored and the parent sees how it ended.
+#include "tests/dbf_fixture.h"
+#include "tests/tmux_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+
+#include <time.h>
+
+namespace {
+
+class EndToEndSignals : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!tmux::Available()) GTEST_SKIP() << "tmux is not installed";
+    dir_ = dbf::ScratchDir("e2e-signals");
+    dbf::WriteTable(dir_ + "/customer.dbf", dbf::Generated(3, 4));
+  }
+  void TearDown() override {
+    if (!dir_.empty()) dbf::RemoveTree(dir_);
+  }
+  // Runs the program on customer.dbf up to the field list, keeping the
+  // shell's terminal settings before and after it.
+  bool StartToFieldList(tmux::Pane& pane) {
+    std::string cmd = "stty -g > stty.before; " + tmux::Quote(KARVELO_BINARY) +
+                      " customer; s=$?; stty -g > stty.after; echo \"exit=$s\" > exitcode";
+    return tmux::Start(pane, dir_, cmd) && tmux::WaitForText(pane, "Fields to choose from");
+  }
+  bool TerminalRestored() {
+    std::ifstream before(dir_ + "/stty.before"), after(dir_ + "/stty.after");
+    std::string a, b;
+    std::getline(before, a);
+    std::getline(after, b);
+    return !a.empty() && a == b;
+  }
+  std::string dir_;
+};
+
+bool ProcessGone(int pid, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string s;
+    std::getline(stat, s);
+    size_t close = s.rfind(')');
+    if (s.empty() || (close != std::string::npos && close + 2 < s.size() && s[close + 2] == 'Z')) return true;
+    timespec ts{0, 50 * 1000000L};
+    nanosleep(&ts, nullptr);
+  }
+  return false;
+}
+
+TEST_F(EndToEndSignals, SignalFromOutsideEndsByThatSignal) {
+  const struct {
+    int sig;
+    int shellStatus;
+  } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGINT, 130}};
+  for (const auto& c : cases) {
+    tmux::Pane pane;
+    ASSERT_TRUE(StartToFieldList(pane)) << tmux::CaptureText(pane);
+    int pid = tmux::ProgramPid(pane);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, c.sig), 0);
+    EXPECT_EQ(tmux::WaitForExit(pane), c.shellStatus) << c.sig << "\n" << tmux::CaptureText(pane);
+    EXPECT_TRUE(TerminalRestored()) << c.sig;
+    std::remove((dir_ + "/exitcode").c_str());
+  }
+}
+
+TEST_F(EndToEndSignals, CtrlCInAKeyWaitEndsWith255AndLeavesCaretC) {
+  tmux::Pane pane;
+  ASSERT_TRUE(StartToFieldList(pane)) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"C-c"});
+  EXPECT_EQ(tmux::WaitForExit(pane), 255) << tmux::CaptureText(pane);
+  EXPECT_TRUE(TerminalRestored());
+  std::string text = tmux::CaptureText(pane);
+  EXPECT_NE(text.find("^C"), std::string::npos) << text;
+}
+
+TEST_F(EndToEndSignals, FlowControlKeysReachTheProgram) {
+  // Ctrl+S and Ctrl+Q are keys here, not flow control: the terminal must not
+  // stop output on Ctrl+S, so the list still answers the next key.
+  tmux::Pane pane;
+  ASSERT_TRUE(StartToFieldList(pane)) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"C-s"});
+  tmux::SendKeys(pane, {"Escape"});
+  EXPECT_EQ(tmux::WaitForExit(pane), 0) << tmux::CaptureText(pane);
+  EXPECT_TRUE(TerminalRestored());
+}
+
+TEST_F(EndToEndSignals, ClosedTerminalEndsTheProgram) {
+  tmux::Pane pane;
+  ASSERT_TRUE(StartToFieldList(pane)) << tmux::CaptureText(pane);
+  int pid = tmux::ProgramPid(pane);
+  ASSERT_GT(pid, 0);
+  tmux::KillPane(pane);
+  EXPECT_TRUE(ProcessGone(pid, 10000));
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// The real program in a real terminal emulator: start-up, the ways it ends
+// early, and what stays in the terminal afterwards.
+#include "tests/dbf_fixture.h"
+#include "tests/tmux_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class EndToEndStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!tmux::Available()) GTEST_SKIP() << "tmux is not installed";
+    dir_ = dbf::ScratchDir("e2e-start");
+  }
+  void TearDown() override {
+    if (!dir_.empty()) dbf::RemoveTree(dir_);
+  }
+  std::string dir_;
+};
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  return s;
+}
+
+// The stty settings the shell had before and after the program.
+bool SttySame(const std::string& dir) {
+  std::ifstream before(dir + "/stty.before"), after(dir + "/stty.after");
+  std::string a, b;
+  std::getline(before, a);
+  std::getline(after, b);
+  return !a.empty() && a == b;
+}
+
+constexpr char kSttyWrap[] = "stty -g > stty.before; ";
+
+TEST_F(EndToEndStart, TitleAndInstructionScreensWithATable) {
+  dbf::WriteTable(dir_ + "/customer.dbf", dbf::Generated(3, 4));
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::StartProgram(pane, dir_, "CUSTOMER"));
+  ASSERT_TRUE(tmux::WaitForText(pane, "Fields to choose from")) << tmux::CaptureText(pane);
+  std::vector<std::string> rows = tmux::Capture(pane);
+  ASSERT_GE(rows.size(), 25u);
+  EXPECT_EQ(rows[0], std::string(34, ' ') + "KARVELO");
+  EXPECT_NE(rows[4].find("Mark the fields you wish to transfer"), std::string::npos) << tmux::CaptureText(pane);
+  EXPECT_NE(tmux::CaptureText(pane).find("F1"), std::string::npos);
+  tmux::SendKeys(pane, {"Escape"});
+  EXPECT_EQ(tmux::WaitForExit(pane), 0) << tmux::CaptureText(pane);
+}
+
+TEST_F(EndToEndStart, TitleScreenUnderTheExistingFileWarning) {
+  dbf::WriteTable(dir_ + "/customer.dbf", dbf::Generated(2, 2));
+  std::ofstream(dir_ + "/DEFAULT.REC") << "old\r\n";
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::StartProgram(pane, dir_, "customer"));
+  ASSERT_TRUE(tmux::WaitForText(pane, "DEFAULT.REC exists")) << tmux::CaptureText(pane);
+  std::vector<std::string> rows = tmux::Capture(pane);
+  EXPECT_EQ(rows[0], std::string(34, ' ') + "KARVELO");
+  EXPECT_EQ(rows[8], std::string(20, ' ') + "Move the bar to the file you wish to use to build");
+  // Box frames in their code page 437 glyphs.
+  EXPECT_NE(tmux::CaptureText(pane).find("\u2554"), std::string::npos) << tmux::CaptureText(pane);
+  tmux::SendText(pane, "e");
+  EXPECT_EQ(tmux::WaitForExit(pane), 0);
+  std::ifstream old(dir_ + "/DEFAULT.REC");
+  std::string line;
+  std::getline(old, line);
+  EXPECT_EQ(line, "old\r");
+}
+
+TEST_F(EndToEndStart, MissingTableEndsSilentlyWithZero) {
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::Start(pane, dir_, std::string(kSttyWrap) + tmux::Quote(KARVELO_BINARY) +
+                                          " missing; s=$?; stty -g > stty.after; echo \"exit=$s\" > exitcode"));
+  EXPECT_EQ(tmux::WaitForExit(pane), 0);
+  EXPECT_TRUE(SttySame(dir_));
+  EXPECT_EQ(tmux::CaptureText(pane).find("KARVELO"), std::string::npos) << tmux::CaptureText(pane);
+}
+
+TEST_F(EndToEndStart, NotATableLeavesTheHaltBoxInTheTerminal) {
+  std::ofstream(dir_ + "/NOTATABLE.DBF") << "This is a text file, not a table.\n";
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::Start(pane, dir_, std::string(kSttyWrap) + tmux::Quote(KARVELO_BINARY) +
+                                          " notatable; s=$?; stty -g > stty.after; echo \"exit=$s\" > exitcode"));
+  ASSERT_EQ(tmux::WaitForExit(pane), 210) << tmux::CaptureText(pane);
+  EXPECT_TRUE(SttySame(dir_));
+  std::string text = tmux::CaptureText(pane);
+  std::vector<std::string> rows = tmux::Capture(pane);
+  auto at = std::find(rows.begin(), rows.end(), "Program halted.");
+  ASSERT_NE(at, rows.end()) << text;
+  ASSERT_LT(at + 3, rows.end());
+  EXPECT_EQ(at[1], "Error # 210 (Not a dBASE data file)");
+  EXPECT_EQ(at[2], Upper(dir_) + "/NOTATABLE.DBF");
+  EXPECT_EQ(at[3], std::string(80, '-'));
+  // Printed once, after full-screen mode ended.
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Program halted."), 1) << text;
+}
+
+TEST_F(EndToEndStart, SmallTerminalWaitsForTheSizeItNeeds) {
+  dbf::WriteTable(dir_ + "/customer.dbf", dbf::Generated(2, 2));
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::StartProgram(pane, dir_, "customer", "", "xterm-256color", 80, 24));
+  ASSERT_TRUE(tmux::WaitForText(pane, "at least 80 columns and 25 rows")) << tmux::CaptureText(pane);
+  EXPECT_TRUE(tmux::WaitForText(pane, "has 80 columns and 24 rows")) << tmux::CaptureText(pane);
+  tmux::Resize(pane, 80, 25);
+  ASSERT_TRUE(tmux::WaitForText(pane, "Fields to choose from")) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"Escape"});
+  EXPECT_EQ(tmux::WaitForExit(pane), 0);
+}
+
+TEST_F(EndToEndStart, EscAtTheSizeNoticeEndsWithOne) {
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::StartProgram(pane, dir_, "", "", "xterm-256color", 70, 20));
+  ASSERT_TRUE(tmux::WaitForText(pane, "has 70 columns and 20 rows")) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"Escape"});
+  EXPECT_EQ(tmux::WaitForExit(pane), 1);
+}
+
+TEST_F(EndToEndStart, NoTerminalOrNoUsableTypeEndsWithOne) {
+  struct Case {
+    const char* term;
+    const char* message;
+  };
+  // Without a terminal the message comes first of all; TERM problems are
+  // checked with a pane, where standard input and output are a terminal.
+  tmux::PlainRun r = tmux::RunPlain({KARVELO_BINARY}, "/dev/null", {"TERM=xterm"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("standard input is not a terminal"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty());
+
+  const Case cases[] = {
+      {"dumb", "cannot position the cursor"},
+      {"no-such-terminal-type", "not known to terminfo"},
+      {"", "TERM is not set"},
+  };
+  for (const Case& c : cases) {
+    tmux::Pane pane;
+    std::string term = c.term;
+    std::string setTerm = term.empty() ? "unset TERM; " : "";
+    ASSERT_TRUE(tmux::Start(pane, dir_,
+                            setTerm + tmux::Quote(KARVELO_BINARY) +
+                                " 2> err.txt; echo \"exit=$?\" > exitcode",
+                            term.empty() ? "xterm" : term));
+    EXPECT_EQ(tmux::WaitForExit(pane), 1) << c.term;
+    std::ifstream err(dir_ + "/err.txt");
+    std::string line;
+    std::getline(err, line);
+    EXPECT_NE(line.find(c.message), std::string::npos) << c.term << ": " << line;
+    std::remove((dir_ + "/exitcode").c_str());
+  }
+}
+
+TEST_F(EndToEndStart, HelpAndVersionOnlyAsTheSoleArgument) {
+  tmux::PlainRun help = tmux::RunPlain({KARVELO_BINARY, "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("karvelo [TABLE]"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find(".DBF"), std::string::npos);
+  tmux::PlainRun version = tmux::RunPlain({KARVELO_BINARY, "--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("karvelo ") + KARVELO_VERSION + "\n");
+  // With another argument it names a table, and so needs a terminal.
+  tmux::PlainRun both = tmux::RunPlain({KARVELO_BINARY, "--help", "x"});
+  EXPECT_EQ(both.status, 1);
+  EXPECT_TRUE(both.out.empty());
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "tests/tmux_harness.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace tmux {
+namespace {
+
+constexpr int kPollMs = 50;
+
+void SleepMs(int ms) {
+  timespec ts{ms / 1000, long(ms % 1000) * 1000000L};
+  nanosleep(&ts, nullptr);
+}
+
+long long NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Reads both pipes to their end, so neither can fill up and stall the child.
+void ReadBoth(int outFd, int errFd, std::string& out, std::string& err) {
+  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  int open = 2;
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0) continue;
+    for (pollfd& p : fds) {
+      if (p.fd < 0 || p.revents == 0) continue;
+      char buf[4096];
+      ssize_t n = read(p.fd, buf, sizeof buf);
+      if (n > 0) {
+        (&p == &fds[0] ? out : err).append(buf, size_t(n));
+      } else {
+        close(p.fd);
+        p.fd = -1;
+        --open;
+      }
+    }
+  }
+}
+
+PlainRun Spawn(const std::vector<std::string>& argv, const std::string& stdinPath,
+               const std::vector<std::string>& env) {
+  PlainRun r;
+  int outPipe[2], errPipe[2];
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return r;
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = open(stdinPath.c_str(), O_RDONLY);
+    if (in >= 0) dup2(in, 0);
+    dup2(outPipe[1], 1);
+    dup2(errPipe[1], 2);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    unsetenv("TMUX");
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(outPipe[1]);
+  close(errPipe[1]);
+  ReadBoth(outPipe[0], errPipe[0], r.out, r.err);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+PlainRun Tmux(const Pane& pane, std::vector<std::string> args) {
+  args.insert(args.begin(), {"tmux", "-u", "-L", pane.socket, "-f", "/dev/null"});
+  return Spawn(args, "/dev/null", {});
+}
+
+std::string UniqueSocket() {
+  static std::atomic<int> counter{0};
+  return "karvelo-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+bool Available() { return Spawn({"tmux", "-V"}, "/dev/null", {}).status == 0; }
+
+Pane::~Pane() {
+  if (started) Tmux(*this, {"kill-server"});
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'') q += "'\\''";
+    else q += c;
+  }
+  return q + "'";
+}
+
+bool Start(Pane& pane, const std::string& dir, const std::string& shellCommand, const std::string& term,
+           int cols, int rows) {
+  pane.socket = UniqueSocket();
+  pane.dir = dir;
+  // The pane keeps its last picture after the command: sleep holds it open.
+  std::string script = "TERM=" + Quote(term) + "; export TERM; LC_ALL=C.UTF-8; export LC_ALL; " +
+                       "unset NO_COLOR ESCDELAY; " + shellCommand + "; exec sleep 100000";
+  PlainRun r = Tmux(pane, {"new-session", "-d", "-s", "main", "-x", std::to_string(cols), "-y",
+                           std::to_string(rows), "-c", dir, "sh", "-c", script});
+  pane.started = r.status == 0;
+  return pane.started;
+}
+
+bool StartProgram(Pane& pane, const std::string& dir, const std::string& args, const std::string& env,
+                  const std::string& term, int cols, int rows) {
+  std::string cmd = env + (env.empty() ? "" : " ") + Quote(KARVELO_BINARY) + " " + args +
+                    "; echo \"exit=$?\" > exitcode";
+  return Start(pane, dir, cmd, term, cols, rows);
+}
+
+void SendKeys(const Pane& pane, const std::vector<std::string>& keyNames) {
+  std::vector<std::string> args = {"send-keys", "-t", "main"};
+  args.insert(args.end(), keyNames.begin(), keyNames.end());
+  Tmux(pane, args);
+}
+
+void SendText(const Pane& pane, const std::string& text) { Tmux(pane, {"send-keys", "-t", "main", "-l", text}); }
+
+void Resize(const Pane& pane, int cols, int rows) {
+  Tmux(pane, {"resize-window", "-t", "main", "-x", std::to_string(cols), "-y", std::to_string(rows)});
+}
+
+void KillPane(const Pane& pane) { Tmux(pane, {"kill-pane", "-t", "main"}); }
+
+std::vector<std::string> Capture(const Pane& pane, bool attributes) {
+  std::vector<std::string> args = {"capture-pane", "-p", "-t", "main"};
+  if (attributes) args.push_back("-e");
+  PlainRun r = Tmux(pane, args);
+  std::vector<std::string> rows;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+std::string CaptureText(const Pane& pane) {
+  std::string text;
+  for (const std::string& row : Capture(pane)) text += row + "\n";
+  return text;
+}
+
+bool WaitForText(const Pane& pane, const std::string& text, int timeoutMs) {
+  long long end = NowMs() + timeoutMs;
+  for (;;) {
+    if (CaptureText(pane).find(text) != std::string::npos) return true;
+    if (NowMs() > end) return false;
+    SleepMs(kPollMs);
+  }
+}
+
+bool WaitForTextGone(const Pane& pane, const std::string& text, int timeoutMs) {
+  long long end = NowMs() + timeoutMs;
+  for (;;) {
+    if (CaptureText(pane).find(text) == std::string::npos) return true;
+    if (NowMs() > end) return false;
+    SleepMs(kPollMs);
+  }
+}
+
+std::optional<int> WaitForExit(const Pane& pane, int timeoutMs) {
+  long long end = NowMs() + timeoutMs;
+  for (;;) {
+    std::string s = ReadFile(pane.dir + "/exitcode");
+    if (s.rfind("exit=", 0) == 0 && s.find('\n') != std::string::npos) return std::atoi(s.c_str() + 5);
+    if (NowMs() > end) return std::nullopt;
+    SleepMs(kPollMs);
+  }
+}
+
+int ProgramPid(const Pane& pane, int timeoutMs) {
+  PlainRun r = Tmux(pane, {"display-message", "-p", "-t", "main", "#{pane_pid}"});
+  int shellPid = std::atoi(r.out.c_str());
+  if (shellPid <= 0) return 0;
+  long long end = NowMs() + timeoutMs;
+  for (;;) {
+    // The program is the child of the pane's shell named after the binary.
+    if (DIR* d = opendir("/proc")) {
+      while (dirent* e = readdir(d)) {
+        int pid = std::atoi(e->d_name);
+        if (pid <= 0) continue;
+        std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::string name = stat.substr(stat.find('(') + 1, close - stat.find('(') - 1);
+        int ppid = 0;
+        char state = 0;
+        if (sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) != 2) continue;
+        if (ppid == shellPid && name == "karvelo") {
+          closedir(d);
+          return pid;
+        }
+      }
+      closedir(d);
+    }
+    if (NowMs() > end) return 0;
+    SleepMs(kPollMs);
+  }
+}
+
+PlainRun RunPlain(const std::vector<std::string>& argv, const std::string& stdinPath,
+                  const std::vector<std::string>& env) {
+  return Spawn(argv, stdinPath, env);
+}
+
+}  // namespace tmux

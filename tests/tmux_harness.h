@@ -1,0 +1,62 @@
+#pragma once
+// Runs the real program in a real terminal emulator: a private tmux server
+// (its own socket, no configuration) with one 80x25 pane, keys sent as a
+// person would type them, the pane read back as text.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tmux {
+
+bool Available();  // tmux can be run
+
+struct Pane {
+  std::string socket;  // -L name, unique to this pane
+  std::string dir;     // working folder of the program
+  bool started = false;
+  ~Pane();             // kills the server
+};
+
+// Starts `shellCommand` (run by sh) in `dir` with TERM `term` and a UTF-8
+// locale, in a pane of cols x rows. The pane stays open after the command.
+bool Start(Pane& pane, const std::string& dir, const std::string& shellCommand,
+           const std::string& term = "xterm-256color", int cols = 80, int rows = 25);
+// Starts the program with `args` (already quoted for sh); its exit status
+// lands in dir/exitcode as "exit=N" once it has ended. `env` is put before
+// the command ("NO_COLOR=1", for example).
+bool StartProgram(Pane& pane, const std::string& dir, const std::string& args,
+                  const std::string& env = "", const std::string& term = "xterm-256color",
+                  int cols = 80, int rows = 25);
+
+void SendKeys(const Pane& pane, const std::vector<std::string>& keyNames);  // "Down", "Enter", "C-c"
+void SendText(const Pane& pane, const std::string& text);                   // typed literally
+void Resize(const Pane& pane, int cols, int rows);
+void KillPane(const Pane& pane);  // closes the terminal under the program
+
+// The visible pane, one text per row (trailing blanks removed); with
+// `attributes` the rows carry the escape sequences of their colours.
+std::vector<std::string> Capture(const Pane& pane, bool attributes = false);
+std::string CaptureText(const Pane& pane);  // the rows joined with line ends
+
+// Polls the pane until `text` appears (true) or `timeoutMs` has passed.
+bool WaitForText(const Pane& pane, const std::string& text, int timeoutMs = 20000);
+// Polls until `text` is gone from the pane.
+bool WaitForTextGone(const Pane& pane, const std::string& text, int timeoutMs = 20000);
+// The program's exit status once it has ended (from dir/exitcode).
+std::optional<int> WaitForExit(const Pane& pane, int timeoutMs = 20000);
+// The running program's process id (0 when not found).
+int ProgramPid(const Pane& pane, int timeoutMs = 20000);
+
+// Quotes a text for sh.
+std::string Quote(const std::string& s);
+
+// Runs a command without a terminal: standard input from `stdinPath`,
+// standard output and error read through pipes.
+struct PlainRun {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out, err;
+};
+PlainRun RunPlain(const std::vector<std::string>& argv, const std::string& stdinPath = "/dev/null",
+                  const std::vector<std::string>& env = {});
+
+}  // namespace tmux

@@ -1,0 +1,115 @@
+// Whole runs of the real program in a real terminal emulator, as a person
+// does them: the pick list, the field list, the conversion and the viewer.
+#include "tests/dbf_fixture.h"
+#include "tests/tmux_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class EndToEndRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!tmux::Available()) GTEST_SKIP() << "tmux is not installed";
+    dir_ = dbf::ScratchDir("e2e-run");
+  }
+  void TearDown() override {
+    if (!dir_.empty()) dbf::RemoveTree(dir_);
+  }
+  std::string ReadMergeFile() {
+    std::ifstream f(dir_ + "/DEFAULT.REC", std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+  std::string dir_;
+};
+
+// A table whose fields are named after it, so the field list shows which
+// table was opened.
+dbf::TableSpec NamedTable(const std::string& prefix, int records) {
+  dbf::TableSpec t;
+  t.fields = {{prefix + "NAME", 'C', 10, 0}, {prefix + "NUM", 'N', 4, 0}};
+  for (int r = 1; r <= records; ++r) t.records.push_back({{prefix + std::to_string(r), std::to_string(r)}});
+  return t;
+}
+
+TEST_F(EndToEndRun, PickListDownAndEnterOpensTheSecondTable) {
+  dbf::WriteTable(dir_ + "/ALPHA.DBF", NamedTable("AL", 2));
+  dbf::WriteTable(dir_ + "/BETA.DBF", NamedTable("BE", 2));
+  dbf::WriteTable(dir_ + "/GAMMA.DBF", NamedTable("GA", 2));
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::StartProgram(pane, dir_, ""));
+  ASSERT_TRUE(tmux::WaitForText(pane, " Databases ")) << tmux::CaptureText(pane);
+  std::string list = tmux::CaptureText(pane);
+  size_t alpha = list.find("ALPHA.DBF"), beta = list.find("BETA.DBF"), gamma = list.find("GAMMA.DBF");
+  ASSERT_NE(gamma, std::string::npos) << list;
+  EXPECT_LT(alpha, beta);
+  EXPECT_LT(beta, gamma);
+  tmux::SendKeys(pane, {"Down"});
+  tmux::SendKeys(pane, {"Enter"});
+  ASSERT_TRUE(tmux::WaitForText(pane, "Fields to choose from")) << tmux::CaptureText(pane);
+  std::string fields = tmux::CaptureText(pane);
+  EXPECT_NE(fields.find("BENAME"), std::string::npos) << fields;
+  EXPECT_EQ(fields.find("ALNAME"), std::string::npos) << fields;
+  tmux::SendKeys(pane, {"Escape"});
+  EXPECT_EQ(tmux::WaitForExit(pane), 0);
+}
+
+TEST_F(EndToEndRun, TagConvertAndPageThroughTheResult) {
+  dbf::WriteTable(dir_ + "/customer.dbf", NamedTable("CU", 30));
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::StartProgram(pane, dir_, "customer"));
+  ASSERT_TRUE(tmux::WaitForText(pane, "Fields to choose from")) << tmux::CaptureText(pane);
+  // Tag the second field, then the first: the template follows that order.
+  tmux::SendKeys(pane, {"Down"});
+  tmux::SendKeys(pane, {"Space"});
+  tmux::SendKeys(pane, {"Up"});
+  tmux::SendKeys(pane, {"Space"});
+  tmux::SendKeys(pane, {"Enter"});
+  ASSERT_TRUE(tmux::WaitForText(pane, "Do you wish to view the DEFAULT.REC file just created Y/N ?"))
+      << tmux::CaptureText(pane);
+  tmux::SendText(pane, "y");
+  ASSERT_TRUE(tmux::WaitForText(pane, "Press any key to continue, ESC = Exit")) << tmux::CaptureText(pane);
+  std::vector<std::string> rows = tmux::Capture(pane);
+  EXPECT_EQ(rows[0], "@TEMPLATE{");
+  EXPECT_EQ(rows[1], "<CUNUM>\\");
+  EXPECT_EQ(rows[2], "<CUNAME>}");
+  EXPECT_EQ(rows[4], "@DATA");
+  EXPECT_EQ(rows[24], "Press any key to continue, ESC = Exit");
+  tmux::SendText(pane, " ");
+  ASSERT_TRUE(tmux::WaitForTextGone(pane, "@TEMPLATE{")) << tmux::CaptureText(pane);
+  ASSERT_TRUE(tmux::WaitForText(pane, "Press any key to continue, ESC = Exit")) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"Escape"});
+  EXPECT_EQ(tmux::WaitForExit(pane), 0) << tmux::CaptureText(pane);
+  std::string merge = ReadMergeFile();
+  EXPECT_EQ(merge.rfind("@TEMPLATE{\r\n<CUNUM>\\\r\n<CUNAME>}\r\n\r\n@DATA\r\n", 0), 0u) << merge;
+  EXPECT_NE(merge.find("CU30"), std::string::npos);
+}
+
+TEST_F(EndToEndRun, ProgressWindowDuringALargeConversionAndSigtermThere) {
+  dbf::WriteTable(dir_ + "/big.dbf", dbf::Generated(4, 400000));
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::Start(pane, dir_, "stty -g > stty.before; " + tmux::Quote(KARVELO_BINARY) +
+                                          " big; s=$?; stty -g > stty.after; echo \"exit=$s\" > exitcode"));
+  ASSERT_TRUE(tmux::WaitForText(pane, "Fields to choose from")) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"Space"});
+  tmux::SendKeys(pane, {"Enter"});
+  ASSERT_TRUE(tmux::WaitForText(pane, "JOB PROGRESS")) << tmux::CaptureText(pane);
+  int pid = tmux::ProgramPid(pane);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_EQ(tmux::WaitForExit(pane), 143) << tmux::CaptureText(pane);
+  std::ifstream before(dir_ + "/stty.before"), after(dir_ + "/stty.after");
+  std::string a, b;
+  std::getline(before, a);
+  std::getline(after, b);
+  EXPECT_EQ(a, b);
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The file pick list in a scratch directory: the fitted window, scrolling,
+// the "No Files" box, the option words and what PickFile returns.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dbf_fixture.h"
+#include "dialogs/file_list.h"
+#include "dialogs/list_engine.h"
+#include "dialogs/pick_list.h"
+#include "platform/backend.h"
+#include "platform/files.h"
+#include "platform/pc.h"
+#include "platform/process.h"
+#include "runtime/errors.h"
+#include "runtime/keyboard.h"
+#include "screen/colors.h"
+#include "screen/direct.h"
+#include "screen/video.h"
+#include "entry/text_helpers.h"
+#include "table/activity.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string At(int col, const std::string& s) { return std::string(size_t(col - 1), ' ') + s; }
+std::string Rep(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+// Pictures taken at each key wait of the list.
+std::vector<std::vector<std::string>> shots;
+void Shoot() {
+  std::vector<std::string> rows{""};
+  for (int r = 1; r <= 25; ++r) rows.push_back(plat::ScreenRow(r));
+  shots.push_back(rows);
+}
+
+// A row of the program's window, solid-block frame from column 2, with
+// `inner` cells between the frame columns.
+std::string FileRow(const std::string& name, int inner = 14) {
+  return At(2, "█ " + name + std::string(size_t(inner - 1) - name.size(), ' ') + "█");
+}
+
+class DialogPickList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::HeadlessReset();
+    InitErrors();
+    InitKeyboard();
+    InitColors();
+    InitDirectScreen();
+    FreeWindowStack();
+    InitWindows();
+    InitActivity();
+    InitLists();
+    InitPickList();
+    RowFirstCoords = false;
+    ExplodeMode = 2;
+    shots.clear();
+    ListKeyHook = Shoot;
+    oldDir = fs::current_path().string();
+    dir = dbf::ScratchDir("pick");
+    ASSERT_EQ(plat::ChDir(dir), 0);
+    SetPickColors(15, 2, 0, 7);
+    SetPickWindow(2, 5, 14, 15, 0x43, " Databases ");
+  }
+  void TearDown() override {
+    ListKeyHook = nullptr;
+    plat::SetHeapBudget(SIZE_MAX);
+    InitPickList();
+    plat::ChDir(oldDir);
+    dbf::RemoveTree(dir);
+  }
+  void Touch(const std::string& name) { std::ofstream(dir + "/" + name) << "x"; }
+  std::string oldDir, dir;
+};
+
+TEST_F(DialogPickList, ThreeFilesSortedInAFittedWindow) {
+  for (const char* n : {"B.DBF", "A.DBF", "AB.DBF", "NOTES.TXT"}) Touch(n);
+  plat::ScriptKeys({plat::Key('\r')});
+  EXPECT_EQ(PickFile("*.DBF"), "A.DBF");
+  ASSERT_EQ(shots.size(), 1u);
+  const auto& s = shots[0];
+  EXPECT_EQ(s[4], "");
+  EXPECT_EQ(s[5], At(2, "█▀▀ Databases ▀█"));
+  EXPECT_EQ(s[6], FileRow("A.DBF"));
+  EXPECT_EQ(s[7], FileRow("AB.DBF"));
+  EXPECT_EQ(s[8], FileRow("B.DBF"));
+  EXPECT_EQ(s[9], At(2, "█" + Rep("▄", 14) + "█"));
+  EXPECT_EQ(s[10], "");
+  // The window settings are back as they were.
+  EXPECT_EQ(PickWindow.bottom, 14);
+  EXPECT_EQ(PickWindow.right, 13);
+  EXPECT_EQ(PickWindow.textWidth, 11);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(plat::ScreenRow(r), "");
+}
+
+TEST_F(DialogPickList, TwelveFilesKeepTheWindowAndScroll) {
+  for (int i = 1; i <= 12; ++i) Touch("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".DBF");
+  std::vector<plat::ScriptedKey> keys(9, plat::Scan(0x50));
+  keys.push_back(plat::Key('\r'));
+  plat::ScriptKeys(keys);
+  EXPECT_EQ(PickFile("*.DBF"), "F10.DBF");
+  ASSERT_EQ(shots.size(), 10u);
+  const auto& first = shots[0];
+  for (int i = 1; i <= 9; ++i) EXPECT_EQ(first[size_t(5 + i)], FileRow("F0" + std::to_string(i) + ".DBF"));
+  EXPECT_EQ(first[15], At(2, "█" + Rep("▄", 11) + "▄↓▄█"));
+  const auto& last = shots[9];
+  EXPECT_EQ(last[6], FileRow("F02.DBF"));
+  EXPECT_EQ(last[14], FileRow("F10.DBF"));
+  EXPECT_EQ(last[15], At(2, "█" + Rep("▄", 11) + "↑↓▄█"));
+  EXPECT_EQ(last[16], "");
+}
+
+TEST_F(DialogPickList, NoFilesBoxWaitsForEsc) {
+  for (int r = 1; r <= 25; ++r) PutStrAttr(Text(std::string(80, '.')), uint8_t(r), 1, 0x07);
+  std::vector<std::string> before;
+  for (int r = 1; r <= 25; ++r) before.push_back(plat::ScreenRowRaw(r) + plat::AttrRow(r));
+  plat::ScriptKeys({plat::Key('\r'), plat::Key('x'), plat::Scan(0x48), plat::Key('\x1b')});
+  EXPECT_EQ(PickFile("*.DBF"), "");
+  EXPECT_EQ(plat::KeysLeft(), 0u);
+  ASSERT_FALSE(shots.empty());
+  const auto& s = shots[0];
+  EXPECT_EQ(s[5], "." + std::string("█▀Press <Esc>█") + std::string(65, '.'));
+  EXPECT_EQ(s[6], "." + std::string("█No Files    █") + std::string(65, '.'));
+  EXPECT_EQ(s[7], "." + std::string("█") + Rep("▄", 12) + "█" + std::string(65, '.'));
+  EXPECT_EQ(s[8], std::string(80, '.'));
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(plat::ScreenRowRaw(r) + plat::AttrRow(r), before[size_t(r - 1)]);
+}
+
+TEST_F(DialogPickList, DirectoryPartComesBeforeTheWholeChosenName) {
+  fs::create_directory(dir + "/data");
+  std::ofstream(dir + "/data/My Table.dbf") << "x";
+  // The spec is upper-cased; the stored name keeps its case and its blank.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"data\\*.dbf", "DATA\\My Table.dbf"},
+      {"  data/*.DBF  ", "DATA/My Table.dbf"},
+      {dir + "/data/*.dbf", Upper(Text(dir)).str() + "/DATA/My Table.dbf"},
+      {"*.DBF", ""},
+  };
+  for (const auto& [spec, want] : cases) {
+    SCOPED_TRACE(spec);
+    shots.clear();
+    plat::ScriptKeys({want.empty() ? plat::Key('\x1b') : plat::Key('\r')});
+    EXPECT_EQ(PickFile(Text(spec)).str(), want);
+    ASSERT_FALSE(shots.empty());
+    if (!want.empty()) {
+      EXPECT_EQ(shots[0][6], FileRow("My Table.dbf"));
+    }
+  }
+}
+
+TEST_F(DialogPickList, SeedOpensTheListOnThatFile) {
+  for (const char* n : {"alpha.dbf", "Customer.dbf", "zeta.dbf"}) Touch(n);
+  struct Case {
+    const char* spec;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"*.dbf seed=customer.dbf", "Customer.dbf"},
+      {"*.DBF", "Customer.dbf"},  // no options: the seed of the last call stays
+      {"*.DBF SEED=MISSING.DBF", "alpha.dbf"},
+      {"*.DBF NORMAL", "alpha.dbf"},  // options without the word: no seed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spec);
+    plat::ScriptKeys({plat::Key('\r')});
+    EXPECT_EQ(PickFile(c.spec), c.want);
+  }
+}
+
+TEST_F(DialogPickList, NoExtensionShowsStemsAndGivesTheMasksExtensionBack) {
+  for (const char* n : {"Alpha.dbf", "beta.DBF", "two.dots.dbf"}) Touch(n);
+  SetPickWindow(2, 5, 14, 15, 0x43, " Files ");
+  plat::ScriptKeys({plat::Scan(0x50), plat::Scan(0x50), plat::Key('\r')});
+  EXPECT_EQ(PickFile("*.dbf noextension"), "two.dots.DBF");
+  const auto& s = shots[0];
+  EXPECT_EQ(s[5], At(2, "█▀▀ Files ▀█"));
+  EXPECT_EQ(s[6], FileRow("Alpha", 10));
+  EXPECT_EQ(s[7], FileRow("beta", 10));
+  EXPECT_EQ(s[8], FileRow("two.dots", 10));
+  EXPECT_EQ(s[9], At(2, "█" + Rep("▄", 10) + "█"));
+}
+
+TEST_F(DialogPickList, AttributeOptionWords) {
+  Touch("plain.dbf");
+  Touch(".hidden.dbf");
+  Touch("locked.dbf");
+  fs::permissions(dir + "/locked.dbf", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_directory(dir + "/folder.dbf");
+  struct Case {
+    const char* spec;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {"*.DBF", {"plain.dbf"}},
+      {"*.DBF READONLY", {"locked.dbf"}},
+      {"*.DBF HIDDEN", {".hidden.dbf"}},
+      {"*.DBF DIRECTORY", {"folder.dbf"}},
+      {"*.DBF READONLY NORMAL", {"locked.dbf", "plain.dbf"}},
+      {"*.DBF ANYFILE", {".hidden.dbf", "folder.dbf", "locked.dbf", "plain.dbf"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spec);
+    shots.clear();
+    plat::ScriptKeys({plat::Key('\r')});
+    EXPECT_EQ(PickFile(c.spec).str(), c.listed[0]);
+    ASSERT_EQ(shots.size(), 1u);
+    for (size_t i = 0; i < c.listed.size(); ++i) EXPECT_EQ(shots[0][6 + i], FileRow(c.listed[i]));
+    EXPECT_EQ(shots[0][6 + c.listed.size()], At(2, "█" + Rep("▄", 14) + "█"));
+  }
+}
+
+TEST_F(DialogPickList, EscReturnsNothing) {
+  Touch("A.DBF");
+  plat::ScriptKeys({plat::Key('\x1b')});
+  EXPECT_EQ(PickFile("*.DBF"), "");
+}
+
+TEST_F(DialogPickList, NoMemoryForAnEntryHalts) {
+  Touch("A.DBF");
+  Touch("B.DBF");
+  plat::SetHeapBudget(plat::HeapInUse() + sizeof(FileEntry));
+  try {
+    PickFile("*.DBF");
+    ADD_FAILURE() << "no halt";
+  } catch (const plat::ProgramExit& e) {
+    EXPECT_EQ(e.code, 217);
+  }
+  plat::SetHeapBudget(SIZE_MAX);
+  EXPECT_EQ(ErrorCode, 217);
+  EXPECT_EQ(ErrorContext, "[PickFile]");
+}
+
+}  // namespace

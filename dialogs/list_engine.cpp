@@ -43,9 +43,10 @@ void WriteItem(int item) {
 
 // The bar colours, or the normal ones, over the current item's row.
 void PaintBar(uint8_t fg, uint8_t bg) {
+  if (Rows() < 1 || InnerWidth() < 1) return;  // no inner cell to paint
   uint8_t row = ItemRow(List.current);
   if (List.tagList) {
-    PaintAttr(row, uint8_t(Win().left + 2), uint8_t(Win().textWidth - 1), fg, bg);
+    if (Win().textWidth > 1) PaintAttr(row, uint8_t(Win().left + 2), uint8_t(Win().textWidth - 1), fg, bg);
     PaintAttr(row, FirstInnerColumn(), 1, uint8_t(Colors.SelectAttr & 0x0F), List.bg);
   } else {
     PaintAttr(row, FirstInnerColumn(), uint8_t(InnerWidth()), fg, bg);

@@ -1,0 +1,212 @@
+// Decoding stored field texts: integers, reals, the 6-byte real, dates,
+// logicals, and the blank record.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "table/decode.h"
+#include "tests/table_test_support.h"
+
+namespace {
+
+using tabletest::TableTest;
+
+int32_t Int(const std::string& s, bool* ok = nullptr) {
+  int32_t v = 12345;
+  bool r = ParseDbfInteger(reinterpret_cast<const uint8_t*>(s.data()), s.size(), &v);
+  if (ok) *ok = r;
+  return v;
+}
+
+double Real(const std::string& s, bool* ok = nullptr) {
+  double v = 12345;
+  bool r = ParseDbfReal(reinterpret_cast<const uint8_t*>(s.data()), s.size(), &v);
+  if (ok) *ok = r;
+  return v;
+}
+
+TEST(DbfInteger, DecimalAndHexToTheEndElseZero) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int32_t value;
+  } cases[] = {
+      {"42", true, 42},          {"   42", true, 42},        {"-17", true, -17},
+      {"+5", true, 5},           {"0000", true, 0},         {"$FF", true, 255},
+      {"  $ff", true, 255},      {"$7FFFFFFF", true, 2147483647}, {"$FFFFFFFF", true, -1},
+      {"-$10", true, -16},       {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
+      {"2147483648", false, 0},  {"$100000000", false, 0},  {"99999999999999999999", false, 0},
+      {"", false, 0},            {"     ", false, 0},       {"42 ", false, 0},
+      {"4 2", false, 0},         {"4x2", false, 0},         {"+", false, 0},
+      {"$", false, 0},           {"- 5", false, 0},         {"$G1", false, 0},
+      {"1.5", false, 0},         {"*****", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    bool ok;
+    EXPECT_EQ(Int(c.text, &ok), c.value);
+    EXPECT_EQ(ok, c.ok);
+  }
+}
+
+TEST(DbfReal, SignDigitsPointExponentToTheEndElseZero) {
+  struct Case {
+    const char* text;
+    bool ok;
+    double value;
+  } cases[] = {
+      {"  12.50", true, 12.5}, {"12.50 ", false, 0},   {"-0.5", true, -0.5},  {"+7", true, 7},
+      {"1e3", true, 1000},     {"-2.5E-2", true, -0.025}, {"1.5e+2", true, 150}, {"007.25", true, 7.25},
+      {"12.", false, 0},       {".5", false, 0},       {"1e", false, 0},      {"1e+", false, 0},
+      {"", false, 0},          {"      ", false, 0},   {"1,5", false, 0},     {"--1", false, 0},
+      {"*******", false, 0},   {"1.2.3", false, 0},    {"1 e3", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    bool ok;
+    EXPECT_DOUBLE_EQ(Real(c.text, &ok), c.value);
+    EXPECT_EQ(ok, c.ok);
+  }
+}
+
+std::vector<uint8_t> Encoded(double v) {
+  std::vector<uint8_t> out(6, 0xEE);
+  EncodeReal48(v, out.data());
+  return out;
+}
+
+TEST(DbfReal48, KnownBytePatterns) {
+  using B = std::vector<uint8_t>;
+  struct Case {
+    double value;
+    B bytes;
+  } cases[] = {
+      {1.0, B{0x81, 0, 0, 0, 0, 0}},
+      {12.5, B{0x84, 0, 0, 0, 0, 0x48}},
+      {-0.5, B{0x80, 0, 0, 0, 0, 0x80}},
+      {0.0, B{0, 0, 0, 0, 0, 0}},
+      {2.0, B{0x82, 0, 0, 0, 0, 0}},
+      {-3.0, B{0x82, 0, 0, 0, 0, 0xC0}},
+      {0.1, B{0x7D, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C}},  // 1.6 x 2^-4, last bit rounded up
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(Encoded(c.value), c.bytes);
+    EXPECT_NEAR(DecodeReal48(c.bytes.data()), c.value, 1e-12);
+  }
+}
+
+TEST(DbfReal48, RoundTripsRoundingAndRange) {
+  for (double v : {123456.78, -98765.4321, 1e-30, 3.0e37, 0.015625, 999999999.99}) {
+    SCOPED_TRACE(v);
+    EXPECT_NEAR(DecodeReal48(Encoded(v).data()), v, std::fabs(v) * 1e-11);
+  }
+  // Just below 2, the mantissa rounds up into the next exponent.
+  EXPECT_EQ(Encoded(std::nextafter(2.0, 0.0)), (std::vector<uint8_t>{0x82, 0, 0, 0, 0, 0}));
+  // Outside the format's range there is no 6-byte form: zero.
+  for (double v : {1e39, -1e39, 1e-40, double(INFINITY), double(NAN)}) EXPECT_EQ(Encoded(v), std::vector<uint8_t>(6, 0)) << v;
+  // The smallest and the largest exponents.
+  EXPECT_EQ(Encoded(std::ldexp(1.0, -128))[0], 1);
+  EXPECT_EQ(Encoded(std::ldexp(1.5, 126))[0], 255);
+}
+
+// ---- through a table ------------------------------------------------------------
+
+class DbfDecode : public TableTest {
+ protected:
+  // One record holding `value` in a single field of this shape.
+  void OneField(char type, int length, int decimals, const std::string& value) {
+    dbf::TableSpec t;
+    t.fields = {{"F", type, length, decimals}};
+    t.records = {{{value}, false}};
+    dbf::WriteTable(dir_ + "/one.dbf", t);
+    USE("one.dbf", nullptr, 0);
+  }
+  std::string Slot(int n) { return std::string(reinterpret_cast<char*>(FieldAddress(1)), static_cast<size_t>(n)); }
+};
+
+TEST_F(DbfDecode, NumericFieldsAsIntegerOrReal) {
+  OneField('N', 7, 2, "  12.50");
+  EXPECT_EQ(DecodeReal48(FieldAddress(1)), 12.5);
+  OneField('N', 6, 2, "12.50 ");
+  EXPECT_EQ(DecodeReal48(FieldAddress(1)), 0);
+  OneField('N', 20, 5, "     -1234567.12345");
+  EXPECT_NEAR(DecodeReal48(FieldAddress(1)), -1234567.12345, 1e-5);
+  OneField('N', 6, 0, "  -421");
+  int32_t v;
+  std::memcpy(&v, FieldAddress(1), 4);
+  EXPECT_EQ(v, -421);
+  OneField('M', 10, 0, "        17");
+  std::memcpy(&v, FieldAddress(1), 4);
+  EXPECT_EQ(v, 17);
+  OneField('M', 10, 0, "          ");
+  std::memcpy(&v, FieldAddress(1), 4);
+  EXPECT_EQ(v, 0);
+}
+
+TEST_F(DbfDecode, LogicalLetters) {
+  const std::pair<const char*, uint8_t> cases[] = {{"T", 1}, {"t", 1}, {"Y", 1}, {"y", 1}, {"F", 0},
+                                                   {"N", 0}, {"?", 0}, {" ", 0}, {"1", 0}};
+  for (const auto& [text, value] : cases) {
+    SCOPED_TRACE(text);
+    OneField('L', 1, 0, text);
+    EXPECT_EQ(*FieldAddress(1), value);
+  }
+}
+
+TEST_F(DbfDecode, DatesInEveryDateFormat) {
+  const char* expected[] = {"12/31/99", "99.12.31", "31/12/99", "31-12-99",
+                            "31.12.99", "31.12.99", "31.12.99", "31/12/99"};
+  const char* blank[] = {"  /  /  ", "  .  .  ", "  /  /  ", "  -  -  ",
+                         "  .  .  ", "  .  .  ", "  .  .  ", "  /  /  "};
+  for (uint8_t format = 0; format <= 7; ++format) {
+    SCOPED_TRACE(int(format));
+    DateFormat = format;
+    OneField('D', 8, 0, "19991231");
+    EXPECT_EQ(FieldLen(1), 8);
+    EXPECT_EQ(Slot(9), std::string("\x08") + expected[format]);
+    OneField('D', 8, 0, "");  // copied without check, separators put in
+    EXPECT_EQ(Slot(9), std::string("\x08") + blank[format]);
+    SKIP(1);  // past the end: the blank value of ClearRecord
+    EXPECT_EQ(Slot(9), std::string("\x08") + blank[format]);
+  }
+  ApplyCountryCode(49);
+  OneField('D', 8, 0, "19991231");
+  EXPECT_EQ(Slot(9), "\x08" "31.12.99");
+}
+
+TEST_F(DbfDecode, CharacterSlotKeepsTrailingBlanksAndEveryByte) {
+  OneField('C', 10, 0, "");
+  EXPECT_EQ(Slot(11), "\x0A          ");
+  OneField('C', 6, 0, std::string("a\x1A\r\n\0z", 6));
+  EXPECT_EQ(Slot(7), std::string("\x06" "a\x1A\r\n\0z", 7));
+}
+
+TEST_F(DbfDecode, ZeroLengthFieldsDecodeToBlankValues) {
+  dbf::TableSpec t;
+  t.fields = {{"C0", 'C', 0, 0}, {"L0", 'L', 0, 0}, {"N0", 'N', 0, 0}, {"NEXT", 'C', 3, 0}};
+  t.records = {{{"", "", "", "abc"}, false}};
+  dbf::WriteTable(dir_ + "/zero.dbf", t);
+  USE("zero.dbf", nullptr, 0);
+  EXPECT_EQ(RecordBufferSize(Area()), 1 + 1 + 1 + 4 + 4);
+  EXPECT_EQ(*FieldAddress(1), 0);
+  EXPECT_EQ(*FieldAddress(2), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(4)), 4), "\x03" "abc");
+}
+
+TEST_F(DbfDecode, RecordLongerThanItsFieldsDecodesTheFields) {
+  dbf::TableSpec t;
+  t.fields = {{"A", 'C', 3, 0}};
+  t.records = {{{"xyz"}, false}, {{"uvw"}, false}};
+  t.recordLength = 6;  // two bytes after the fields
+  std::vector<uint8_t> b = dbf::Build(t);
+  // Build writes records of 4 bytes; lay them out at 6 bytes each.
+  std::vector<uint8_t> fixed(b.begin(), b.begin() + static_cast<long>(dbf::HeaderLength(t)));
+  for (const char* r : {" xyz..", " uvw.."}) fixed.insert(fixed.end(), r, r + 6);
+  dbf::WriteBytes(dir_ + "/pad.dbf", fixed);
+  USE("pad.dbf", nullptr, 0);
+  SKIP(1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(1)), 4), "\x03" "uvw");
+}
+
+}  // namespace

@@ -1,0 +1,451 @@
+// Opening tables: layouts, names and paths, header checks, work areas.
+#include <cctype>
+#include <filesystem>
+#include <vector>
+
+#include "table/dbf_header.h"
+#include "table/use_name.h"
+#include "tests/table_test_support.h"
+
+namespace {
+
+using tabletest::TableTest;
+
+dbf::TableSpec Small(uint8_t version = 0x03) {
+  dbf::TableSpec t;
+  t.version = version;
+  t.fields = {{"NAME", 'C', 10, 0}, {"Amount", 'N', 8, 2}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0}};
+  t.records = {{{"Anna", "12.50", "19991231", "T"}, false},
+               {{"Bruno", "-3", "20000101", "F"}, true},
+               {{"Carla", "", "", ""}, false}};
+  return t;
+}
+
+class TableOpen : public TableTest {};
+
+class TableOpenLayout : public TableTest, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(TableOpenLayout, ReadsHeaderFieldsAndRecordOne) {
+  const dbf::TableSpec t = Small(GetParam());
+  USE(Write("small.dbf", t), nullptr, 0);
+  WorkArea& wa = Area();
+  EXPECT_EQ(wa.path, Text(PathOf("small.dbf")));
+  EXPECT_EQ(wa.headerLength, dbf::HeaderLength(t));
+  EXPECT_EQ(wa.recordLength, 28);
+  EXPECT_EQ(wa.header[0], GetParam());
+  EXPECT_EQ(RecCount(), 3);
+  EXPECT_EQ(RecNo(), 1);
+  EXPECT_FALSE(dEOF());
+  ASSERT_EQ(FieldCount(), 4);
+  const char* names[] = {"NAME", "Amount", "BORN", "OK"};
+  const uint8_t types[] = {'C', 'N', 'D', 'L'};
+  const uint8_t lens[] = {10, 8, 8, 1};
+  const uint16_t offsets[] = {1, 11, 19, 27};
+  for (uint8_t i = 1; i <= 4; ++i) {
+    EXPECT_EQ(Field(i), Text(names[i - 1]));
+    EXPECT_EQ(FieldType(i), types[i - 1]);
+    EXPECT_EQ(FieldLen(i), lens[i - 1]);
+    EXPECT_EQ(wa.fields[i - 1].offset, offsets[i - 1]);
+  }
+  EXPECT_EQ(FieldDec(2), 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(1)) + 1, 10), "Anna      ");
+  EXPECT_DOUBLE_EQ(DecodeReal48(FieldAddress(2)), 12.5);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(3)) + 1, 8), "12/31/99");
+  EXPECT_EQ(*FieldAddress(4), 1);
+  EXPECT_EQ(Alias(), Text("SMALL"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, TableOpenLayout, ::testing::Values(0x03, 0x83, 0x02));
+
+TEST_F(TableOpen, HundredTwentyEightFieldsAndTenCharacterNames) {
+  dbf::TableSpec t = dbf::Generated(128, 2);
+  t.fields[0].name = "ABCDEFGHIJ";        // byte 10 of the descriptor is the NUL
+  t.fields[1].name = "lower_Case";        // kept as stored
+  std::vector<uint8_t> bytes = dbf::Build(t);
+  ASSERT_EQ(dbf::HeaderLength(t), 4129u);
+  // A name of eleven bytes with no NUL at all: ten are kept.
+  const char eleven[] = "KLMNOPQRSTU";
+  for (int i = 0; i < 11; ++i) bytes[32 + 2 * 32 + i] = static_cast<uint8_t>(eleven[i]);
+  dbf::WriteBytes(dir_ + "/wide.dbf", bytes);
+  USE("wide.dbf", nullptr, 0);
+  EXPECT_EQ(FieldCount(), 128);
+  EXPECT_EQ(Field(1), Text("ABCDEFGHIJ"));
+  EXPECT_EQ(Field(2), Text("lower_Case"));
+  EXPECT_EQ(Field(3), Text("KLMNOPQRST"));
+  EXPECT_EQ(Field(128), Text("F128"));
+  EXPECT_EQ(RecCount(), 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(125)) + 1, 6), "R1F125");
+}
+
+TEST_F(TableOpen, ZeroRecordsGiveBlankBufferAtBothEnds) {
+  dbf::TableSpec t = Small();
+  t.records.clear();
+  USE(Write("empty.dbf", t), nullptr, 0);
+  EXPECT_EQ(RecCount(), 0);
+  EXPECT_EQ(RecNo(), 0);
+  EXPECT_TRUE(dEOF());
+  EXPECT_TRUE(Area().bof);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(1)), 11), "\x0A          ");
+  EXPECT_EQ(std::vector<uint8_t>(FieldAddress(2), FieldAddress(2) + 6), std::vector<uint8_t>(6, 0));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(3)), 9), "\x08  /  /  ");
+  EXPECT_EQ(*FieldAddress(4), 0);
+}
+
+TEST_F(TableOpen, DefaultExtensionOnlyWhenLastComponentHasNoDot) {
+  std::filesystem::create_directory(dir_ + "/v1.0");
+  struct Case {
+    const char* given;
+    const char* stored;
+    const char* path;
+  } cases[] = {
+      {"cust", "cust.dbf", "CUST.DBF"},
+      {"cust.dat", "cust.dat", "CUST.DAT"},
+      {"v1.0/cust", "v1.0/cust.dbf", "V1.0/CUST.DBF"},
+      {"./cust", "cust.dbf", "CUST.DBF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    Write(c.stored, Small());
+    USE(c.given, nullptr, 0);
+    EXPECT_EQ(Area().path, Text(PathOf(c.path)));
+    EXPECT_EQ(RecCount(), 3);
+    CloseArea();
+  }
+}
+
+TEST_F(TableOpen, NameWithBlanksOpensThatFileNotItsFirstWord) {
+  dbf::TableSpec decoy = Small();
+  decoy.records.resize(1);
+  Write("My.dbf", decoy);
+  Write("My Customers.dbf", Small());
+  USE("  My Customers.dbf  ", nullptr, 0);
+  EXPECT_EQ(Area().path, Text(PathOf("MY CUSTOMERS.DBF")));
+  EXPECT_EQ(RecCount(), 3);
+  EXPECT_EQ(Alias(), Text("MY CUSTOME"));
+  // Inner blanks are part of the name, kept exactly.
+  EXPECT_HALT(2, "Failure to open " + PathOf("MY  CUSTOMERS.DBF") + " [OpenDbf]",
+              USE("My  Customers alias  people", nullptr, 0));
+}
+
+TEST(TableUseName, FileNameAndAliasParts) {
+  struct Case {
+    const char* name;
+    const char* fileName;
+    const char* alias;
+    const char* normalised;
+  } cases[] = {
+      {"cust.dbf", "cust.dbf", "", "CUST.DBF "},
+      {"  cust.dbf ALIAS people ", "cust.dbf", "PEOPLE", "CUST.DBF ALIAS PEOPLE "},
+      {"cust alias   averyLongAliasName", "cust", "AVERYLONGA", "CUST ALIAS AVERYLONGALIASNAME "},
+      {"My Data  File.dbf Alias x y", "My Data  File.dbf", "X", "MY DATA FILE.DBF ALIAS X Y "},
+      {"cust.dbf ALIAS", "cust.dbf", "", "CUST.DBF ALIAS "},
+      {"aliased.dbf", "aliased.dbf", "", "ALIASED.DBF "},
+      {"my aliases.dbf", "my aliases.dbf", "", "MY ALIASES.DBF "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseName u = ParseUseName(c.name);
+    EXPECT_EQ(u.fileName, Text(c.fileName));
+    EXPECT_EQ(u.alias, Text(c.alias));
+    EXPECT_EQ(u.normalised, Text(c.normalised));
+  }
+  EXPECT_EQ(DefaultAlias("data/sales.2024.dbf"), Text("SALES.2024"));
+  EXPECT_EQ(DefaultAlias("C:\\dir\\cust"), Text("CUST"));
+  EXPECT_EQ(DefaultAlias("verylongname.dbf"), Text("VERYLONGNA"));
+}
+
+TEST_F(TableOpen, AliasGivenOrTakenFromTheFileName) {
+  Write("cust.dbf", Small());
+  Write("other.dbf", Small());
+  USE("cust.dbf alias people", nullptr, 0);
+  EXPECT_EQ(Alias(), Text("PEOPLE"));
+  CurrentArea = 2;
+  EXPECT_EQ(Alias(), Text(""));
+  EXPECT_HALT(220, "Alias name \"PEOPLE\" already in use. [USE]", USE("other ALIAS People", nullptr, 0));
+}
+
+TEST_F(TableOpen, SameFileNamedTwoWaysIsInUse) {
+  Write("cust.dbf", Small());
+  std::filesystem::create_directory(dir_ + "/sub");
+  const std::string path = PathOf("CUST.DBF");
+  const std::vector<std::string> otherNames = {"cust", "CUST.DBF", dir_ + "/cust.dbf", "sub/../Cust",
+                                               "./cust.DBF"};
+  for (const std::string& other : otherNames) {
+    SCOPED_TRACE(other);
+    CurrentArea = 1;
+    USE("cust.dbf", nullptr, 0);
+    CurrentArea = 2;
+    EXPECT_HALT(214, "File: " + path + " is already in use. [USE]", USE(other, nullptr, 0));
+    InitTableAccess();  // the halt closed every table; start again
+  }
+  // Reopening in the same slot is not a second use.
+  CurrentArea = 1;
+  USE("cust.dbf", nullptr, 0);
+  USE(path, nullptr, 0);
+  EXPECT_EQ(RecCount(), 3);
+}
+
+TEST_F(TableOpen, EmptyNameOnlyClosesTheArea) {
+  USE(Write("cust.dbf", Small()), nullptr, 0);
+  ASSERT_NE(CurrentWorkArea(), nullptr);
+  USE("", nullptr, 0);
+  EXPECT_EQ(CurrentWorkArea(), nullptr);
+  EXPECT_EQ(ErrorCode, 0);
+  USE("   ", nullptr, 0);  // a name of blanks names no file either
+  EXPECT_EQ(CurrentWorkArea(), nullptr);
+}
+
+TEST_F(TableOpen, ReadOnlyTableOpens) {
+  Write("ro.dbf", Small());
+  std::filesystem::permissions(dir_ + "/ro.dbf", std::filesystem::perms::owner_read);
+  USE("ro.dbf", nullptr, 0);
+  EXPECT_EQ(RecCount(), 3);
+  SKIP(1);
+  EXPECT_EQ(RecNo(), 2);
+}
+
+TEST_F(TableOpen, MissingFileOrDirectoryCannotBeOpened) {
+  EXPECT_HALT(2, "Failure to open " + PathOf("NONE.DBF") + " [OpenDbf]", USE("none", nullptr, 0));
+  std::filesystem::create_directory(dir_ + "/folder.dbf");
+  EXPECT_HALT(5, "Failure to open " + PathOf("FOLDER.DBF") + " [OpenDbf]", USE("folder.dbf", nullptr, 0));
+  EXPECT_EQ(CurrentWorkArea(), nullptr);
+}
+
+TEST_F(TableOpen, PathsKeepUpTo255Characters) {
+  // A folder name that brings the path to exactly 255 characters opens...
+  const size_t room = 255 - (PathOf("x").size() - 1) - std::string("/T.DBF").size();
+  const std::string folder(room, 'd');
+  std::filesystem::create_directory(dir_ + "/" + folder);
+  Write(folder + "/t.dbf", Small());
+  USE(folder + "/t", nullptr, 0);
+  EXPECT_EQ(Area().path.size(), 255);
+  EXPECT_EQ(RecCount(), 3);
+  // ...and one character more is refused rather than cut to another name.
+  Write(folder + "/tt.dbf", Small());
+  const std::string longPath = PathOf(folder + "/TT.DBF");
+  ASSERT_EQ(longPath.size(), 256u);
+  tabletest::Halt h = tabletest::CatchHalt([&] { USE(folder + "/tt", nullptr, 0); });
+  EXPECT_EQ(h.errorCode, 3);
+  EXPECT_EQ(h.context.rfind("Failure to open " + longPath.substr(0, 200), 0), 0u);
+}
+
+// ---- refused headers -----------------------------------------------------
+
+struct Refusal {
+  const char* what;
+  void (*mutate)(std::vector<uint8_t>& b, dbf::TableSpec& t);
+  uint16_t code;
+  const char* suffix;  // context after the path
+};
+
+void Rebuild(std::vector<uint8_t>& b, const dbf::TableSpec& t) { b = dbf::Build(t); }
+
+const Refusal kRefusals[] = {
+    {"version 04h", [](auto& b, auto&) { b[0] = 0x04; }, 210, " is not a dBASE database."},
+    {"version 30h", [](auto& b, auto&) { b[0] = 0x30; }, 210, " is not a dBASE database."},
+    {"version 8Bh", [](auto& b, auto&) { b[0] = 0x8B; }, 210, " is not a dBASE database."},
+    {"version F5h", [](auto& b, auto&) { b[0] = 0xF5; }, 210, " is not a dBASE database."},
+    {"version 00h", [](auto& b, auto&) { b[0] = 0x00; }, 210, " is not a dBASE database."},
+    {"empty file", [](auto& b, auto&) { b.clear(); }, 210, " is not a dBASE database."},
+    {"cut inside the first 32 bytes", [](auto& b, auto&) { b.resize(20); }, 210,
+     " is not a dBASE database."},
+    {"cut inside a descriptor", [](auto& b, auto&) { b.resize(70); }, 210, " is not a dBASE database."},
+    {"header longer than 4129", [](auto& b, auto&) { dbf::PutU16(b, 8, 5000); b.resize(6000, ' '); }, 210,
+     " is not a dBASE database."},
+    {"header longer than the file", [](auto& b, auto&) { dbf::PutU16(b, 8, 400); b.resize(300); }, 210,
+     " is not a dBASE database."},
+    {"version 2 shorter than 521", [](auto& b, auto& t) { t.version = 2; Rebuild(b, t); b.resize(520); },
+     210, " is not a dBASE database."},
+    {"no 0Dh terminator",
+     [](auto& b, auto&) { b[32 + 4 * 32] = ' '; }, 210,
+     " is not a dBASE database. (no end of the field list within header length 161)"},
+    {"header length cuts the descriptors",
+     [](auto& b, auto&) { dbf::PutU16(b, 8, 100); }, 210,
+     " is not a dBASE database. (no end of the field list within header length 100)"},
+    {"header length below 32", [](auto& b, auto&) { dbf::PutU16(b, 8, 10); }, 210,
+     " is not a dBASE database. (no end of the field list within header length 10)"},
+    {"fields longer than the record",
+     [](auto& b, auto&) { dbf::PutU16(b, 10, 27); }, 210,
+     " is not a dBASE database. (fields need 28 bytes, record length 27)"},
+    {"record length 0", [](auto& b, auto&) { dbf::PutU16(b, 10, 0); }, 210,
+     " is not a dBASE database. (fields need 28 bytes, record length 0)"},
+    {"numeric wider than 20",
+     [](auto& b, auto& t) { t.fields[1].length = 21; Rebuild(b, t); }, 210,
+     " is not a dBASE database. (field Amount of type N has length 21)"},
+    {"date shorter than 8", [](auto& b, auto& t) { t.fields[2].length = 6; Rebuild(b, t); }, 210,
+     " is not a dBASE database. (field BORN of type D has length 6)"},
+    {"record count with the top bit set", [](auto& b, auto&) { dbf::PutU32(b, 4, 0x80000001u); }, 210,
+     " is not a dBASE database. (record count 2147483649)"},
+};
+
+class TableOpenRefused : public TableTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(TableOpenRefused, HaltsWithCodeAndContext) {
+  dbf::TableSpec t = Small();
+  std::vector<uint8_t> b = dbf::Build(t);
+  GetParam().mutate(b, t);
+  dbf::WriteBytes(dir_ + "/bad.dbf", b);
+  size_t before = plat::HeapInUse();
+  EXPECT_HALT(GetParam().code, PathOf("BAD.DBF") + GetParam().suffix, USE("bad", nullptr, 0));
+  EXPECT_EQ(CurrentWorkArea(), nullptr);
+  EXPECT_EQ(plat::HeapInUse(), before);  // nothing of the refused table is kept
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, TableOpenRefused, ::testing::ValuesIn(kRefusals),
+                         [](const auto& param) {
+                           std::string n;
+                           for (const char* p = param.param.what; *p; ++p)
+                             n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return n;
+                         });
+
+TEST_F(TableOpen, BadTypeLetterNamesFieldLetterAndPath) {
+  dbf::TableSpec t = Small();
+  t.fields[2].type = 'd';
+  Write("bad.dbf", t);
+  EXPECT_HALT(211, "Field: BORN [d] in " + PathOf("BAD.DBF") + " is not a valid field type.",
+              USE("bad.dbf", nullptr, 0));
+}
+
+TEST(TableHeader, FieldsAtTheLimitsAreAccepted) {
+  // A field of length 0, a record longer than its fields, and D/N at 20.
+  dbf::TableSpec t;
+  t.fields = {{"EMPTY", 'C', 0, 0}, {"N20", 'N', 20, 3}, {"D20", 'D', 20, 0}, {"C255", 'C', 255, 0}};
+  t.recordLength = 400;
+  std::vector<uint8_t> b = dbf::Build(t);
+  ParsedHeader h;
+  HeaderRefusal why;
+  ASSERT_TRUE(ParseDbfHeader(b.data(), b.size(), &h, &why)) << why.note.str();
+  EXPECT_EQ(h.fieldCount, 4);
+  EXPECT_EQ(h.recordLength, 400);
+  EXPECT_EQ(h.fields[1].offset, 1);
+  EXPECT_EQ(h.fields[3].offset, 41);
+}
+
+// ---- memory, buffers, closing ---------------------------------------------
+
+TEST_F(TableOpen, CallersBufferMustMatchTheRecordSize) {
+  Write("cust.dbf", Small());
+  uint8_t buffer[1 + 11 + 6 + 11 + 1] = {};
+  USE("cust.dbf", buffer, sizeof buffer);
+  EXPECT_EQ(FieldAddress(0), buffer);
+  EXPECT_EQ(buffer[1], 10);
+  EXPECT_FALSE(Area().ownsBuffer);
+
+  EXPECT_HALT(220, "Buffer is NIL or size is zero, attempting to open CUST.DBF  [USE]",
+              USE(" cust.dbf", nullptr, 30));
+  EXPECT_HALT(220, "Buffer is NIL or size is zero, attempting to open CUST.DBF  [USE]",
+              USE("cust.dbf", buffer, 0));
+  tabletest::Halt h = tabletest::CatchHalt([&] { USE("cust.dbf", buffer, 29); });
+  EXPECT_EQ(h.errorCode, 216);
+  // The line feed and carriage return put the sizes on the next row.
+  EXPECT_EQ(plat::ScreenRow(4), "Database record/buffer size mismatch: " + PathOf("CUST.DBF") + " [USE]");
+  EXPECT_EQ(plat::ScreenRow(5), "Record Size=30, Buffer Size=29");
+}
+
+TEST_F(TableOpen, MemoryRefusalsAtEachReservation) {
+  Write("cust.dbf", Small());
+  // Measure what a successful open reserves, step by step.
+  const size_t base = plat::HeapInUse();
+  USE("cust.dbf", nullptr, 0);
+  const size_t all = plat::HeapInUse() - base;
+  CloseAll();
+  ASSERT_EQ(plat::HeapInUse(), base);
+  const size_t raw = 28, fields = 4 * sizeof(FieldDescriptor), area = sizeof(WorkArea), buf = 30;
+  ASSERT_EQ(all, raw + fields + area + buf);
+
+  const std::string path = PathOf("CUST.DBF");
+  struct Case {
+    size_t budget;
+    std::string context;
+  } cases[] = {
+      {base + raw, "Not enough memory to open " + path},  // not larger than the raw record
+      {base + raw + fields, "Not enough memory to open " + path},
+      {base + raw + fields + area, "[USE(cust.dbf,<@Buffer>,<size>)]"},
+      {base + raw + fields + area + buf, "[USE(cust.dbf,NIL,0)]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.budget - base);
+    plat::SetHeapBudget(c.budget);
+    EXPECT_HALT(217, c.context, USE("cust.dbf", nullptr, 0));
+    EXPECT_EQ(plat::HeapInUse(), base);  // the exit step gave everything back
+    InitTableAccess();
+  }
+  plat::SetHeapBudget(base + all + 1);
+  USE("cust.dbf", nullptr, 0);
+  EXPECT_EQ(RecCount(), 3);
+}
+
+TEST_F(TableOpen, CloseAllAndTheExitStepEmptyEverySlot) {
+  Write("a.dbf", Small());
+  Write("b.dbf", Small());
+  Write("c.dbf", Small());
+  const size_t base = plat::HeapInUse();
+  USE("a", nullptr, 0);
+  CurrentArea = 30;
+  USE("b", nullptr, 0);
+  CurrentArea = 5;
+  ErrorCode = 99;
+  CloseAll();
+  EXPECT_EQ(ErrorCode, 0);
+  EXPECT_EQ(CurrentArea, 1);
+  for (int s = 1; s <= kWorkAreas; ++s) EXPECT_EQ(WorkAreas[s], nullptr) << s;
+  EXPECT_EQ(plat::HeapInUse(), base);
+
+  // The exit step also closes slots 31 and 32, and keeps the halt's code.
+  USE("a", nullptr, 0);
+  CurrentArea = 32;
+  USE("c", nullptr, 0);
+  tabletest::Halt h = tabletest::CatchHalt([] { RaiseError(42, "stop"); });
+  EXPECT_EQ(h.exitCode, 42);
+  EXPECT_EQ(ErrorCode, 42);
+  for (int s = 1; s <= kWorkAreas; ++s) EXPECT_EQ(WorkAreas[s], nullptr) << s;
+  EXPECT_EQ(plat::HeapInUse(), base);
+}
+
+TEST_F(TableOpen, OperationsOnAnEmptySlotHalt) {
+  struct Case {
+    const char* context;
+    void (*op)();
+  } cases[] = {
+      {"GoTop", [] { GoTop(); }},
+      {"GoBottom", [] { GoBottom(); }},
+      {"SKIP()", [] { SKIP(1); }},
+      {"dEOF", [] { dEOF(); }},
+      {"RecCount", [] { RecCount(); }},
+      {"RecNo", [] { RecNo(); }},
+      {"ClearRecord", [] { ClearRecord(); }},
+      {"DecodeRecord", [] { DecodeRecord(); }},
+      {"FieldCount()", [] { FieldCount(); }},
+      {"Field()", [] { Field(1); }},
+      {"FieldType()", [] { FieldType(1); }},
+      {"FieldLen()", [] { FieldLen(1); }},
+      {"FieldDec()", [] { FieldDec(1); }},
+      {"FieldAddress()", [] { FieldAddress(0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.context);
+    CurrentArea = 7;
+    EXPECT_HALT(215, std::string("No database in use [") + c.context + "]  WorkArea = 7", c.op());
+  }
+  EXPECT_FALSE(tabletest::CatchHalt([] { USE("", nullptr, 0); }).halted);
+}
+
+// Tables written by other programs open as their makers describe them.
+TEST_F(TableOpen, TablesFromOtherPrograms) {
+  const std::string data = std::string(KARVELO_SOURCE_DIR) + "/tests/data/";
+  USE(data + "shapelib-cities.dbf", nullptr, 0);
+  EXPECT_EQ(RecCount(), 36);
+  ASSERT_EQ(FieldCount(), 4);
+  EXPECT_EQ(FieldType(4), 'N');
+  EXPECT_EQ(FieldLen(1), 51);
+  USE(data + "shapelib-CoHI_GCS12.dbf", nullptr, 0);
+  bool lower = false;
+  for (uint8_t i = 1; i <= FieldCount(); ++i)
+    for (int k = 0; k < Field(i).size(); ++k) lower |= Field(i)[k] >= 'a' && Field(i)[k] <= 'z';
+  EXPECT_TRUE(lower);
+  EXPECT_HALT(210, plat::FullPath(data + "dbfread-memotest.dbf") + " is not a dBASE database.",
+              USE(data + "dbfread-memotest.dbf", nullptr, 0));
+}
+
+}  // namespace

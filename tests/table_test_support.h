@@ -1,0 +1,104 @@
+#pragma once
+// Shared set-up of the table tests: a fresh platform and table layer, a
+// scratch folder as the current directory, and the catching of halts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "platform/backend.h"
+#include "platform/files.h"
+#include "platform/pc.h"
+#include "platform/process.h"
+#include "runtime/country.h"
+#include "runtime/errors.h"
+#include "table/activity.h"
+#include "table/fields.h"
+#include "table/navigation.h"
+#include "table/workarea.h"
+#include "tests/dbf_fixture.h"
+
+namespace tabletest {
+
+// The context text of the halt box on screen: the rows between the
+// "Error # " row and the row of dashes, joined (a long context wraps).
+inline std::string HaltContext() {
+  const std::string dashes(80, '-');
+  int first = 1, last = 0;
+  for (int r = 1; r <= plat::kRows; ++r) {
+    std::string row = plat::ScreenRowRaw(r);
+    if (row.rfind("Error # ", 0) == 0) first = r + 1;
+    if (row == dashes) {
+      last = r - 1;
+      break;
+    }
+  }
+  std::string text;
+  for (int r = first; r <= last; ++r) text += plat::ScreenRowRaw(r);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+struct Halt {
+  bool halted = false;
+  int exitCode = 0;
+  uint16_t errorCode = 0;
+  std::string context;
+};
+
+template <class F>
+Halt CatchHalt(F&& f) {
+  Halt h;
+  try {
+    std::forward<F>(f)();
+  } catch (const plat::ProgramExit& e) {
+    h.halted = true;
+    h.exitCode = e.code;
+    h.errorCode = ErrorCode;
+    h.context = HaltContext();
+  }
+  return h;
+}
+
+// Expects f to end the program with `code` and exactly this context.
+#define EXPECT_HALT(want_code, want_context, ...)                              \
+  do {                                                                        \
+    ::tabletest::Halt halt_ = ::tabletest::CatchHalt([&] { __VA_ARGS__; });   \
+    EXPECT_TRUE(halt_.halted) << "no halt";                                   \
+    EXPECT_EQ(halt_.errorCode, (want_code));                                  \
+    EXPECT_EQ(halt_.exitCode, (want_code) & 0xFF);                            \
+    EXPECT_EQ(halt_.context, (want_context));                                 \
+  } while (0)
+
+class TableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::HeadlessReset();
+    InitErrors();
+    ApplyCountryCode(0);
+    InitTableAccess();
+    InitActivity();
+    ASSERT_EQ(plat::GetCurDir(&home_), 0);
+    dir_ = dbf::ScratchDir("t");  // short, so most halt contexts fit one row
+    ASSERT_EQ(plat::ChDir(dir_), 0);
+  }
+  void TearDown() override {
+    CatchHalt([] { CloseAll(); });
+    plat::ChDir(home_);
+    dbf::RemoveTree(dir_);
+  }
+
+  // A table file in the scratch folder; returns its name as given.
+  std::string Write(const std::string& name, const dbf::TableSpec& t) {
+    dbf::WriteTable(dir_ + "/" + name, t);
+    return name;
+  }
+  // The path USE keeps for a name of the scratch folder.
+  std::string PathOf(const std::string& name) const { return plat::FullPath(dir_ + "/" + name); }
+  WorkArea& Area() { return *CurrentWorkArea(); }
+
+  std::string home_;
+  std::string dir_;
+};
+
+}  // namespace tabletest

@@ -73,6 +73,26 @@ TEST_F(EndToEndStart, TitleScreenUnderTheExistingFileWarning) {
   EXPECT_EQ(line, "old\r");
 }
 
+TEST_F(EndToEndStart, ColourDisplayOrMonochromeWithNoColor) {
+  dbf::WriteTable(dir_ + "/customer.dbf", dbf::Generated(2, 2));
+  std::ofstream(dir_ + "/DEFAULT.REC") << "old\r\n";
+  struct Case {
+    const char* env;
+    bool blueBackground;  // the colour scheme's white on blue
+  };
+  for (const Case& c : {Case{"", true}, Case{"NO_COLOR=1", false}}) {
+    tmux::Pane pane;
+    ASSERT_TRUE(tmux::StartProgram(pane, dir_, "customer", c.env));
+    ASSERT_TRUE(tmux::WaitForText(pane, "DEFAULT.REC exists")) << tmux::CaptureText(pane);
+    std::string title = tmux::Capture(pane, true)[0];
+    EXPECT_EQ(title.find("\x1b[44m") != std::string::npos, c.blueBackground) << c.env << ": " << title;
+    EXPECT_NE(title.find("KARVELO"), std::string::npos);
+    tmux::SendKeys(pane, {"Escape"});
+    EXPECT_EQ(tmux::WaitForExit(pane), 0) << c.env;
+    std::remove((dir_ + "/exitcode").c_str());
+  }
+}
+
 TEST_F(EndToEndStart, MissingTableEndsSilentlyWithZero) {
   tmux::Pane pane;
   ASSERT_TRUE(tmux::Start(pane, dir_, std::string(kSttyWrap) + tmux::Quote(KARVELO_BINARY) +

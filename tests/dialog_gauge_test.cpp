@@ -176,7 +176,8 @@ TEST_F(DialogGauge, ScaleTexts) {
 
 TEST_F(DialogGauge, WithScaleInSmallLettersDrawsTheScaleUnderANarrowedBar) {
   Open("three.dbf", 3);
-  SetGauge(10, 5, 40, 6, 1, " Copy withscale");  // inner width 29: the 23-cell scale
+  // Inner width 29: the 23-cell scale; a third inner row is added for it.
+  SetGauge(10, 5, 40, 7, 1, " Copy withscale");
   StartGauge();
   const std::string scaleRow = At(10, "│   " + Dots("0..20..40..60..80..100%") + "   │");
   EXPECT_EQ(plat::ScreenRow(5), At(10, "┌" + Rep("─", 12) + " Copy " + Rep("─", 11) + "┐"));

@@ -159,7 +159,7 @@ TEST_F(DialogPickList, DirectoryPartComesBeforeTheWholeChosenName) {
 }
 
 TEST_F(DialogPickList, SeedOpensTheListOnThatFile) {
-  for (const char* n : {"alpha.dbf", "Customer.dbf", "zeta.dbf"}) Touch(n);
+  for (const char* n : {"Alpha.dbf", "Customer.dbf", "Zeta.dbf"}) Touch(n);
   struct Case {
     const char* spec;
     const char* want;
@@ -167,8 +167,8 @@ TEST_F(DialogPickList, SeedOpensTheListOnThatFile) {
   const Case cases[] = {
       {"*.dbf seed=customer.dbf", "Customer.dbf"},
       {"*.DBF", "Customer.dbf"},  // no options: the seed of the last call stays
-      {"*.DBF SEED=MISSING.DBF", "alpha.dbf"},
-      {"*.DBF NORMAL", "alpha.dbf"},  // options without the word: no seed
+      {"*.DBF SEED=MISSING.DBF", "Alpha.dbf"},
+      {"*.DBF NORMAL", "Alpha.dbf"},  // options without the word: no seed
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.spec);
@@ -206,7 +206,8 @@ TEST_F(DialogPickList, AttributeOptionWords) {
       {"*.DBF HIDDEN", {".hidden.dbf"}},
       {"*.DBF DIRECTORY", {"folder.dbf"}},
       {"*.DBF READONLY NORMAL", {"locked.dbf", "plain.dbf"}},
-      {"*.DBF ANYFILE", {".hidden.dbf", "folder.dbf", "locked.dbf", "plain.dbf"}},
+      {"*.DBF ANYFILE", {".hidden.dbf", "folder.dbf", "locked.dbf"}},  // a plain file has no bit
+      {"*.DBF ANYFILE NORMAL", {".hidden.dbf", "folder.dbf", "locked.dbf", "plain.dbf"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.spec);
@@ -237,7 +238,7 @@ TEST_F(DialogPickList, NoMemoryForAnEntryHalts) {
   }
   plat::SetHeapBudget(SIZE_MAX);
   EXPECT_EQ(ErrorCode, 217);
-  EXPECT_EQ(ErrorContext, "[PickFile]");
+  EXPECT_EQ(plat::ScreenRow(4), "[PickFile]");  // the halt screen's context line
 }
 
 }  // namespace

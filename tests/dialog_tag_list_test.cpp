@@ -230,7 +230,7 @@ TEST_F(DialogTagList, NoMemoryForATagHalts) {
   }
   plat::SetHeapBudget(SIZE_MAX);
   EXPECT_EQ(ErrorCode, 217);
-  EXPECT_EQ(ErrorContext, "[TagItems]");
+  EXPECT_EQ(plat::ScreenRow(4), "[TagItems]");  // the halt screen's context line
   InitColors();
 }
 

@@ -2,6 +2,8 @@
 // the colour stack with its two halts.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "platform/process.h"
@@ -11,6 +13,13 @@
 #include "screen/direct.h"
 
 namespace {
+// The halt screen shows the context somewhere in its box.
+bool HaltScreenShows(const std::string& text) {
+  for (int r = 1; r <= 25; ++r)
+    if (plat::ScreenRow(r).find(text) != std::string::npos) return true;
+  return false;
+}
+
 class ScreenColors : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -103,7 +112,7 @@ TEST_F(ScreenColors, PopOnEmptyStackHaltsWith217) {
     EXPECT_EQ(e.code, 217);
   }
   EXPECT_EQ(ErrorCode, 217);
-  EXPECT_EQ(ErrorContext, "Empty Colors Stack [PopColors]");
+  EXPECT_TRUE(HaltScreenShows("Empty Colors Stack [PopColors]"));
   EXPECT_EQ(Colors.StdAttr, 0x1E);
 }
 
@@ -116,7 +125,7 @@ TEST_F(ScreenColors, PushWithoutMemoryHaltsWith217AndPushesNothing) {
   } catch (const plat::ProgramExit& e) {
     EXPECT_EQ(e.code, 217);
   }
-  EXPECT_EQ(ErrorContext, "[PushColors]");
+  EXPECT_TRUE(HaltScreenShows("[PushColors]"));
   EXPECT_EQ(ColorStackDepth(), 0);
   EXPECT_EQ(plat::HeapInUse(), base);
 }

@@ -26,17 +26,18 @@ Text Repeat(uint8_t ch, int n) {
 }
 
 void DrawOnce(int x1, int y1, int x2, int y2, uint8_t code, const Text& title) {
-  plat::ConsoleWindow saved = plat::GetWindow();
   SetCurrentAttr(Colors.StdAttr);
   const uint8_t attr = Colors.StdAttr;
   const int rows = ScreenRows();
   auto u8 = [](int v) { return static_cast<uint8_t>(v); };
 
+  // Everything below is written to absolute positions straight into screen
+  // memory, so the console window is left alone. Clearing puts blanks in
+  // StdAttr over the whole rectangle, border included.
   if (ClearInside) {
-    plat::SetWindow(x1, y1, x2, y2);
-    plat::ClrScr();
+    const Text blanks = Repeat(' ', x2 - x1 + 1);
+    for (int r = y1; r <= y2; ++r) PutStrAttr(blanks, u8(r), u8(x1), attr);
   }
-  plat::SetWindow(1, 1, 80, rows);
 
   if ((code & 0x7F) > 5) code = 1;
   const bool shadow = (code & 0x80) != 0;
@@ -69,7 +70,6 @@ void DrawOnce(int x1, int y1, int x2, int y2, uint8_t code, const Text& title) {
     PutStrAttr(t, u8(y1), u8(x1 + 1 + (x2 - x1 - t.size()) / 2), attr);
   }
 
-  plat::SetWindow(saved.left, saved.top, saved.right, saved.bottom);
   RefreshShadow();
 }
 }  // namespace

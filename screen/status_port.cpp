@@ -20,7 +20,7 @@ uint8_t ReadStatusPort(uint16_t port) {
   }
   if (port == kCgaStatusPort) {
     uint8_t v = kCgaCycle[cgaPhase];
-    cgaPhase = (cgaPhase + 1) % sizeof(kCgaCycle);
+    cgaPhase = (cgaPhase + 1) % unsigned(sizeof(kCgaCycle));
     return v;
   }
   return 0xFF;

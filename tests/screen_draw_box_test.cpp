@@ -156,15 +156,16 @@ TEST_F(ScreenDrawBox, ShadowAtTheBottomEdge) {
 
 TEST_F(ScreenDrawBox, ExplodingDoubleBoxWithShadowEndsInPlaceWithCursorKept) {
   SetColors(14, 1, 0, 7);
+  Dots(1, 25, 80);
   plat::SetWindow(5, 3, 75, 22);
   plat::GotoXY(7, 4);
   DrawBox(10, 6, 70, 20, 194, "Title");
   EXPECT_GE(frames.size(), 9u);  // a 60 by 14 box opens in about ten steps
   EXPECT_LE(frames.size(), 10u);
-  const std::string in(9, ' ');
-  ExpectRows(5, {"", in + "╔═══════════════════════════Title═══════════════════════════╗",
-                 in + "║                                                           ║"});
-  ExpectRows(20, {in + "╚═══════════════════════════════════════════════════════════╝", ""});
+  const std::string in(9, '.'), out(10, '.'), all(80, '.');
+  ExpectRows(5, {all, in + "╔═══════════════════════════Title═══════════════════════════╗" + out,
+                 in + "║                                                           ║" + out});
+  ExpectRows(20, {in + "╚═══════════════════════════════════════════════════════════╝" + out, all});
   EXPECT_EQ(plat::AttrRow(6), Attrs({{9, 0x07}, {61, 0x1E}}));
   for (int r = 7; r <= 20; ++r) EXPECT_EQ(plat::AttrRow(r), Attrs({{9, 0x07}, {61, 0x1E}, {2, 0x08}})) << r;
   EXPECT_EQ(plat::AttrRow(21), Attrs({{11, 0x07}, {61, 0x08}}));

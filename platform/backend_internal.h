@@ -20,6 +20,18 @@ struct Backend {
   // Ends full-screen mode, leaving the final screen's rows 1..cursor row
   // visible; safe to call more than once.
   void (*restore)() = nullptr;
+  // Optional hooks (nullptr: not needed by this backend).
+  // A key poll (KeyWaiting) found nothing waiting; the headless backend lets
+  // its virtual clock run on a little here.
+  void (*idle)() = nullptr;
+  // The run time's report line (without its line end), for standard output.
+  // The line is also written through the console, so it is in the final
+  // screen either way.
+  void (*report)(const char* line) = nullptr;
+  // After the shut-down for a signal from outside (exit steps run, terminal
+  // restored): ends the process by the signal's default action. When
+  // missing, the shut-down ends with ProgramExit{128 + sig} instead.
+  void (*raiseSignal)(int sig) = nullptr;
 };
 
 Backend& CurrentBackend();
@@ -28,11 +40,29 @@ void SetBackend(const Backend& b);
 // Keyboard buffer, filled by the backend.
 void PushKeystroke(uint16_t keystroke);
 void NoteBreak();   // Ctrl+Break arrived
+size_t KeystrokesWaiting();
 // Signals from outside (SIGTERM, SIGHUP, SIGINT) noted by a handler; acted on
 // at the next Poll(): shut-down runs, then the signal's default action.
+// Only sets a flag, so it is safe inside a signal handler.
 void NoteSignal(int sig);
 void NoteInputGone();  // the terminal closed: handled as SIGHUP
 // Runs the exit steps once (last registered first).
 void RunExitSteps();
+
+// Acts on what must end the run now: a noted signal (shut-down, then the
+// signal), then a pending Ctrl+Break (waiting keys discarded, "^C" and a
+// line end written, Halt(255)). Returns when there is neither.
+void ActOnEvents();
+// Rings the backend bell and counts it (BellCount).
+void RingBell();
+
+// Module-state resets, all run by HeadlessReset.
+void ResetScreenMemory();
+void ResetConsole();
+void ResetKeyboardBuffer();
+void ResetPresenting();
+void ResetSpeaker();
+void ResetProcess();
+void ResetHeap();
 
 }  // namespace plat

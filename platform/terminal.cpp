@@ -223,6 +223,16 @@ void TermRestore() {
 
 void RestoreAtExit() { TermRestore(); }
 
+// The run time's report line is written through the console as well, so the
+// final screen printed at the end already holds it.
+void TermReport(const char*) {}
+
+// After the shut-down for a signal from outside.
+void TermRaiseSignal(int sig) {
+  TermRestore();
+  term::RaiseDefault(sig);
+}
+
 // Sets up full-screen mode. Returns false (with a message) when ncurses
 // cannot take the terminal.
 bool StartFullScreen(bool colorTerminal) {
@@ -301,6 +311,8 @@ int RunInTerminal(int argc, char** argv, ProgramMain program) {
   b.sleepMs = TermSleepMs;
   b.bell = TermBell;
   b.restore = TermRestore;
+  b.report = TermReport;
+  b.raiseSignal = TermRaiseSignal;
   SetBackend(b);
 
   int code = 0;

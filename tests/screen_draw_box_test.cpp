@@ -220,6 +220,7 @@ TEST_F(ScreenDrawBox, WhenABoxExplodes) {
     plat::HeadlessReset();
     InitColors();
     frames.clear();
+    plat::SetDelayObserver(TakeFrame);
     ExplodeMode = c.mode;
     ExplodeDelay = 7;
     DrawBox(10, 5, c.x2, c.y2, c.code, "");

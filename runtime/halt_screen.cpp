@@ -43,5 +43,6 @@ void ShowErrorAndHalt() {
   if (cursorRow > plat::kRows) cursorRow = plat::kRows;
   plat::GotoXY(1, cursorRow);
 
-  plat::Halt(ErrorCode);
+  // Exit codes are one byte: 1101 ends the process with 77.
+  plat::Halt(ErrorCode & 0xFF);
 }

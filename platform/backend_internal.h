@@ -2,6 +2,7 @@
 // What the common platform code (screen memory, console driver, keyboard
 // buffer, clock, process) asks of the backend in use: the real terminal or
 // the headless test backend. Only platform/ includes this.
+#include <cstddef>
 #include <cstdint>
 
 namespace plat {
@@ -36,6 +37,8 @@ struct Backend {
 
 Backend& CurrentBackend();
 void SetBackend(const Backend& b);
+// The hooks of the headless backend (the backend in use until another is set).
+Backend HeadlessBackend();
 
 // Keyboard buffer, filled by the backend.
 void PushKeystroke(uint16_t keystroke);

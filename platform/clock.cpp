@@ -1,0 +1,18 @@
+// The BIOS timer: 18.2 ticks a second from the backend's millisecond clock.
+#include "platform/backend_internal.h"
+#include "platform/pc.h"
+
+namespace plat {
+
+uint64_t NowMs() { return CurrentBackend().nowMs(); }
+
+uint32_t TickCount() { return uint32_t(NowMs() * 182 / 10000); }
+
+// The screen is shown first, so an animation step is seen for its delay.
+void DelayMs(unsigned ms) {
+  PresentNow();
+  CurrentBackend().sleepMs(ms);
+  ActOnEvents();
+}
+
+}  // namespace plat

@@ -1,0 +1,106 @@
+// Process services: arguments, environment, the chain of exit steps, the ends
+// of the process (Halt, the run time's report, Ctrl+Break, signals).
+#include "platform/process.h"
+
+#include "platform/backend.h"
+#include "platform/backend_internal.h"
+#include "platform/pc.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace plat {
+namespace {
+
+std::vector<std::string> g_args;
+std::map<std::string, std::string> g_envOverrides;
+std::vector<ExitStep> g_exitSteps;
+volatile sig_atomic_t g_signal = 0;
+
+[[noreturn]] void ShutDownForSignal(int sig) {
+  g_signal = 0;
+  Backend& b = CurrentBackend();
+  if (b.raiseSignal) {
+    RunExitSteps();
+    if (b.restore) b.restore();
+    b.raiseSignal(sig);
+  }
+  Halt(128 + sig);
+}
+
+[[noreturn]] void ActOnBreak() {
+  ClearBreak();
+  DiscardKeystrokes();
+  Write("^C");
+  WriteLn();
+  Halt(255);
+}
+
+}  // namespace
+
+void SetArgs(const std::vector<std::string>& args) { g_args = args; }
+
+int ArgCount() { return int(g_args.size()); }
+
+std::string Arg(int i) {
+  if (i < 1 || i > ArgCount()) return {};
+  return g_args[size_t(i - 1)];
+}
+
+void SetEnv(const std::string& name, const std::string& value) { g_envOverrides[name] = value; }
+
+std::string GetEnv(const char* name) {
+  auto it = g_envOverrides.find(name);
+  if (it != g_envOverrides.end()) return it->second;
+  const char* v = getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+void AddExitStep(ExitStep step) { g_exitSteps.push_back(step); }
+
+// A step is taken off the chain before it runs, so a step that ends the
+// process itself does not run again, and neither does any step before it.
+void RunExitSteps() {
+  while (!g_exitSteps.empty()) {
+    ExitStep step = g_exitSteps.back();
+    g_exitSteps.pop_back();
+    if (step) step();
+  }
+}
+
+void Halt(int code) {
+  RunExitSteps();
+  Backend& b = CurrentBackend();
+  if (b.restore) b.restore();
+  throw ProgramExit{code};
+}
+
+void RunError(int code, const char* where) {
+  std::string line = "Runtime error " + std::to_string(code) + " at " + (where ? where : "") + ".";
+  Write(line);
+  WriteLn();
+  Backend& b = CurrentBackend();
+  if (b.report) b.report(line.c_str());
+  Halt(code);
+}
+
+void NoteSignal(int sig) { g_signal = sig; }
+
+void NoteInputGone() { g_signal = SIGHUP; }
+
+void ActOnEvents() {
+  if (g_signal != 0) ShutDownForSignal(g_signal);
+  if (BreakPending()) ActOnBreak();
+}
+
+void ResetProcess() {
+  g_args.clear();
+  g_envOverrides.clear();
+  g_exitSteps.clear();
+  g_signal = 0;
+}
+
+}  // namespace plat

@@ -38,8 +38,12 @@ test: deps
 	$(MAKE) test-fast
 	$(MAKE) test-sanitize
 
-bench:
-	@echo "make bench: not built yet"; exit 1
+# The benchmark: cp, the headless program, the program in tmux and pgdbf on
+# tables of 1 and 10 million records (generated once under build/bench/).
+# BENCH_SIZES=1000000 BENCH_RUNS=3 make bench for a quicker run.
+bench: deps build
+	@bash scripts/deps.sh pgdbf
+	python3 scripts/bench.py
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

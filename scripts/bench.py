@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""make bench: KARVELO's conversion side by side with a plain copy and pgdbf.
+
+Runs, on tables of 1,000,000 and 10,000,000 records (generated once under
+build/bench/ by the project's fixture code):
+  (a) cp of the table, the copy floor;
+  (b) the whole program headless (real entry, scripted keys, real file I/O,
+      virtual clock);
+  (c) the same program in a real terminal (tmux), real delays;
+  (d) pgdbf on the same table.
+Prints medians of several runs, records/s, MB/s, peak RSS and the ratios,
+then one machine-readable line starting with BENCH.
+"""
+import json
+import os
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.path.join(ROOT, "build")
+BENCH = os.path.join(BUILD, "bench")
+SIZES = [int(s) for s in os.environ.get("BENCH_SIZES", "1000000,10000000").split(",")]
+RUNS = int(os.environ.get("BENCH_RUNS", "5"))
+
+
+def run_timed(cmd, cwd=None, stdout=subprocess.DEVNULL):
+    """Wall time and peak RSS (KiB) of one child process."""
+    t0 = time.perf_counter()
+    p = subprocess.Popen(cmd, cwd=cwd, stdout=stdout, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(p.pid, 0)
+    wall = time.perf_counter() - t0
+    p.returncode = os.waitstatus_to_exitcode(status)
+    out = p.stdout.read() if p.stdout else b""
+    err = p.stderr.read()
+    if p.returncode != 0:
+        sys.exit(f"bench: {' '.join(cmd)} failed ({p.returncode}): {err.decode(errors='replace')}")
+    return wall, usage.ru_maxrss, out
+
+
+def median_runs(fn, runs):
+    results = [fn() for _ in range(runs)]
+    walls = [r[0] for r in results]
+    return statistics.median(walls), max(r[1] for r in results), results[-1]
+
+
+def table_for(n):
+    path = os.path.join(BENCH, f"bench_{n}.dbf")
+    if not os.path.exists(path):
+        print(f"generating {path} ...", flush=True)
+        subprocess.run([os.path.join(BUILD, "make_bench_table"), path + ".tmp", str(n)], check=True)
+        os.rename(path + ".tmp", path)
+    return path
+
+
+def bench_cp(table, scratch):
+    dst = os.path.join(scratch, "copy.dbf")
+
+    def once():
+        r = run_timed(["cp", table, dst])
+        os.unlink(dst)
+        return r
+    return median_runs(once, RUNS)
+
+
+def bench_headless(table, scratch):
+    def once():
+        rec = os.path.join(scratch, "DEFAULT.REC")
+        if os.path.exists(rec):
+            os.unlink(rec)
+        return run_timed([os.path.join(BUILD, "bench_headless"), table], cwd=scratch,
+                         stdout=subprocess.PIPE)
+    wall, rss, last = median_runs(once, RUNS)
+    virtual_ms = int(last[2].decode().strip().split("=")[1])
+    size = os.path.getsize(os.path.join(scratch, "DEFAULT.REC"))
+    return wall, rss, virtual_ms, size
+
+
+def bench_pgdbf(table):
+    if not shutil.which("pgdbf"):
+        subprocess.run(["bash", os.path.join(ROOT, "scripts", "deps.sh"), "pgdbf"], check=True)
+    return median_runs(lambda: run_timed(["pgdbf", table]), RUNS)
+
+
+def bench_terminal(table, scratch):
+    """The real binary in tmux: all keys typed at once, read by each prompt in turn."""
+    sock = f"karvelo-bench-{os.getpid()}"
+    tmux = ["tmux", "-L", sock, "-f", "/dev/null"]
+    walls = []
+    for _ in range(max(1, RUNS // 2)):
+        rec = os.path.join(scratch, "DEFAULT.REC")
+        if os.path.exists(rec):
+            os.unlink(rec)
+        done = os.path.join(scratch, "done")
+        if os.path.exists(done):
+            os.unlink(done)
+        script = (f"t0=$(date +%s.%N); {os.path.join(BUILD, 'karvelo')} '{table}'; rc=$?; "
+                  f"t1=$(date +%s.%N); echo \"$rc $t0 $t1\" > {done}")
+        subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "25", "-c", scratch,
+                               "env", "TERM=xterm-256color", "sh", "-c", script + "; sleep 30"], check=True)
+        subprocess.run(tmux + ["send-keys", "-t", "0", " ", " ", " ", " ", " ", "Enter", "N"], check=True)
+        deadline = time.time() + 600
+        while not os.path.exists(done) and time.time() < deadline:
+            time.sleep(0.05)
+        subprocess.run(tmux + ["kill-server"], stderr=subprocess.DEVNULL)
+        rc, t0, t1 = open(done).read().split()
+        if rc != "0":
+            sys.exit(f"bench: terminal run ended with {rc}")
+        walls.append(float(t1) - float(t0))
+    return statistics.median(walls)
+
+
+def main():
+    os.makedirs(BENCH, exist_ok=True)
+    machine = f"{os.cpu_count()} cores, {os.uname().machine}, {os.uname().release}"
+    print(f"KARVELO benchmark  {time.strftime('%Y-%m-%d')}  ({machine})")
+    summary = {}
+    for n in SIZES:
+        table = table_for(n)
+        mb = os.path.getsize(table) / 1e6
+        scratch = tempfile.mkdtemp(prefix="karvelo-bench-", dir=BENCH)
+        cp_wall, cp_rss, _ = bench_cp(table, scratch)
+        hl_wall, hl_rss, virtual_ms, out_size = bench_headless(table, scratch)
+        term_wall = bench_terminal(table, scratch)
+        pg_wall, pg_rss, _ = bench_pgdbf(table)
+        shutil.rmtree(scratch)
+        fixed = virtual_ms / 1000.0
+        print(f"\n{n:,} records, {mb:.0f} MB table, DEFAULT.REC {out_size / 1e6:.0f} MB")
+        print(f"  {'':22}{'wall s':>9}{'records/s':>14}{'MB/s':>9}{'peak RSS':>11}")
+        for name, wall, rss in (("(a) cp", cp_wall, cp_rss), ("(b) headless", hl_wall, hl_rss),
+                                ("(c) terminal", term_wall, None), ("(d) pgdbf", pg_wall, pg_rss)):
+            rss_text = f"{rss / 1024:.1f} MiB" if rss else "-"
+            print(f"  {name:22}{wall:9.3f}{n / wall:14,.0f}{mb / wall:9.0f}{rss_text:>11}")
+        print(f"  fixed delays in (c) (box animation): {fixed:.3f} s")
+        print(f"  (b)/(a) = {hl_wall / cp_wall:.2f}   (b)/(d) = {hl_wall / pg_wall:.2f}   "
+              f"(c - delays)/(b) = {(term_wall - fixed) / hl_wall:.2f}")
+        summary[str(n)] = {
+            "cp_s": round(cp_wall, 4), "headless_s": round(hl_wall, 4), "terminal_s": round(term_wall, 4),
+            "fixed_delay_s": round(fixed, 4), "pgdbf_s": round(pg_wall, 4),
+            "headless_rss_kib": hl_rss, "b_over_a": round(hl_wall / cp_wall, 3),
+            "b_over_d": round(hl_wall / pg_wall, 3), "c_over_b": round((term_wall - fixed) / hl_wall, 3)}
+    print("\nBENCH " + json.dumps(summary, sort_keys=True))
+
+
+if __name__ == "__main__":
+    main()

@@ -55,7 +55,7 @@ TEST_P(TableOpenLayout, ReadsHeaderFieldsAndRecordOne) {
   EXPECT_EQ(Alias(), Text("SMALL"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, TableOpenLayout, ::testing::Values(0x03, 0x83, 0x02));
+INSTANTIATE_TEST_SUITE_P(TableVersions, TableOpenLayout, ::testing::Values(0x03, 0x83, 0x02));
 
 TEST_F(TableOpen, HundredTwentyEightFieldsAndTenCharacterNames) {
   dbf::TableSpec t = dbf::Generated(128, 2);
@@ -291,7 +291,7 @@ TEST_P(TableOpenRefused, HaltsWithCodeAndContext) {
   EXPECT_EQ(plat::HeapInUse(), before);  // nothing of the refused table is kept
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, TableOpenRefused, ::testing::ValuesIn(kRefusals),
+INSTANTIATE_TEST_SUITE_P(TableHeaders, TableOpenRefused, ::testing::ValuesIn(kRefusals),
                          [](const auto& param) {
                            std::string n;
                            for (const char* p = param.param.what; *p; ++p)

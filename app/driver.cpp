@@ -99,6 +99,10 @@ void ExitProgram() {
 
 int KarveloProgram() {
   StartUp();
+  RunProgram();
+}
+
+void RunProgram() {
   SetColorScheme();
   ShowTitleScreen();
   if (FileExists("DEFAULT.REC")) {

@@ -8,6 +8,8 @@ extern uint8_t Answer;
 // The whole program, as main runs it (arguments through plat::Arg).
 int KarveloProgram();
 void StartUp();  // every subsystem, in the start-up order
+// The run sequence after StartUp; ends through ExitProgram (or a halt).
+[[noreturn]] void RunProgram();
 void ShowTitleScreen();
 void ShowFieldInstructions();
 void ChooseTable();

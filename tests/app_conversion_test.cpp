@@ -85,7 +85,8 @@ TEST_F(AppConversion, EscInTheTagListLeavesAnOverlaidFileUntouched) {
 
 TEST_F(AppConversion, MoreThanFiftyFieldsCanAllBeChosen) {
   Table("WIDE.DBF", dbf::Generated(60, 2));
-  auto run = Run({"WIDE"}, {kEnd, kSpace, kEnter, Key('n')});
+  // End in the list stops at a waiting key, so the keys after it come later.
+  auto run = Run({"WIDE"}, {kEnd, {' ', 1000}, {13, 1001}, {'n', 1002}});
   EXPECT_EQ(run.exitCode, 0);
   // F60 is the 60th field: type L (C, N, D, L in turn).
   EXPECT_EQ(ReadFile("DEFAULT.REC"),

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "dialogs/list_engine.h"
 #include "screen/colors.h"
 #include "tests/app_run.h"
 
@@ -34,13 +35,19 @@ TEST_F(AppDriver, NameWithoutExtensionOpensTheDbfInAnyCase) {
   EXPECT_EQ(TableName.str(), plat::FullPath(dir + "/CUSTOMER.DBF"));
 }
 
+// A dot in a directory name suppresses the default extension of the lookup.
 TEST_F(AppDriver, DottedDirectorySuppressesTheDefaultExtension) {
   ASSERT_EQ(plat::MkDir(Path("data.old")), 0);
-  Table("data.old/customer", Small());
-  auto run = Run({"data.old/customer"}, {kEsc});
+  Table("data.old/customer.dbf", Small());
+  auto run = Run({"data.old/customer"}, {Key('x')});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(plat::KeysLeft(), 1u);  // CUSTOMER without .DBF is not there
+
+  plat::HeadlessReset();
+  run = Run({"data.old/customer.dbf"}, {kEsc});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(plat::KeysLeft(), 0u);
-  EXPECT_EQ(TableName.str(), plat::FullPath(dir + "/DATA.OLD/CUSTOMER"));
+  EXPECT_EQ(TableName.str(), plat::FullPath(dir + "/DATA.OLD/CUSTOMER.DBF"));
 }
 
 TEST_F(AppDriver, MissingTableEndsSilently) {
@@ -95,8 +102,9 @@ TEST_F(AppDriver, TitleScreenInTheColourScheme) {
   auto run = Run({}, {kBreak});
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_EQ(plat::ScreenRow(1), std::string(34, ' ') + "KARVELO");
-  EXPECT_EQ(plat::ScreenRow(3), std::string(22, ' ') + "dBASE table to merge file converter");
-  EXPECT_EQ(plat::ScreenRow(8).substr(17), "");
+  EXPECT_EQ(plat::ScreenRow(2), std::string(22, ' ') + "dBASE table to merge file converter");
+  EXPECT_EQ(plat::ScreenRow(3), std::string(33, ' ') + "Version " KARVELO_VERSION);
+  EXPECT_EQ(plat::ScreenRow(8), "");
   EXPECT_EQ(plat::ScreenRow(9), std::string(20, ' ') + "Move the bar to the file you wish to use to build");
   EXPECT_EQ(plat::ScreenRow(10), std::string(25, ' ') + "SPRINT'S DEFAULT.REC file for merging");
   EXPECT_EQ(plat::ScreenRow(11), std::string(23, ' ') + "into a SPRINT LETTER FILE.  When done use");
@@ -107,37 +115,63 @@ TEST_F(AppDriver, TitleScreenInTheColourScheme) {
   EXPECT_EQ(plat::AttrRow(25), Repeat("1F", 80));
 }
 
+// The screen as the first list wait found it.
+std::vector<std::string> listPicture;
+void TakeListPicture() {
+  if (!listPicture.empty()) return;
+  for (int r = 1; r <= 25; ++r) listPicture.push_back(plat::ScreenRow(r));
+}
+int ProgramWithListPicture() {
+  StartUp();
+  ListKeyHook = TakeListPicture;
+  RunProgram();
+}
+
 // Where the instruction screen leaves the cursor decides where the tag list
-// stands: columns 11 to 46 from row 11.
+// stands: columns 11 to 46 from row 11, ten rows down or to the field count.
 TEST_F(AppDriver, InstructionScreenAndTagListPlace) {
+  const std::string head = std::string(10, ' ') + "╔══════ Fields to choose from ═════╗";
+  const std::string foot = std::string(10, ' ') + "╚" + Repeat("═", 34) + "╝";
+  const std::string footMore = std::string(10, ' ') + "╚" + Repeat("═", 32) + "↓═╝";
+  auto item = [](int n) {
+    static const char* const kTypes[] = {"Character   6", "Numeric     5", "Date        8",
+                                         "Logical     1"};
+    std::string name = "F" + std::to_string(n);
+    std::string text = name + std::string(11 - name.size(), ' ') + kTypes[(n - 1) % 4] + "   0";
+    return std::string(10, ' ') + "║" + text + std::string(34 - text.size(), ' ') + "║";
+  };
+  const std::vector<std::string> instructions = {
+      std::string(34, ' ') + "KARVELO",
+      std::string(22, ' ') + "dBASE table to merge file converter",
+      std::string(33, ' ') + "Version " KARVELO_VERSION,
+      "",
+      std::string(15, ' ') + "Mark the fields you wish to transfer to SPRINT with the Spacebar.",
+      "",
+      std::string(15, ' ') + "When done use the <ENTER> key to go to the next step.",
+      "", "", ""};
   struct Case {
     int fields;
     int bottom;
+    bool more;  // the scroll arrow on the bottom line
   };
-  for (Case c : {Case{30, 21}, Case{15, 25}, Case{5, 18}}) {
+  for (Case c : {Case{30, 21, true}, Case{15, 25, true}, Case{5, 18, false}}) {
     SCOPED_TRACE(c.fields);
     plat::HeadlessReset();
+    listPicture.clear();
     Table("T.DBF", dbf::Generated(c.fields, 1));
-    auto run = Run({"T"}, {kBreak});
-    EXPECT_EQ(run.exitCode, 255);
-    EXPECT_EQ(plat::ScreenRow(1), std::string(34, ' ') + "KARVELO");
-    EXPECT_EQ(plat::ScreenRow(2), std::string(22, ' ') + "dBASE table to merge file converter");
-    EXPECT_EQ(plat::ScreenRow(4), "");
-    EXPECT_EQ(plat::ScreenRow(5),
-              std::string(15, ' ') + "Mark the fields you wish to transfer to SPRINT with the Spacebar.");
-    EXPECT_EQ(plat::ScreenRow(6), "");
-    EXPECT_EQ(plat::ScreenRow(7), std::string(15, ' ') + "When done use the <ENTER> key to go to the next step.");
-    EXPECT_EQ(plat::ScreenRow(10), "") << Screen();
-    std::string top = plat::ScreenRow(11);
-    EXPECT_EQ(top.rfind(std::string(10, ' ') + "╔", 0), 0u) << Screen();
-    EXPECT_NE(top.find(" Fields to choose from "), std::string::npos) << Screen();
-    EXPECT_EQ(plat::CellChar(46, 11), 0xBB) << Screen();
-    EXPECT_EQ(plat::CellChar(11, c.bottom), 0xC8) << Screen();
-    EXPECT_EQ(plat::CellChar(46, c.bottom), 0xBC) << Screen();
-    EXPECT_NE(plat::ScreenRow(12).find("F1         Character   6   0"), std::string::npos) << Screen();
-    if (c.bottom < 25) {
-      EXPECT_EQ(plat::CellChar(11, c.bottom + 1), ' ') << Screen();
+    plat::ScriptKeys({kEsc});
+    auto run = plat::RunHeadless({"T"}, ProgramWithListPicture);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(listPicture.size(), 25u);
+    std::vector<std::string> expected = instructions;
+    expected.push_back(head);
+    for (int row = 12; row < c.bottom; ++row) {
+      int n = row - 11;
+      expected.push_back(n <= c.fields ? item(n) : std::string(10, ' ') + "║" + std::string(34, ' ') + "║");
     }
+    expected.push_back(c.more ? footMore : foot);
+    while (expected.size() < 25) expected.push_back("");
+    for (int r = 0; r < 25; ++r) EXPECT_EQ(listPicture[r], expected[r]) << "row " << r + 1;
   }
 }
 

@@ -60,17 +60,27 @@ TEST_F(AppExistingFile, EAndEscExitWithTheFileUntouched) {
   }
 }
 
+std::string Repeat(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
 TEST_F(AppExistingFile, WarningBoxAboveTheTitleScreen) {
   auto run = Run({"T"}, {kBreak});
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_EQ(ReadFile("DEFAULT.REC"), kOld);
-  // Box row 14: frame rows 14 to 16, the text centred on row 15.
-  EXPECT_EQ(plat::ScreenRow(14).substr(0, 8), "        ") << Screen();
-  EXPECT_NE(plat::ScreenRow(14).find(" WARNING "), std::string::npos) << Screen();
-  EXPECT_NE(plat::ScreenRow(15).find("DEFAULT.REC exists, do you wish to <R>ename, <O>verlay, <E>xit"),
-            std::string::npos)
-      << Screen();
-  EXPECT_EQ(plat::ScreenRow(1), std::string(34, ' ') + "KARVELO");
+  // Box row 14, white on red; the 63-character line makes the frame span
+  // columns 7 to 73, with the shadow beside it.
+  const std::string pad(6, ' ');
+  EXPECT_EQ(plat::ScreenRow(14), pad + "╔" + Repeat("═", 28) + " WARNING " + Repeat("═", 28) + "╗");
+  EXPECT_EQ(plat::ScreenRow(15),
+            pad + "║ DEFAULT.REC exists, do you wish to <R>ename, <O>verlay, <E>xit  ║");
+  EXPECT_EQ(plat::ScreenRow(16), pad + "╚" + Repeat("═", 65) + "╝");
+  EXPECT_EQ(plat::AttrRow(15).substr(12, 136), Repeat("4F", 67) + "08");
+  // Over the title screen.
+  EXPECT_EQ(plat::ScreenRow(12), std::string(25, ' ') + "the <ENTER> key to go to the next step.");
+  EXPECT_EQ(plat::BellCount(), 1);
 }
 
 TEST_F(AppExistingFile, RenameWithAValidNameKeepsTheOldData) {

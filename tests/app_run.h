@@ -24,7 +24,10 @@ using plat::ScriptedKey;
 inline const ScriptedKey kEnter = Key(13);
 inline const ScriptedKey kEsc = Key(27);
 inline const ScriptedKey kSpace = Key(' ');
-inline const ScriptedKey kBreak = ScriptedKey{plat::kCtrlBreak, 0};
+// Ctrl+Break is noted as soon as it arrives, so it comes a minute later: once
+// the program waits for a key, the clock moves on to it. A run ended by it
+// leaves the screen as it was, apart from "^C" at the cursor.
+inline const ScriptedKey kBreak = ScriptedKey{plat::kCtrlBreak, 60000};
 inline const ScriptedKey kDown = Scan(0x50);
 inline const ScriptedKey kHome = Scan(0x47);
 inline const ScriptedKey kEnd = Scan(0x4F);

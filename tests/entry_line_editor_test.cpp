@@ -219,10 +219,11 @@ TEST_F(EntryThreeFields, MovesBetweenFields) {
       {"Down in the last field ends with 0", {kDown, kDown, kDown}, "AAA  ", "BBB  ", "CCC  ", 0},
       {"^R from field 3 continues in field 1",
        Keys({{kEnter, kEnter, Ctrl('R')}, Typed("x"), {Ctrl('W')}}), "xAA  ", "BBB  ", "CCC  ", 0},
+      // A field never visited keeps its variable as it was.
       {"^C from field 1 continues in field 3", Keys({{Ctrl('C')}, Typed("x"), {Ctrl('W')}}), "AAA  ",
-       "BBB  ", "xCC  ", 0},
-      {"Up from field 2, then from field 1, gives 254", {kEnter, kUp, kUp}, "AAA  ", "BBB  ", "CCC  ", 254},
-      {"PgDn ends from field 2", Keys({{kEnter}, Typed("x"), {kPgDn}}), "AAA  ", "xBB  ", "CCC  ", 255},
+       "BBB", "xCC  ", 0},
+      {"Up from field 2, then from field 1, gives 254", {kEnter, kUp, kUp}, "AAA  ", "BBB  ", "CCC", 254},
+      {"PgDn ends from field 2", Keys({{kEnter}, Typed("x"), {kPgDn}}), "AAA  ", "xBB  ", "CCC", 255},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

@@ -132,7 +132,7 @@ TEST_F(EntrySayGet, FieldsAreWindowRelative) {
   Text v = "AB";
   SayGet(2, 3, "P ", v, 6, 3, 0);
   plat::SetWindow(1, 1, 80, 25);
-  EXPECT_EQ(plat::ScreenRow(8), std::string(12, ' ') + "P AB");
+  EXPECT_EQ(plat::ScreenRow(8), std::string(11, ' ') + "P AB");
 }
 
 TEST_F(EntrySayGet, The129thFieldIsRefusedWithANote) {
@@ -158,8 +158,8 @@ TEST_F(EntrySayGet, NoMemoryForTheRecordHaltsWith217AndRegistersNothing) {
   }
   plat::SetHeapBudget(SIZE_MAX);
   EXPECT_EQ(GetCount(), 0);
-  EXPECT_EQ(ErrorCode, 217);
-  EXPECT_EQ(ErrorContext.str(), "[SayGet]");
+  EXPECT_EQ(plat::ScreenRow(3), "Error # 217 (Insufficient memory)");
+  EXPECT_EQ(plat::ScreenRow(4), "[SayGet]");
 }
 
 TEST_F(EntrySayGet, ClearGetsGivesBackEveryBlock) {
@@ -184,7 +184,8 @@ TEST(EntryStartUp, TooLittleMemoryForTheGetTableHalts) {
     EXPECT_EQ(e.code, 217);
   }
   plat::SetHeapBudget(SIZE_MAX);
-  EXPECT_EQ(ErrorContext.str(), "For GET table [SAYGET4]");
+  EXPECT_EQ(plat::ScreenRow(3), "Error # 217 (Insufficient memory)");
+  EXPECT_EQ(plat::ScreenRow(4), "For GET table [SAYGET4]");
 }
 
 int ShutDownProgram() {

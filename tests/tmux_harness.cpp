@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -30,40 +29,30 @@ long long NowMs() {
   return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
 }
 
-// Reads both pipes to their end, so neither can fill up and stall the child.
-void ReadBoth(int outFd, int errFd, std::string& out, std::string& err) {
-  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-  int open = 2;
-  while (open > 0) {
-    if (poll(fds, 2, -1) < 0) continue;
-    for (pollfd& p : fds) {
-      if (p.fd < 0 || p.revents == 0) continue;
-      char buf[4096];
-      ssize_t n = read(p.fd, buf, sizeof buf);
-      if (n > 0) {
-        (&p == &fds[0] ? out : err).append(buf, size_t(n));
-      } else {
-        close(p.fd);
-        p.fd = -1;
-        --open;
-      }
-    }
-  }
+std::string ReadFile(const std::string& path);
+
+// A temporary file for one stream of the child. Files, not pipes: a tmux
+// client leaves its server running with the child's descriptors, and a pipe
+// would then never reach its end.
+int TempFile(std::string* path) {
+  char name[] = "/tmp/karvelo-harness-XXXXXX";
+  int fd = mkstemp(name);
+  *path = name;
+  return fd;
 }
 
 PlainRun Spawn(const std::vector<std::string>& argv, const std::string& stdinPath,
                const std::vector<std::string>& env) {
   PlainRun r;
-  int outPipe[2], errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return r;
+  std::string outPath, errPath;
+  int outFd = TempFile(&outPath), errFd = TempFile(&errPath);
+  if (outFd < 0 || errFd < 0) return r;
   pid_t pid = fork();
   if (pid == 0) {
     int in = open(stdinPath.c_str(), O_RDONLY);
     if (in >= 0) dup2(in, 0);
-    dup2(outPipe[1], 1);
-    dup2(errPipe[1], 2);
-    close(outPipe[0]);
-    close(errPipe[0]);
+    dup2(outFd, 1);
+    dup2(errFd, 2);
     unsetenv("TMUX");
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> args;
@@ -72,12 +61,15 @@ PlainRun Spawn(const std::vector<std::string>& argv, const std::string& stdinPat
     execvp(args[0], args.data());
     _exit(127);
   }
-  close(outPipe[1]);
-  close(errPipe[1]);
-  ReadBoth(outPipe[0], errPipe[0], r.out, r.err);
+  close(outFd);
+  close(errFd);
   int status = 0;
   waitpid(pid, &status, 0);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = ReadFile(outPath);
+  r.err = ReadFile(errPath);
+  unlink(outPath.c_str());
+  unlink(errPath.c_str());
   return r;
 }
 

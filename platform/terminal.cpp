@@ -247,6 +247,10 @@ bool StartFullScreen(bool colorTerminal) {
   nonl();
   intrflush(stdscr, FALSE);
   SetRawModes();
+  // The screen as full-screen mode starts it: blanks on light grey, the
+  // cursor at the top left, the adapter's answers at their defaults.
+  ResetScreenMemory();
+  ResetConsole();
   const char* noColor = getenv("NO_COLOR");
   bool mono = !colorTerminal || !has_colors() || (noColor != nullptr && *noColor != '\0');
   if (mono) UseMonochromeAdapter();

@@ -44,12 +44,12 @@ TEST_F(EndToEndStart, TitleAndInstructionScreensWithATable) {
   dbf::WriteTable(dir_ + "/customer.dbf", dbf::Generated(3, 4));
   tmux::Pane pane;
   ASSERT_TRUE(tmux::StartProgram(pane, dir_, "CUSTOMER"));
-  ASSERT_TRUE(tmux::WaitForText(pane, "Fields to choose from")) << tmux::CaptureText(pane);
+  ASSERT_TRUE(tmux::WaitForText(pane, "F3         Date")) << tmux::CaptureText(pane);
   std::vector<std::string> rows = tmux::Capture(pane);
   ASSERT_GE(rows.size(), 25u);
   EXPECT_EQ(rows[0], std::string(34, ' ') + "KARVELO");
   EXPECT_NE(rows[4].find("Mark the fields you wish to transfer"), std::string::npos) << tmux::CaptureText(pane);
-  EXPECT_NE(tmux::CaptureText(pane).find("F1"), std::string::npos);
+  EXPECT_NE(tmux::CaptureText(pane).find("F1         Character"), std::string::npos);
   tmux::SendKeys(pane, {"Escape"});
   EXPECT_EQ(tmux::WaitForExit(pane), 0) << tmux::CaptureText(pane);
 }
@@ -115,7 +115,7 @@ TEST_F(EndToEndStart, NotATableLeavesTheHaltBoxInTheTerminal) {
   ASSERT_NE(at, rows.end()) << text;
   ASSERT_LT(at + 3, rows.end());
   EXPECT_EQ(at[1], "Error # 210 (Not a dBASE data file)");
-  EXPECT_EQ(at[2], Upper(dir_) + "/NOTATABLE.DBF");
+  EXPECT_EQ(at[2], Upper(dir_) + "/NOTATABLE.DBF is not a dBASE database.");
   EXPECT_EQ(at[3], std::string(80, '-'));
   // Printed once, after full-screen mode ended.
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Program halted."), 1) << text;

@@ -45,7 +45,8 @@ TEST_F(EndToEndRun, PickListDownAndEnterOpensTheSecondTable) {
   dbf::WriteTable(dir_ + "/GAMMA.DBF", NamedTable("GA", 2));
   tmux::Pane pane;
   ASSERT_TRUE(tmux::StartProgram(pane, dir_, ""));
-  ASSERT_TRUE(tmux::WaitForText(pane, " Databases ")) << tmux::CaptureText(pane);
+  ASSERT_TRUE(tmux::WaitForText(pane, "GAMMA.DBF")) << tmux::CaptureText(pane);
+  EXPECT_TRUE(tmux::WaitForText(pane, " Databases ")) << tmux::CaptureText(pane);
   std::string list = tmux::CaptureText(pane);
   size_t alpha = list.find("ALPHA.DBF"), beta = list.find("BETA.DBF"), gamma = list.find("GAMMA.DBF");
   ASSERT_NE(gamma, std::string::npos) << list;
@@ -53,9 +54,10 @@ TEST_F(EndToEndRun, PickListDownAndEnterOpensTheSecondTable) {
   EXPECT_LT(beta, gamma);
   tmux::SendKeys(pane, {"Down"});
   tmux::SendKeys(pane, {"Enter"});
-  ASSERT_TRUE(tmux::WaitForText(pane, "Fields to choose from")) << tmux::CaptureText(pane);
+  ASSERT_TRUE(tmux::WaitForText(pane, "BENUM      Numeric")) << tmux::CaptureText(pane);
   std::string fields = tmux::CaptureText(pane);
-  EXPECT_NE(fields.find("BENAME"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("Fields to choose from"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("BENAME     Character"), std::string::npos) << fields;
   EXPECT_EQ(fields.find("ALNAME"), std::string::npos) << fields;
   tmux::SendKeys(pane, {"Escape"});
   EXPECT_EQ(tmux::WaitForExit(pane), 0);
@@ -65,7 +67,7 @@ TEST_F(EndToEndRun, TagConvertAndPageThroughTheResult) {
   dbf::WriteTable(dir_ + "/customer.dbf", NamedTable("CU", 30));
   tmux::Pane pane;
   ASSERT_TRUE(tmux::StartProgram(pane, dir_, "customer"));
-  ASSERT_TRUE(tmux::WaitForText(pane, "Fields to choose from")) << tmux::CaptureText(pane);
+  ASSERT_TRUE(tmux::WaitForText(pane, "CUNUM      Numeric")) << tmux::CaptureText(pane);
   // Tag the second field, then the first: the template follows that order.
   tmux::SendKeys(pane, {"Down"});
   tmux::SendKeys(pane, {"Space"});
@@ -97,7 +99,7 @@ TEST_F(EndToEndRun, ProgressWindowDuringALargeConversionAndSigtermThere) {
   tmux::Pane pane;
   ASSERT_TRUE(tmux::Start(pane, dir_, "stty -g > stty.before; " + tmux::Quote(KARVELO_BINARY) +
                                           " big; s=$?; stty -g > stty.after; echo \"exit=$s\" > exitcode"));
-  ASSERT_TRUE(tmux::WaitForText(pane, "Fields to choose from")) << tmux::CaptureText(pane);
+  ASSERT_TRUE(tmux::WaitForText(pane, "F4         Logical")) << tmux::CaptureText(pane);
   tmux::SendKeys(pane, {"Space"});
   tmux::SendKeys(pane, {"Enter"});
   ASSERT_TRUE(tmux::WaitForText(pane, "JOB PROGRESS")) << tmux::CaptureText(pane);

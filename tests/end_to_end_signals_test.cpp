@@ -28,7 +28,7 @@ class EndToEndSignals : public ::testing::Test {
   bool StartToFieldList(tmux::Pane& pane) {
     std::string cmd = "stty -g > stty.before; " + tmux::Quote(KARVELO_BINARY) +
                       " customer; s=$?; stty -g > stty.after; echo \"exit=$s\" > exitcode";
-    return tmux::Start(pane, dir_, cmd) && tmux::WaitForText(pane, "Fields to choose from");
+    return tmux::Start(pane, dir_, cmd) && tmux::WaitForText(pane, "F3         Date");
   }
   bool TerminalRestored() {
     std::ifstream before(dir_ + "/stty.before"), after(dir_ + "/stty.after");

@@ -1,6 +1,8 @@
 // Program entry: --help and --version on their own; everything else runs
 // KARVELO in the terminal.
+#include "app/batch.h"
 #include "app/driver.h"
+#include "platform/batch.h"
 #include "platform/backend.h"
 
 #include <cstdio>
@@ -44,5 +46,6 @@ int main(int argc, char** argv) {
     puts("karvelo " KARVELO_VERSION);
     return 0;
   }
+  if (IsBatchCommand(argc, argv)) return plat::RunBatch(argc, argv, KarveloBatch);
   return plat::RunInTerminal(argc, argv, KarveloProgram);
 }

@@ -1,0 +1,27 @@
+#pragma once
+// The batch backend: the program without any screen, for scripts. Screen
+// memory still exists (the layers above draw into it as always) but is never
+// shown; nothing reads keys.
+#include <string>
+#include <string_view>
+
+#include "platform/backend.h"
+
+namespace plat {
+
+// Runs `program` with the arguments after the program name, catching the
+// end of the process; returns the exit status (low 8 bits). A signal from
+// outside runs the shut-down and then ends the process by that signal.
+int RunBatch(int argc, char** argv, ProgramMain program);
+
+bool StderrIsTerminal();
+void WriteStdout(std::string_view text);
+void WriteStderr(std::string_view text);
+
+// Replaces `to` with `from` in one step (the old `to`, if any, is gone only
+// once `from` has taken its name).
+int ReplaceFile(const std::string& from, const std::string& to);
+// A name for a temporary file beside `path`, unique to this process and call.
+std::string TempNameBeside(const std::string& path);
+
+}  // namespace plat

@@ -9,6 +9,7 @@
 #include "entry/prompt.h"
 #include "entry/text_helpers.h"
 #include "platform/pc.h"
+#include "platform/process.h"
 #include "runtime/keyboard.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
@@ -78,6 +79,8 @@ int16_t Clamp16(int v, int lo, int hi) { return int16_t(v < lo ? lo : v > hi ? h
 }  // namespace
 
 void InitLists() {
+  // A list ended by the end of the program keeps its saved screen: give it back.
+  if (List.saved.buffer) plat::FreeMem(List.saved.buffer, List.saved.size);
   PickWindow = ListWindow();
   PickWindow.textWidth = 19;
   TagWindow = ListWindow();

@@ -9,6 +9,7 @@
 #include "entry/prompt.h"
 #include "entry/text_helpers.h"
 #include "platform/pc.h"
+#include "platform/process.h"
 #include "runtime/keyboard.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
@@ -18,6 +19,7 @@ namespace {
 
 bool noExtension = false;
 Text extensionPart;  // the mask from its first "." on, given back with NOEXTENSION
+SavedRect noFilesSaved;  // the screen under the "No Files" box
 
 int PickInnerWidth() { return PickWindow.right - PickWindow.left - 1; }
 
@@ -87,7 +89,7 @@ void NoFilesBox() {
   }
   if (saveRight > 80) saveRight = 80;
   if (saveBottom > ScreenHeight()) saveBottom = ScreenHeight();
-  SavedRect saved;
+  SavedRect& saved = noFilesSaved;
   SaveRect(saved, uint8_t(left), uint8_t(top), uint8_t(saveRight), uint8_t(saveBottom));
 
   plat::ConsoleWindow win = plat::GetWindow();
@@ -120,6 +122,8 @@ int16_t Low16(int32_t v) { return int16_t(v); }
 
 void InitPickList() {
   FreeFileList();
+  if (noFilesSaved.buffer) plat::FreeMem(noFilesSaved.buffer, noFilesSaved.size);
+  noFilesSaved = SavedRect();
   noExtension = false;
   NormalFiles = false;
   SeedName = Text();

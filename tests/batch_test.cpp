@@ -1,0 +1,162 @@
+// The batch path: the real binary with no terminal, and the headless batch
+// program where a fault must be injected.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "app/batch.h"
+#include "platform/backend.h"
+#include "platform/files.h"
+#include "tests/app_run.h"
+#include "tests/dbf_fixture.h"
+
+namespace {
+
+using apptest::AppRun;
+using apptest::kEnter;
+using apptest::kSpace;
+using apptest::Key;
+
+struct BinaryRun {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+dbf::TableSpec People() {
+  dbf::TableSpec t;
+  t.fields = {{"NAME", 'C', 12, 0}, {"CITY", 'C', 10, 0}, {"AMOUNT", 'N', 8, 2}, {"BORN", 'D', 8, 0}};
+  t.records = {{{"Anna", "Milano", "12.50", "19991231"}},
+               {{"  Bruno", "", "3", "20000101"}, true},
+               {{"Carla\\<x>", "Paris", "", ""}}};
+  return t;
+}
+
+class Batch : public AppRun {
+ protected:
+  // The real binary in the test folder, standard input not a terminal and
+  // both outputs to files.
+  BinaryRun RunBinary(const std::string& args) {
+    std::string cmd = "cd '" + dir + "' && '" KARVELO_BINARY "' " + args +
+                      " </dev/null >'" + dir + "/.out' 2>'" + dir + "/.err'";
+    int status = std::system(cmd.c_str());
+    BinaryRun r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = Slurp(dir + "/.out");
+    r.err = Slurp(dir + "/.err");
+    std::filesystem::remove(dir + "/.out");
+    std::filesystem::remove(dir + "/.err");
+    return r;
+  }
+  // Only the files a run may leave: no temporary file beside the output.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(Batch, SameBytesAsTheInteractiveProgramForTheSameOrder) {
+  Table("people.dbf", People());
+  // Interactive: tag CITY (field 2), then NAME (field 1), Enter, no viewer.
+  std::vector<plat::ScriptedKey> keys = {apptest::kDown, kSpace, apptest::kHome, kSpace, kEnter, Key('N')};
+  plat::HeadlessRun run = Run({"PEOPLE"}, keys);
+  ASSERT_EQ(run.exitCode, 0) << Screen();
+  std::string interactive = ReadFile("DEFAULT.REC");
+  ASSERT_FALSE(interactive.empty());
+  std::filesystem::remove(Path("DEFAULT.REC"));
+
+  BinaryRun b = RunBinary("--fields=city,Name people");
+  EXPECT_EQ(b.exitCode, 0) << b.err;
+  EXPECT_EQ(ReadFile("DEFAULT.REC"), interactive);
+  EXPECT_EQ(b.err, "");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"DEFAULT.REC", "people.dbf"}));
+}
+
+TEST_F(Batch, OutputOptionAndListFields) {
+  Table("people.dbf", People());
+  BinaryRun b = RunBinary("--fields=NAME --output=names.txt PEOPLE.DBF");
+  ASSERT_EQ(b.exitCode, 0) << b.err;
+  EXPECT_EQ(ReadFile("names.txt"),
+            "@TEMPLATE{\r\n<NAME>}\r\n\r\n@DATA\r\n\r\nAnna\r\n\r\n  Bruno\r\n\r\nCarla\\<x>\r\n\r\n");
+  EXPECT_FALSE(Exists("DEFAULT.REC"));
+
+  b = RunBinary("--list-fields people");
+  EXPECT_EQ(b.exitCode, 0);
+  EXPECT_EQ(b.out,
+            "NAME       Character  12   0\n"
+            "CITY       Character  10   0\n"
+            "AMOUNT     Numeric     8   2\n"
+            "BORN       Date        8   0\n");
+}
+
+TEST_F(Batch, RefusalsKeepTheInteractiveCodesWithTheHaltTextOnStandardError) {
+  WriteFile("NOTATABLE.DBF", "just some text, not a table\n");
+  dbf::TableSpec bad = People();
+  bad.fields[1].type = 'c';
+  Table("badtype.dbf", bad);
+  struct Case {
+    std::string args;
+    int code;
+    std::string errHas;
+  } cases[] = {
+      {"--fields=NAME notatable", 210, "Error # 210 (Not a dBASE data file)\n" + plat::FullPath(Path("NOTATABLE.DBF")) + " is not a dBASE database."},
+      {"--fields=NAME badtype", 211, "Error # 211 (Invalid database field type encountered)"},
+      {"--fields=NAME nosuchtable", 2, "Error #   2 (File not found)"},
+      {"--fields=NAME,PHONE people", 64, "no field named PHONE"},
+      {"--fields=NAME", 64, "no table given"},
+      {"--fields=NAME --list-fields people", 64, "Usage: karvelo"},
+      {"--fields=NAME --bogus people", 64, "unknown option --bogus"},
+  };
+  Table("people.dbf", People());
+  for (const Case& c : cases) {
+    BinaryRun b = RunBinary(c.args);
+    EXPECT_EQ(b.exitCode, c.code) << c.args << "\n" << b.err;
+    EXPECT_NE(b.err.find(c.errHas), std::string::npos) << c.args << "\n" << b.err;
+    EXPECT_FALSE(Exists("DEFAULT.REC")) << c.args;
+  }
+}
+
+TEST_F(Batch, ExistingOutputIsNeverReplacedWithoutForce) {
+  Table("people.dbf", People());
+  WriteFile("DEFAULT.REC", "old data");
+  BinaryRun b = RunBinary("--fields=NAME people");
+  EXPECT_EQ(b.exitCode, kExitOutputExists);
+  EXPECT_NE(b.err.find("DEFAULT.REC exists"), std::string::npos);
+  EXPECT_EQ(ReadFile("DEFAULT.REC"), "old data");
+
+  b = RunBinary("--fields=NAME --force people");
+  EXPECT_EQ(b.exitCode, 0) << b.err;
+  EXPECT_EQ(ReadFile("DEFAULT.REC").rfind("@TEMPLATE{", 0), 0u);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"DEFAULT.REC", "people.dbf"}));
+}
+
+TEST_F(Batch, AFailedWriteWithForceLeavesTheOldFileAndNoTemporaryFile) {
+  dbf::TableSpec big = dbf::Generated(3, 2000);
+  Table("big.dbf", big);
+  WriteFile("DEFAULT.REC", "old data");
+  plat::InjectWriteFault(5000);
+  plat::HeadlessRun run = plat::RunHeadless({"--fields=F1,F2", "--force", "big"}, KarveloBatch);
+  plat::InjectWriteFault(SIZE_MAX);
+  EXPECT_EQ(run.exitCode, 101);
+  EXPECT_NE(run.stdoutText.find("Runtime error 101 at WriteMergeFile."), std::string::npos) << run.stdoutText;
+  EXPECT_EQ(ReadFile("DEFAULT.REC"), "old data");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"DEFAULT.REC", "big.dbf"}));
+}
+
+}  // namespace

@@ -153,6 +153,7 @@ TEST_F(DialogTagList, UntagBlanksTheMarkAndRetaggingMovesToTheEnd) {
   EXPECT_EQ(untagged.rows[5], Row("►ield 02"));
   EXPECT_EQ(untagged.attrs[5], RowAttrs(0x2F, true));
   EXPECT_EQ(shots.back().rows[4], Row("►ield 01"));
+  EXPECT_EQ(Colors.SelectAttr, 0);  // the select colour set for the marks is taken back
   EXPECT_EQ(Drain(), (std::vector<int32_t>{2, 1}));
 }
 

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "app/existing_file.h"
+#include "entry/prompt.h"
+#include "platform/process.h"
+#include "screen/colors.h"
 #include "tests/app_run.h"
 
 namespace {
@@ -166,6 +169,78 @@ TEST_F(AppExistingFile, EscInTheNameFieldOrErrorBoxExits) {
     EXPECT_EQ(ReadFile("DEFAULT.REC"), kOld);
     EXPECT_FALSE(Exists("NEW"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The rename form on its own, after the program's start-up and colours.
+class AppRenameForm : public AppRun {
+ protected:
+  void SetUp() override {
+    AppRun::SetUp();
+    WriteFile("DEFAULT.REC", kOld);
+  }
+};
+
+int RenameFormProgram() {
+  StartUp();
+  SetColors(15, 1, 0, 7);
+  ShowTitleScreen();
+  RenameMergeFile();
+  plat::Halt(0);
+}
+
+const std::vector<std::string> kRenameBox = {
+    "         ╔═══════════════════ Renaming DEFAULT.REC ══════════════════╗",
+    "         ║        ┌────────────────── NOTE ──────────────────┐       ║",
+    "         ║        │ If you rename DEFAULT.REC, remember you  │       ║",
+    "         ║        │ will have to change the name of the      │       ║",
+    "         ║        │ RECORD.FILE on SPRINT'S merge menu to    │       ║",
+    "         ║        │ MATCH the new name to access the data    │       ║",
+    "         ║        │ in the old list.                         │       ║",
+    "         ║        │ DEFAULT.REC will contain the new data.   │       ║",
+    "         ║        └──────────────────────────────────────────┘       ║",
+    "         ║                                                           ║",
+    "         ║                                                           ║",
+    "         ║                                                           ║",
+    "         ║ New filename for DEFAULT.REC ^C                           ║",
+    "         ║                                                           ║",
+    "         ╚═══════════════════════════════════════════════════════════╝",
+};
+
+TEST_F(AppRenameForm, BoxNoteAndEntryField) {
+  plat::ScriptKeys({kBreak});
+  auto run = plat::RunHeadless({}, RenameFormProgram);
+  EXPECT_EQ(run.exitCode, 255);
+  for (size_t i = 0; i < kRenameBox.size(); ++i)
+    EXPECT_EQ(plat::ScreenRow(6 + static_cast<int>(i)), kRenameBox[i]) << "row " << 6 + i;
+  // The prompt in the standard colours, the entry field (columns 41 to 52)
+  // waiting in the enhanced ones; "^C" stands in its first two cells.
+  EXPECT_EQ(plat::AttrRow(18).substr(22, 58), Repeat("1F", 29));
+  EXPECT_EQ(plat::AttrRow(18).substr(80, 24), "1F1F70707070707070707070");
+  EXPECT_EQ(ReadFile("DEFAULT.REC"), kOld);
+}
+
+TEST_F(AppRenameForm, RenameLeavesTheCursorOnRow25) {
+  plat::ScriptKeys(Cat({Typed("new.rec"), {kEnter, Key('x')}}));
+  auto run = plat::RunHeadless({}, []() -> int {
+    StartUp();
+    RenameMergeFile();
+    uint8_t key = 0;
+    PromptKey("", key);  // where the cursor stands when the dialog returns
+    plat::Halt(plat::CursorRow() * 100 + plat::CursorCol());
+  });
+  EXPECT_EQ(run.exitCode, 2501);
+  EXPECT_EQ(ReadFile("NEW.REC"), kOld);
+  EXPECT_FALSE(Exists("DEFAULT.REC"));
+  // The renaming notice took the NOTE box away and is gone itself; the form
+  // stays, its field back in the standard colours.
+  EXPECT_EQ(plat::ScreenRow(18), "         ║ New filename for DEFAULT.REC new.rec                      ║");
+  EXPECT_EQ(plat::AttrRow(18).substr(80, 24), Repeat("07", 12));
+  for (int r = 7; r <= 14; ++r)
+    EXPECT_EQ(plat::ScreenRow(r), "         ║" + std::string(59, ' ') + "║") << r;
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "app/driver.h"
 #include "app/merge_writer.h"
 #include "entry/text_helpers.h"
-#include "platform/backend.h"
 #include "platform/batch.h"
 #include "platform/files.h"
 #include "platform/pc.h"
@@ -88,15 +87,14 @@ std::string ParseOptions(BatchOptions* o) {
   return "";
 }
 
-// The halt screen of the interactive program, as plain text on standard
-// error: its rows from "Error # ..." down to the closing dashes.
-void ReportHaltBox() {
-  if (plat::ScreenRow(2) != "Program halted.") return;
-  for (int row = 3; row <= plat::kRows; ++row) {
-    std::string text = plat::ScreenRow(row);
-    if (text == std::string(plat::kCols, '-')) break;
-    plat::WriteStderr(text + "\n");
+// What the halt screen shows, as plain text on standard error.
+void ReportHalt(uint16_t code, const Text& message, const Text& context) {
+  Text line = "Error # " + NumToStr(code, 3) + " (" + message + ")";
+  std::string text = line.str() + "\n";
+  for (uint8_t c : context.view()) {
+    if (c != 13) text += char(c);  // the context's line feeds end its lines
   }
+  plat::WriteStderr(text + "\n");
 }
 
 void EraseProgress() {
@@ -112,7 +110,6 @@ void BatchExitStep() {
     plat::FileErase(g_tempName);
     g_tempName.clear();
   }
-  if (ErrorCode != 0) ReportHaltBox();
 }
 
 // The record-read hook while the output is written, when standard error is
@@ -217,6 +214,7 @@ int KarveloBatch() {
   g_progressShown = false;
   StartUp();
   plat::AddExitStep(BatchExitStep);
+  HaltReporter = ReportHalt;
 
   // Named exactly as on the interactive command line; a missing table is
   // reported by the open (error 2) rather than ending silently.

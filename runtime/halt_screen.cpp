@@ -14,6 +14,7 @@ constexpr uint8_t kHaltAttr = 14;  // yellow on black
 void ShowErrorAndHalt() {
   if (ErrorCode == 0) return;
   const Text message = ErrorText(ErrorCode);
+  if (HaltReporter) HaltReporter(ErrorCode, message, ErrorContext);
 
   // Bell and line end wherever the cursor is, in whatever window is current.
   plat::Write("\x07");

@@ -160,6 +160,12 @@ std::string CaptureText(const Pane& pane) {
   return text;
 }
 
+std::string Display(const Pane& pane, const std::string& format) {
+  std::string out = Tmux(pane, {"display-message", "-p", "-t", "main", format}).out;
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
 bool WaitForText(const Pane& pane, const std::string& text, int timeoutMs) {
   long long end = NowMs() + timeoutMs;
   for (;;) {

@@ -37,6 +37,8 @@ void KillPane(const Pane& pane);  // closes the terminal under the program
 // `attributes` the rows carry the escape sequences of their colours.
 std::vector<std::string> Capture(const Pane& pane, bool attributes = false);
 std::string CaptureText(const Pane& pane);  // the rows joined with line ends
+// A tmux format about the pane, "#{cursor_flag} #{cursor_x},#{cursor_y}" for example.
+std::string Display(const Pane& pane, const std::string& format);
 
 // Polls the pane until `text` appears (true) or `timeoutMs` has passed.
 bool WaitForText(const Pane& pane, const std::string& text, int timeoutMs = 20000);

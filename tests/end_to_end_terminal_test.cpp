@@ -1,0 +1,95 @@
+// How the screen reaches a real terminal emulator: resizes, a locale without
+// UTF-8, the cursor.
+#include "tests/dbf_fixture.h"
+#include "tests/tmux_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr char kQuestion[] = "Do you wish to view the DEFAULT.REC file just created Y/N ?";
+
+class EndToEndTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!tmux::Available()) GTEST_SKIP() << "tmux is not installed";
+    dir_ = dbf::ScratchDir("e2e-terminal");
+    dbf::WriteTable(dir_ + "/customer.dbf", dbf::Generated(3, 4));
+  }
+  void TearDown() override {
+    if (!dir_.empty()) dbf::RemoveTree(dir_);
+  }
+  // Runs to the viewer question: one field tagged, DEFAULT.REC written.
+  bool StartToQuestion(tmux::Pane& pane, const std::string& env = "") {
+    if (!tmux::StartProgram(pane, dir_, "customer", env) || !tmux::WaitForText(pane, "F3         Date"))
+      return false;
+    tmux::SendKeys(pane, {"Space"});
+    tmux::SendKeys(pane, {"Enter"});
+    return tmux::WaitForText(pane, kQuestion);
+  }
+  std::string dir_;
+};
+
+TEST_F(EndToEndTerminal, ResizeClipsThenRepaintsAndLargerShowsTopLeft) {
+  tmux::Pane pane;
+  ASSERT_TRUE(StartToQuestion(pane)) << tmux::CaptureText(pane);
+  tmux::Resize(pane, 50, 15);
+  ASSERT_TRUE(tmux::WaitForText(pane, std::string(kQuestion).substr(0, 50) + "\n")) << tmux::CaptureText(pane);
+  EXPECT_EQ(tmux::Capture(pane).size(), 15u);
+  EXPECT_EQ(tmux::Capture(pane)[0], std::string(34, ' ') + "KARVELO");
+
+  tmux::Resize(pane, 80, 25);
+  ASSERT_TRUE(tmux::WaitForText(pane, std::string(kQuestion) + "\n")) << tmux::CaptureText(pane);
+  EXPECT_NE(tmux::CaptureText(pane).find("Mark the fields you wish to transfer to SPRINT with the Spacebar."),
+            std::string::npos)
+      << tmux::CaptureText(pane);
+
+  tmux::Resize(pane, 100, 30);
+  ASSERT_TRUE(tmux::WaitForText(pane, kQuestion));
+  std::vector<std::string> rows = tmux::Capture(pane);
+  ASSERT_EQ(rows.size(), 30u);
+  EXPECT_EQ(rows[0], std::string(34, ' ') + "KARVELO");
+  EXPECT_EQ(rows[9], kQuestion);
+  for (size_t r = 25; r < rows.size(); ++r) EXPECT_EQ(rows[r], "") << r;
+  tmux::SendText(pane, "n");
+  EXPECT_EQ(tmux::WaitForExit(pane), 0);
+}
+
+TEST_F(EndToEndTerminal, CursorHiddenInTheListShownAfterThePrompt) {
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::StartProgram(pane, dir_, "customer"));
+  ASSERT_TRUE(tmux::WaitForText(pane, "F3         Date")) << tmux::CaptureText(pane);
+  EXPECT_EQ(tmux::Display(pane, "#{cursor_flag}"), "0");
+  tmux::SendKeys(pane, {"Space"});
+  tmux::SendKeys(pane, {"Enter"});
+  ASSERT_TRUE(tmux::WaitForText(pane, kQuestion));
+  // Visible, right after the question on row 10 (tmux counts from 0).
+  EXPECT_EQ(tmux::Display(pane, "#{cursor_flag} #{cursor_x},#{cursor_y}"),
+            "1 " + std::to_string(sizeof kQuestion - 1) + ",9");
+  tmux::SendText(pane, "n");
+  EXPECT_EQ(tmux::WaitForExit(pane), 0);
+}
+
+TEST_F(EndToEndTerminal, FramesUseLineDrawingOutsideUtf8) {
+  const struct {
+    const char* env;
+    bool utf8;
+  } cases[] = {{"", true}, {"LC_ALL=C", false}};
+  for (const auto& c : cases) {
+    tmux::Pane pane;
+    ASSERT_TRUE(tmux::StartProgram(pane, dir_, "customer", c.env));
+    ASSERT_TRUE(tmux::WaitForText(pane, "F3         Date")) << tmux::CaptureText(pane);
+    std::string frame = tmux::Capture(pane, true)[10];
+    // The double frame in its own glyphs, or the terminal's line-drawing set
+    // (shift-out, then the VT100 letters for the corner and lines).
+    EXPECT_EQ(frame.find("\u2554\u2550") != std::string::npos, c.utf8) << c.env << ": " << frame;
+    EXPECT_EQ(frame.find("\x0elqq") != std::string::npos, !c.utf8) << c.env << ": " << frame;
+    tmux::SendKeys(pane, {"Escape"});
+    EXPECT_EQ(tmux::WaitForExit(pane), 0);
+    std::remove((dir_ + "/exitcode").c_str());
+  }
+}
+
+}  // namespace

@@ -4,7 +4,7 @@ BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test test-fast test-sanitize bench clean
+.PHONY: all deps build run test test-fast test-sanitize bench install clean
 
 all: build
 
@@ -44,6 +44,11 @@ test: deps
 bench: deps build
 	@bash scripts/deps.sh pgdbf
 	python3 scripts/bench.py
+
+# make install [PREFIX=/usr/local] [DESTDIR=...]: karvelo and karvelo.1.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

@@ -94,24 +94,32 @@ TEST_F(EndToEndRun, TagConvertAndPageThroughTheResult) {
   EXPECT_NE(merge.find("CU30"), std::string::npos);
 }
 
-TEST_F(EndToEndRun, ProgressWindowDuringALargeConversionAndSigtermThere) {
+TEST_F(EndToEndRun, ProgressWindowDuringALargeConversionThenASignal) {
   dbf::WriteTable(dir_ + "/big.dbf", dbf::Generated(4, 400000));
-  tmux::Pane pane;
-  ASSERT_TRUE(tmux::Start(pane, dir_, "stty -g > stty.before; " + tmux::Quote(KARVELO_BINARY) +
-                                          " big; s=$?; stty -g > stty.after; echo \"exit=$s\" > exitcode"));
-  ASSERT_TRUE(tmux::WaitForText(pane, "F4         Logical")) << tmux::CaptureText(pane);
-  tmux::SendKeys(pane, {"Space"});
-  tmux::SendKeys(pane, {"Enter"});
-  ASSERT_TRUE(tmux::WaitForText(pane, "JOB PROGRESS")) << tmux::CaptureText(pane);
-  int pid = tmux::ProgramPid(pane);
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
-  EXPECT_EQ(tmux::WaitForExit(pane), 143) << tmux::CaptureText(pane);
-  std::ifstream before(dir_ + "/stty.before"), after(dir_ + "/stty.after");
-  std::string a, b;
-  std::getline(before, a);
-  std::getline(after, b);
-  EXPECT_EQ(a, b);
+  const struct {
+    int sig;
+    int shellStatus;
+  } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}};
+  for (const auto& c : cases) {
+    tmux::Pane pane;
+    ASSERT_TRUE(tmux::Start(pane, dir_, "stty -g > stty.before; " + tmux::Quote(KARVELO_BINARY) +
+                                            " big; s=$?; stty -g > stty.after; echo \"exit=$s\" > exitcode"));
+    ASSERT_TRUE(tmux::WaitForText(pane, "F4         Logical")) << tmux::CaptureText(pane);
+    tmux::SendKeys(pane, {"Space"});
+    tmux::SendKeys(pane, {"Enter"});
+    ASSERT_TRUE(tmux::WaitForText(pane, "JOB PROGRESS")) << tmux::CaptureText(pane);
+    int pid = tmux::ProgramPid(pane);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, c.sig), 0);
+    EXPECT_EQ(tmux::WaitForExit(pane), c.shellStatus) << tmux::CaptureText(pane);
+    std::ifstream before(dir_ + "/stty.before"), after(dir_ + "/stty.after");
+    std::string a, b;
+    std::getline(before, a);
+    std::getline(after, b);
+    EXPECT_EQ(a, b) << c.sig;
+    std::remove((dir_ + "/exitcode").c_str());
+    std::remove((dir_ + "/DEFAULT.REC").c_str());
+  }
 }
 
 }  // namespace

@@ -59,7 +59,13 @@ void InstallSignalHandlers(int inFd, int outFd, const termios& saved) {
   g_outFd = outFd;
   // No SA_RESTART: a blocked read or wait returns EINTR, so the key wait
   // gets to look at the flag at once.
-  for (int sig : kStopSignals) Install(sig, OnStop, 0);
+  for (int sig : kStopSignals) {
+    // A signal ignored by whoever started the program (nohup, a background
+    // job) stays ignored.
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    Install(sig, OnStop, 0);
+  }
   Install(SIGWINCH, OnResize, 0);
   for (int sig : kCrashSignals) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
 }

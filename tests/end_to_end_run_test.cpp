@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 class EndToEndRun : public ::testing::Test {
@@ -92,6 +94,25 @@ TEST_F(EndToEndRun, TagConvertAndPageThroughTheResult) {
   std::string merge = ReadMergeFile();
   EXPECT_EQ(merge.rfind("@TEMPLATE{\r\n<CUNUM>\\\r\n<CUNAME>}\r\n\r\n@DATA\r\n", 0), 0u) << merge;
   EXPECT_NE(merge.find("CU30"), std::string::npos);
+}
+
+TEST_F(EndToEndRun, RuntimeErrorLineStaysVisibleAfterTheEnd) {
+  // DEFAULT.REC on a full disk: every write fails.
+  dbf::WriteTable(dir_ + "/customer.dbf", NamedTable("CU", 3));
+  ASSERT_EQ(symlink("/dev/full", (dir_ + "/DEFAULT.REC").c_str()), 0);
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::StartProgram(pane, dir_, "customer"));
+  ASSERT_TRUE(tmux::WaitForText(pane, "<R>ename, <O>verlay, <E>xit")) << tmux::CaptureText(pane);
+  tmux::SendText(pane, "o");
+  ASSERT_TRUE(tmux::WaitForText(pane, "CUNUM      Numeric")) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"Space"});
+  tmux::SendKeys(pane, {"Enter"});
+  // The failure shows when the written file is completed, at the latest.
+  if (tmux::WaitForText(pane, "Y/N ?", 5000)) tmux::SendText(pane, "n");
+  EXPECT_EQ(tmux::WaitForExit(pane), 101) << tmux::CaptureText(pane);
+  std::string text = tmux::CaptureText(pane);
+  EXPECT_NE(text.find("Runtime error 101 at"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Runtime error 101 at"), text.rfind("Runtime error 101 at")) << text;
 }
 
 TEST_F(EndToEndRun, ProgressWindowDuringALargeConversionThenASignal) {

@@ -26,7 +26,7 @@ class EndToEndSignals : public ::testing::Test {
   // Runs the program on customer.dbf up to the field list, keeping the
   // shell's terminal settings before and after it.
   bool StartToFieldList(tmux::Pane& pane) {
-    std::string cmd = "stty -g > stty.before; " + tmux::Quote(KARVELO_BINARY) +
+    std::string cmd = "ulimit -c 0; stty -g > stty.before; " + tmux::Quote(KARVELO_BINARY) +
                       " customer; s=$?; stty -g > stty.after; echo \"exit=$s\" > exitcode";
     return tmux::Start(pane, dir_, cmd) && tmux::WaitForText(pane, "F3         Date");
   }
@@ -53,11 +53,13 @@ bool ProcessGone(int pid, int timeoutMs) {
   return false;
 }
 
+// A crash signal (SIGSEGV) resets the terminal from its handler; the others
+// run the shut-down first.
 TEST_F(EndToEndSignals, SignalFromOutsideEndsByThatSignal) {
   const struct {
     int sig;
     int shellStatus;
-  } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGINT, 130}};
+  } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGINT, 130}, {SIGSEGV, 139}};
   for (const auto& c : cases) {
     tmux::Pane pane;
     ASSERT_TRUE(StartToFieldList(pane)) << tmux::CaptureText(pane);

@@ -17,7 +17,12 @@ int RunInTerminal(int argc, char** argv, ProgramMain program);
 
 // ---- Headless backend -----------------------------------------------------------
 // One scripted keystroke: (scan << 8) | character, available once the virtual
-// clock has reached `atMs` (0: at once).
+// clock has reached `atMs` (0: at once). The virtual clock moves only when the
+// program waits: DelayMs adds its time, a key poll (KeyWaiting) that finds
+// nothing adds 5 ms, a blocking read with only later keys jumps to the next
+// one, and AdvanceClock adds what the test says. A scripted Ctrl+Break is
+// delivered once the keys before it have been read; it is then acted on at the
+// next key poll or read, console output, delay or Poll().
 struct ScriptedKey {
   uint16_t code = 0;
   uint64_t atMs = 0;
@@ -29,7 +34,9 @@ constexpr uint16_t kCtrlBreak = 0xFFFF;  // Ctrl+Break (Ctrl+C on a terminal)
 
 struct HeadlessRun {
   int exitCode = -1;
-  std::string stdoutText;  // what the run time's report and batch output wrote
+  // What the run time's report wrote: each "Runtime error N at WHERE." line
+  // with "\n" (the line is on screen as well).
+  std::string stdoutText;
 };
 
 // Resets every piece of platform state (screen memory cleared to blanks on
@@ -38,11 +45,17 @@ struct HeadlessRun {
 void HeadlessReset();
 void ScriptKeys(const std::vector<ScriptedKey>& keys);
 void ScriptText(const std::string& text);  // each byte as a character key
+// Keys not read yet: those still in the script and those waiting in the
+// keyboard buffer.
 size_t KeysLeft();
 // Runs `program` as the real main would, with these arguments (after the
-// program name), catching the end of the process. Keys must be scripted
-// before; running out of keys fails the run at once (exit code -2 and a
-// gtest-visible message on stderr) rather than hanging.
+// program name), catching the end of the process: a normal return runs the
+// exit steps and gives the returned code, an end through Halt gives its code.
+// Keys must be scripted before. Running out of keys fails the run at once
+// rather than hanging: a blocking read with the script used up, or ten
+// virtual minutes of empty key polls after it, writes "headless: out of
+// scripted keys" on stderr and throws ProgramExit{-2} (exit code -2; the exit
+// steps do not run). A signal noted in headless ends with 128 + its number.
 HeadlessRun RunHeadless(const std::vector<std::string>& args, ProgramMain program);
 // Sets the arguments and environment overrides seen by ArgCount/Arg/GetEnv.
 void SetArgs(const std::vector<std::string>& args);

@@ -15,13 +15,13 @@ namespace {
 // An empty key poll lets this much virtual time pass, so a loop that waits
 // for a time-out or for a key gets there.
 constexpr uint64_t kIdleStepMs = 5;
-// Polling on past this much virtual time after the script ran out fails the
+// This much virtual time of empty polls with the script used up fails the
 // run: the program waits for a key that no script gives it.
 constexpr uint64_t kIdleLimitMs = 10 * 60 * 1000;
 
 std::deque<ScriptedKey> g_script;
 uint64_t g_clockMs = 0;
-uint64_t g_lastKeyMs = 0;  // the time of the last key taken from the script
+uint64_t g_idleMs = 0;  // virtual time of empty polls since the last key
 std::string g_stdout;
 void (*g_delayObserver)(unsigned) = nullptr;
 
@@ -40,12 +40,12 @@ void TakeDueKeys() {
     if (k.code == kCtrlBreak) {
       if (KeystrokesWaiting() != 0) return;
       g_script.pop_front();
-      g_lastKeyMs = g_clockMs;
+      g_idleMs = 0;
       NoteBreak();
       return;
     }
     g_script.pop_front();
-    g_lastKeyMs = g_clockMs;
+    g_idleMs = 0;
     PushKeystroke(k.code);
   }
 }
@@ -61,7 +61,8 @@ void HeadlessPollInput(bool block) {
 
 void HeadlessIdle() {
   g_clockMs += kIdleStepMs;
-  if (g_script.empty() && g_clockMs - g_lastKeyMs > kIdleLimitMs) OutOfKeys();
+  g_idleMs += kIdleStepMs;
+  if (g_script.empty() && g_idleMs > kIdleLimitMs) OutOfKeys();
 }
 
 void HeadlessPresent(bool) {}
@@ -109,7 +110,7 @@ void HeadlessReset() {
   ResetHeap();
   g_script.clear();
   g_clockMs = 0;
-  g_lastKeyMs = 0;
+  g_idleMs = 0;
   g_stdout.clear();
   g_delayObserver = nullptr;
 }
@@ -118,10 +119,12 @@ ScriptedKey Key(char c) { return ScriptedKey{uint16_t(uint8_t(c)), 0}; }
 ScriptedKey Scan(uint8_t scan) { return ScriptedKey{uint16_t(scan << 8), 0}; }
 
 void ScriptKeys(const std::vector<ScriptedKey>& keys) {
+  g_idleMs = 0;
   for (const ScriptedKey& k : keys) g_script.push_back(k);
 }
 
 void ScriptText(const std::string& text) {
+  g_idleMs = 0;
   for (char c : text) g_script.push_back(Key(c));
 }
 

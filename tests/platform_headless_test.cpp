@@ -86,7 +86,8 @@ TEST_F(PlatformHeadless, RunningOutOfKeysFailsAtOnce) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(ExitCodeOf([] { plat::ReadKeystroke(); }), -2);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("headless: out of scripted keys"), std::string::npos);
-  // Polling on for ten virtual minutes past the last key.
+  // Ten virtual minutes of empty polls (time moved on by the test does not
+  // count).
   plat::AdvanceClock(60000);
   testing::internal::CaptureStderr();
   EXPECT_EQ(ExitCodeOf([] {
@@ -94,8 +95,8 @@ TEST_F(PlatformHeadless, RunningOutOfKeysFailsAtOnce) {
             }),
             -2);
   testing::internal::GetCapturedStderr();
-  EXPECT_GE(plat::NowMs(), 10u * 60 * 1000);
-  EXPECT_LT(plat::NowMs(), 11u * 60 * 1000);
+  EXPECT_GE(plat::NowMs(), 11u * 60 * 1000);
+  EXPECT_LT(plat::NowMs(), 11u * 60 * 1000 + 100);
 }
 
 TEST_F(PlatformHeadless, DelayShowsTheScreenAndMovesTheClock) {

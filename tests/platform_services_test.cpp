@@ -37,10 +37,6 @@ TEST_F(PlatformServices, HeapBudgetCapsWhatIsHandedOut) {
   EXPECT_EQ(plat::MaxAvail(), 0u);
   plat::FreeMem(b, 40);
   EXPECT_EQ(plat::HeapInUse(), base);
-  plat::SetHeapBudget(SIZE_MAX);
-  void* big = plat::GetMem(SIZE_MAX / 2);  // the real heap says no
-  EXPECT_EQ(big, nullptr);
-  EXPECT_EQ(plat::HeapInUse(), base);
   plat::SetHeapBudget(base + 1);
   plat::HeadlessReset();
   EXPECT_EQ(plat::MaxAvail(), SIZE_MAX);

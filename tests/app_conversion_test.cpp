@@ -1,5 +1,6 @@
 // Whole-program conversions: the fields chosen in the tag list and the
 // DEFAULT.REC they give, byte for byte.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,15 +85,15 @@ TEST_F(AppConversion, EscInTheTagListLeavesAnOverlaidFileUntouched) {
 }
 
 TEST_F(AppConversion, MoreThanFiftyFieldsCanAllBeChosen) {
-  Table("WIDE.DBF", dbf::Generated(60, 2));
+  Table("WIDE.DBF", dbf::Generated(128, 2));
   // End in the list stops at a waiting key, so the keys after it come later.
   auto run = Run({"WIDE"}, {kEnd, {' ', 1000}, {13, 1001}, {'n', 1002}});
   EXPECT_EQ(run.exitCode, 0);
-  // F60 is the 60th field: type L (C, N, D, L in turn).
+  // F128, the last of 128 fields: type L (C, N, D, L in turn).
   EXPECT_EQ(ReadFile("DEFAULT.REC"),
-            "@TEMPLATE{\r\n<F60>}\r\n\r\n@DATA\r\n\r\nLOGICAL\r\n\r\nLOGICAL\r\n\r\n");
-  ASSERT_EQ(FieldDescriptions.size(), 61u);
-  EXPECT_EQ(FieldDescriptions[60].str(), "F60        Logical     1   0");
+            "@TEMPLATE{\r\n<F128>}\r\n\r\n@DATA\r\n\r\nLOGICAL\r\n\r\nLOGICAL\r\n\r\n");
+  ASSERT_EQ(FieldDescriptions.size(), 129u);
+  EXPECT_EQ(FieldDescriptions[128].str(), "F128       Logical     1   0");
 }
 
 TEST_F(AppConversion, FieldDescriptionLines) {
@@ -121,6 +122,21 @@ TEST_F(AppConversion, FullDiskStopsWithTheRuntimeReport) {
   std::string rec = ReadFile("DEFAULT.REC");
   EXPECT_LE(rec.size(), 10000u);
   EXPECT_EQ(rec.rfind("@TEMPLATE{\r\n<F1>}\r\n\r\n@DATA\r\n\r\nR1F1\r\n\r\nR2F1\r\n", 0), 0u);
+}
+
+TEST_F(AppConversion, ViewerAfterTheConversion) {
+  dbf::TableSpec t = People();
+  t.records.resize(5, t.records[0]);
+  Table("PEOPLE.DBF", t);
+  // Two fields and five records make 21 lines: one page, its pause, then the
+  // exit routine. The key at the pause comes after the viewer emptied the
+  // keyboard buffer.
+  auto run = Run({"PEOPLE"}, {kSpace, kSpace, kEnter, Key('y'), {'x', 5000}});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(plat::KeysLeft(), 0u);
+  std::string rec = ReadFile("DEFAULT.REC");
+  EXPECT_EQ(std::count(rec.begin(), rec.end(), '\n'), 21);
+  EXPECT_FALSE(MergeFile.open);
 }
 
 // Every table of tests/data, all fields tagged in table order.

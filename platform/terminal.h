@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include <signal.h>
 #include <termios.h>
 
 namespace plat::term {

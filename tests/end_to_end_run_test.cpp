@@ -115,12 +115,12 @@ TEST_F(EndToEndRun, RuntimeErrorLineStaysVisibleAfterTheEnd) {
   EXPECT_EQ(text.find("Runtime error 101 at"), text.rfind("Runtime error 101 at")) << text;
 }
 
-TEST_F(EndToEndRun, ProgressWindowDuringALargeConversionThenASignal) {
+TEST_F(EndToEndRun, ProgressWindowDuringALargeConversionThenASignalOrCtrlC) {
   dbf::WriteTable(dir_ + "/big.dbf", dbf::Generated(4, 400000));
   const struct {
-    int sig;
+    int sig;  // 0: Ctrl+C typed
     int shellStatus;
-  } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}};
+  } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}, {0, 255}};
   for (const auto& c : cases) {
     tmux::Pane pane;
     ASSERT_TRUE(tmux::Start(pane, dir_, "stty -g > stty.before; " + tmux::Quote(KARVELO_BINARY) +
@@ -129,10 +129,15 @@ TEST_F(EndToEndRun, ProgressWindowDuringALargeConversionThenASignal) {
     tmux::SendKeys(pane, {"Space"});
     tmux::SendKeys(pane, {"Enter"});
     ASSERT_TRUE(tmux::WaitForText(pane, "JOB PROGRESS")) << tmux::CaptureText(pane);
-    int pid = tmux::ProgramPid(pane);
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(kill(pid, c.sig), 0);
+    if (c.sig == 0) {
+      tmux::SendKeys(pane, {"C-c"});
+    } else {
+      int pid = tmux::ProgramPid(pane);
+      ASSERT_GT(pid, 0);
+      ASSERT_EQ(kill(pid, c.sig), 0);
+    }
     EXPECT_EQ(tmux::WaitForExit(pane), c.shellStatus) << tmux::CaptureText(pane);
+    if (c.sig == 0) EXPECT_NE(tmux::CaptureText(pane).find("^C"), std::string::npos) << tmux::CaptureText(pane);
     std::ifstream before(dir_ + "/stty.before"), after(dir_ + "/stty.after");
     std::string a, b;
     std::getline(before, a);

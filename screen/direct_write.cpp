@@ -90,30 +90,27 @@ void ConvertRowCol(uint8_t& first, uint8_t& second) {
 }
 
 namespace {
-// Window-relative column/row in the current convention to absolute ones.
-void ToAbsolute(uint8_t& column, uint8_t& row) {
+// A caller's position in the current convention as a window-relative
+// column and row counted from 1.
+void ToWindowRelative(uint8_t& column, uint8_t& row) {
   if (RowFirstCoords) ConvertRowCol(column, row);
   if (row == 0) row = 1;
-  plat::ConsoleWindow w = plat::GetWindow();
-  column = static_cast<uint8_t>(column + w.left - 1);
-  row = static_cast<uint8_t>(row + w.top - 1);
 }
+uint8_t AbsColumn(uint8_t column) { return static_cast<uint8_t>(column + plat::GetWindow().left - 1); }
+uint8_t AbsRow(uint8_t row) { return static_cast<uint8_t>(row + plat::GetWindow().top - 1); }
 }  // namespace
 
 void SayAt(uint8_t column, uint8_t row, const Text& s) {
-  if (RowFirstCoords) ConvertRowCol(column, row);
-  if (row == 0) row = 1;
-  plat::ConsoleWindow w = plat::GetWindow();
-  PutStrAttr(s, static_cast<uint8_t>(row + w.top - 1),
-             static_cast<uint8_t>(column + w.left - 1), Colors.StdAttr);
+  ToWindowRelative(column, row);
+  PutStrAttr(s, AbsRow(row), AbsColumn(column), Colors.StdAttr);
   plat::GotoXY(column + s.size(), row);
   RefreshShadow();
 }
 
 void PaintAttr(uint8_t column, uint8_t row, uint8_t count, uint8_t fg, uint8_t bg) {
   uint8_t attr = static_cast<uint8_t>(bg * 16 + fg);
-  ToAbsolute(column, row);
-  PutAttr(count, row, column, attr);
+  ToWindowRelative(column, row);
+  PutAttr(count, AbsRow(row), AbsColumn(column), attr);
 }
 
 void RefreshShadow() {

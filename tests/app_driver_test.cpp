@@ -219,7 +219,9 @@ TEST_F(AppDriver, MonochromeDisplayKeepsItsColoursAndEndsLightGreyOnBlack) {
 
 TEST_F(AppDriver, ColourDisplayEndsLightGreyOnBlackWithTheCursorShown) {
   Table("T.DBF", Small());
+  plat::Bios().videoMode = 0x12;  // a graphics mode becomes colour text mode 3
   auto run = Run({"T"}, {kEsc});
+  EXPECT_EQ(plat::Bios().videoMode, 3);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(Colors.StdAttr, 0x07);
   EXPECT_EQ(Colors.EnhAttr, 0x70);

@@ -19,6 +19,7 @@ std::vector<std::string> g_args;
 std::map<std::string, std::string> g_envOverrides;
 std::vector<ExitStep> g_exitSteps;
 volatile sig_atomic_t g_signal = 0;
+bool g_ending = false;  // the shut-down is running: nothing starts another
 
 [[noreturn]] void ShutDownForSignal(int sig) {
   g_signal = 0;
@@ -63,12 +64,23 @@ void AddExitStep(ExitStep step) { g_exitSteps.push_back(step); }
 
 // A step is taken off the chain before it runs, so a step that ends the
 // process itself does not run again, and neither does any step before it.
+// While the steps run, a Ctrl+Break or a signal does not start a second
+// shut-down (a step that writes to the console would otherwise end the run
+// again with another code); a step that calls Halt itself still may.
 void RunExitSteps() {
-  while (!g_exitSteps.empty()) {
-    ExitStep step = g_exitSteps.back();
-    g_exitSteps.pop_back();
-    if (step) step();
+  bool outermost = !g_ending;
+  g_ending = true;
+  try {
+    while (!g_exitSteps.empty()) {
+      ExitStep step = g_exitSteps.back();
+      g_exitSteps.pop_back();
+      if (step) step();
+    }
+  } catch (...) {
+    if (outermost) g_ending = false;
+    throw;
   }
+  if (outermost) g_ending = false;
 }
 
 void Halt(int code) {
@@ -92,6 +104,7 @@ void NoteSignal(int sig) { g_signal = sig; }
 void NoteInputGone() { g_signal = SIGHUP; }
 
 void ActOnEvents() {
+  if (g_ending) return;
   if (g_signal != 0) ShutDownForSignal(g_signal);
   if (BreakPending()) ActOnBreak();
 }
@@ -101,6 +114,7 @@ void ResetProcess() {
   g_envOverrides.clear();
   g_exitSteps.clear();
   g_signal = 0;
+  g_ending = false;
 }
 
 }  // namespace plat

@@ -76,6 +76,24 @@ TEST_F(PlatformProcess, AStepThatHaltsEndsWithItsCodeAndTheRestStillRun) {
   EXPECT_EQ(g_steps, "BHA");
 }
 
+TEST_F(PlatformProcess, CtrlBreakDuringTheShutDownDoesNotEndTheRunAgain) {
+  plat::AddExitStep(StepA);
+  plat::AddExitStep([] {
+    plat::NoteBreak();
+    plat::Write("closing");
+    g_steps += "W";
+  });
+  int code = 0;
+  try {
+    plat::Halt(210);
+  } catch (const plat::ProgramExit& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 210);
+  EXPECT_EQ(g_steps, "WA");
+  EXPECT_EQ(plat::ScreenRow(1), "closing");
+}
+
 TEST_F(PlatformProcess, NormalReturnRunsTheExitStepsAndGivesItsCode) {
   plat::HeadlessRun run = plat::RunHeadless({}, [] {
     plat::AddExitStep(StepA);

@@ -52,6 +52,21 @@ TEST_F(AppExistingFile, LowerCaseOOverwrites) {
   EXPECT_EQ(ReadFile("DEFAULT.REC"), kNew);
 }
 
+// The merge file as another program may have named it: one file all along.
+TEST_F(AppExistingFile, LowerCaseMergeFileIsTheOneOverwrittenOrRenamed) {
+  std::filesystem::rename(Path("DEFAULT.REC"), Path("default.rec"));
+  auto run = Run({"T"}, {Key('o'), kEnter, Key('n')});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadFile("default.rec"), kNew);
+  EXPECT_FALSE(Exists("DEFAULT.REC"));
+
+  plat::HeadlessReset();
+  run = Run({"T"}, Cat({{Key('r')}, Typed("keep"), {kEnter, kEsc}}));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadFile("KEEP"), kNew);
+  EXPECT_FALSE(Exists("default.rec"));
+}
+
 TEST_F(AppExistingFile, EAndEscExitWithTheFileUntouched) {
   for (ScriptedKey k : {Key('E'), Key('e'), kEsc}) {
     plat::HeadlessReset();

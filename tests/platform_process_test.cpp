@@ -151,4 +151,15 @@ TEST_F(PlatformProcess, SignalsFromOutsideShutDownAtTheNextPoll) {
   }
 }
 
+TEST_F(PlatformProcess, ABackendReRaisesTheSignalAfterTheShutDown) {
+  plat::Backend b = plat::HeadlessBackend();
+  b.restore = [] { g_steps += "R"; };
+  b.raiseSignal = [](int sig) { g_steps += "S" + std::to_string(sig); };
+  plat::SetBackend(b);
+  plat::AddExitStep(StepA);
+  plat::NoteSignal(SIGHUP);
+  EXPECT_THROW(plat::Poll(), plat::ProgramExit);
+  EXPECT_EQ(g_steps.substr(0, 4), "ARS" + std::to_string(SIGHUP));
+}
+
 }  // namespace

@@ -19,7 +19,8 @@ build: $(BUILD)/CMakeCache.txt
 
 # Runs KARVELO in a scratch copy of the sample tables, so DEFAULT.REC never
 # lands in the source tree.
-run: deps build
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target karvelo
 	@rm -rf $(BUILD)/run && mkdir -p $(BUILD)/run && cp examples/*.dbf $(BUILD)/run/
 	cd $(BUILD)/run && ../karvelo $(ARGS)
 

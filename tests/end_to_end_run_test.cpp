@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -39,6 +40,24 @@ dbf::TableSpec NamedTable(const std::string& prefix, int records) {
   t.fields = {{prefix + "NAME", 'C', 10, 0}, {prefix + "NUM", 'N', 4, 0}};
   for (int r = 1; r <= records; ++r) t.records.push_back({{prefix + std::to_string(r), std::to_string(r)}});
   return t;
+}
+
+// A table of `records` copies of one record, large enough that its
+// conversion stays on screen for a while; written as a stream.
+void WriteBigTable(const std::string& path, uint32_t records) {
+  std::vector<uint8_t> one = dbf::Build(dbf::Generated(4, 1));
+  dbf::TableSpec spec = dbf::Generated(4, 1);
+  size_t header = dbf::HeaderLength(spec), length = dbf::RecordLength(spec);
+  dbf::PutU32(one, 4, records);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(one.data()), std::streamsize(header));
+  std::string block;
+  for (int i = 0; i < 4096; ++i) block.append(reinterpret_cast<const char*>(one.data() + header), length);
+  for (uint32_t done = 0; done < records; done += 4096) {
+    uint32_t n = std::min<uint32_t>(4096, records - done);
+    out.write(block.data(), std::streamsize(n * length));
+  }
+  out.put('\x1a');
 }
 
 TEST_F(EndToEndRun, PickListDownAndEnterOpensTheSecondTable) {
@@ -116,7 +135,7 @@ TEST_F(EndToEndRun, RuntimeErrorLineStaysVisibleAfterTheEnd) {
 }
 
 TEST_F(EndToEndRun, ProgressWindowDuringALargeConversionThenASignalOrCtrlC) {
-  dbf::WriteTable(dir_ + "/big.dbf", dbf::Generated(4, 400000));
+  WriteBigTable(dir_ + "/big.dbf", 3000000);
   const struct {
     int sig;  // 0: Ctrl+C typed
     int shellStatus;

@@ -82,6 +82,7 @@ TEST_F(EndToEndRun, PickListDownAndEnterOpensTheSecondTable) {
   EXPECT_EQ(fields.find("ALNAME"), std::string::npos) << fields;
   tmux::SendKeys(pane, {"Escape"});
   EXPECT_EQ(tmux::WaitForExit(pane), 0);
+  EXPECT_EQ(tmux::ProgramStderr(pane), "");
 }
 
 TEST_F(EndToEndRun, TagConvertAndPageThroughTheResult) {
@@ -113,6 +114,7 @@ TEST_F(EndToEndRun, TagConvertAndPageThroughTheResult) {
   std::string merge = ReadMergeFile();
   EXPECT_EQ(merge.rfind("@TEMPLATE{\r\n<CUNUM>\\\r\n<CUNAME>}\r\n\r\n@DATA\r\n", 0), 0u) << merge;
   EXPECT_NE(merge.find("CU30"), std::string::npos);
+  EXPECT_EQ(tmux::ProgramStderr(pane), "");
 }
 
 TEST_F(EndToEndRun, RuntimeErrorLineStaysVisibleAfterTheEnd) {

@@ -123,7 +123,7 @@ bool Start(Pane& pane, const std::string& dir, const std::string& shellCommand, 
 bool StartProgram(Pane& pane, const std::string& dir, const std::string& args, const std::string& env,
                   const std::string& term, int cols, int rows) {
   std::string cmd = env + (env.empty() ? "" : " ") + Quote(KARVELO_BINARY) + " " + args +
-                    "; echo \"exit=$?\" > exitcode";
+                    " 2> stderr.txt; echo \"exit=$?\" > exitcode";
   return Start(pane, dir, cmd, term, cols, rows);
 }
 
@@ -193,6 +193,8 @@ std::optional<int> WaitForExit(const Pane& pane, int timeoutMs) {
     SleepMs(kPollMs);
   }
 }
+
+std::string ProgramStderr(const Pane& pane) { return ReadFile(pane.dir + "/stderr.txt"); }
 
 int ProgramPid(const Pane& pane, int timeoutMs) {
   PlainRun r = Tmux(pane, {"display-message", "-p", "-t", "main", "#{pane_pid}"});

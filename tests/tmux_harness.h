@@ -22,8 +22,9 @@ struct Pane {
 bool Start(Pane& pane, const std::string& dir, const std::string& shellCommand,
            const std::string& term = "xterm-256color", int cols = 80, int rows = 25);
 // Starts the program with `args` (already quoted for sh); its exit status
-// lands in dir/exitcode as "exit=N" once it has ended. `env` is put before
-// the command ("NO_COLOR=1", for example).
+// lands in dir/exitcode as "exit=N" once it has ended, its standard error
+// (empty unless something went wrong, a sanitizer report for example) in
+// dir/stderr.txt. `env` is put before the command ("NO_COLOR=1", for example).
 bool StartProgram(Pane& pane, const std::string& dir, const std::string& args,
                   const std::string& env = "", const std::string& term = "xterm-256color",
                   int cols = 80, int rows = 25);
@@ -46,6 +47,8 @@ bool WaitForText(const Pane& pane, const std::string& text, int timeoutMs = 2000
 bool WaitForTextGone(const Pane& pane, const std::string& text, int timeoutMs = 20000);
 // The program's exit status once it has ended (from dir/exitcode).
 std::optional<int> WaitForExit(const Pane& pane, int timeoutMs = 20000);
+// What the program wrote on standard error (StartProgram only).
+std::string ProgramStderr(const Pane& pane);
 // The running program's process id (0 when not found).
 int ProgramPid(const Pane& pane, int timeoutMs = 20000);
 

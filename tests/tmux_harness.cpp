@@ -111,9 +111,12 @@ bool Start(Pane& pane, const std::string& dir, const std::string& shellCommand, 
            int cols, int rows) {
   pane.socket = UniqueSocket();
   pane.dir = dir;
-  // The pane keeps its last picture after the command: sleep holds it open.
+  // The pane keeps its last picture after the command, for as long as the
+  // test process lives: a test killed before it could stop the server leaves
+  // no server behind for long.
+  std::string holdOpen = "while kill -0 " + std::to_string(getpid()) + " 2>/dev/null; do sleep 1; done";
   std::string script = "TERM=" + Quote(term) + "; export TERM; LC_ALL=C.UTF-8; export LC_ALL; " +
-                       "unset NO_COLOR ESCDELAY; " + shellCommand + "; exec sleep 100000";
+                       "unset NO_COLOR ESCDELAY; " + shellCommand + "; " + holdOpen;
   PlainRun r = Tmux(pane, {"new-session", "-d", "-s", "main", "-x", std::to_string(cols), "-y",
                            std::to_string(rows), "-c", dir, "sh", "-c", script});
   pane.started = r.status == 0;

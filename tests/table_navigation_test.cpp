@@ -11,14 +11,17 @@
 // table allocates nothing.
 namespace {
 size_t newCalls = 0;
-}
+// Out of line, so the compiler never pairs an inlined free with new.
+[[gnu::noinline]] void* Take(size_t n) { return std::malloc(n ? n : 1); }
+[[gnu::noinline]] void Give(void* p) { std::free(p); }
+}  // namespace
 void* operator new(size_t n) {
   ++newCalls;
-  if (void* p = std::malloc(n ? n : 1)) return p;
+  if (void* p = Take(n)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { Give(p); }
+void operator delete(void* p, size_t) noexcept { Give(p); }
 
 namespace {
 

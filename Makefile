@@ -4,7 +4,7 @@ BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test test-fast test-sanitize bench install clean
+.PHONY: all deps build run test test-fast test-sanitize fuzz fuzz-short bench install clean
 
 all: build
 
@@ -38,6 +38,32 @@ test-sanitize: $(SAN_BUILD)/CMakeCache.txt
 test: deps
 	$(MAKE) test-fast
 	$(MAKE) test-sanitize
+	$(MAKE) fuzz-short
+
+# The table fuzzer (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
+# for FUZZ_SECONDS, on a copy of tests/fuzz/corpus/ in $(FUZZ_BUILD)/corpus
+# (new inputs stay there). Any crash, leak, timeout or sanitizer report fails;
+# the failing input lands in $(FUZZ_BUILD)/artifacts/ and belongs in
+# tests/fuzz/regressions/.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 300
+$(FUZZ_BUILD)/CMakeCache.txt:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G "Unix Makefiles" -DKARVELO_FUZZ=ON \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+fuzz:
+	@bash scripts/deps.sh clang libclang-rt-14-dev
+	$(MAKE) $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target table_fuzzer
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts
+	cp tests/fuzz/corpus/* tests/fuzz/regressions/* $(FUZZ_BUILD)/corpus/ 2>/dev/null || true
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  $(FUZZ_BUILD)/table_fuzzer -max_len=8192 -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/artifacts/ \
+	  $(CURDIR)/$(FUZZ_BUILD)/corpus
+
+fuzz-short:
+	$(MAKE) fuzz FUZZ_SECONDS=60
 
 # The benchmark: cp, the headless program, the program in tmux and pgdbf on
 # tables of 1 and 10 million records (generated once under build/bench/).
@@ -52,4 +78,4 @@ install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

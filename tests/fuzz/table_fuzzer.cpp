@@ -1,0 +1,48 @@
+// libFuzzer target: arbitrary bytes as a table, through the headless
+// program's real path (tests/fuzz/table_path.h). Every input must end in a
+// clean conversion or a halt; anything else (a crash, a sanitizer report, a
+// leak, a hang) is a fault. The work happens in a temporary folder made once.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "tests/fuzz/table_path.h"
+
+namespace {
+
+std::string g_dir;
+
+void RemoveDir() {
+  if (g_dir.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(g_dir, ec);
+}
+
+void EnterScratchDir() {
+  if (!g_dir.empty()) return;
+  char name[] = "/tmp/karvelo-fuzz-XXXXXX";
+  if (!mkdtemp(name) || chdir(name) != 0) {
+    std::perror("table_fuzzer: scratch folder");
+    std::abort();
+  }
+  g_dir = name;
+  std::atexit(RemoveDir);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  EnterScratchDir();
+  fuzzpath::Outcome o = fuzzpath::ConvertTableBytes(data, size);
+  if (o.code == -1) {
+    std::fprintf(stderr, "table_fuzzer: cannot write the table in %s\n", g_dir.c_str());
+    std::abort();
+  }
+  // A normal end gives 0 or a write failure's code; a halt gives its code.
+  // -2 (out of scripted keys) would mean the path waited for a key: a fault.
+  if (o.code < 0) std::abort();
+  return 0;
+}

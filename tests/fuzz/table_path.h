@@ -1,0 +1,85 @@
+#pragma once
+// One table given as bytes, through the program's own path: the bytes become
+// a table in the current folder, then start-up, USE, every field described,
+// the merge data of every field written through the writer core (which walks
+// every record with SKIP and decodes every field), and CloseAll. Shared by
+// the fuzzer and the regression test, so both run exactly the same code.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "app/driver.h"
+#include "app/merge_writer.h"
+#include "platform/backend.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "table/fields.h"
+#include "table/workarea.h"
+
+namespace fuzzpath {
+
+inline constexpr char kTableName[] = "FUZZ.DBF";
+inline constexpr char kOutputName[] = "FUZZ.REC";
+
+struct Outcome {
+  int code = 0;         // 0 after a clean conversion, else the halt's code
+  bool halted = false;  // ended through Halt (the halt screen or a run-time stop)
+  bool converted = false;
+};
+
+// Writes the table; false when the file cannot be written (not the table's fault).
+inline bool WriteTable(const uint8_t* data, size_t size) {
+  plat::File f;
+  if (plat::FileCreate(&f, kTableName, false) != 0) return false;
+  int rc = size ? plat::FileWrite(&f, data, size) : 0;
+  return plat::FileClose(&f) == 0 && rc == 0;
+}
+
+// Describes field n the way the field list does, and once more through each
+// query, so every descriptor is read whatever BuildFieldDescriptions keeps.
+inline unsigned DescribeField(uint8_t n) {
+  return unsigned(Field(n).size()) + FieldType(n) + FieldLen(n) + FieldDec(n);
+}
+
+// The program run for one table; its return value is the first failing
+// write's I/O result (0 when all went out).
+inline plat::TextFile g_output;
+inline bool g_returned = false;
+
+inline int ConvertProgram() {
+  StartUp();
+  USE(kTableName, nullptr, 0);
+  BuildFieldDescriptions();
+  std::vector<int32_t> fields;
+  volatile unsigned sink = 0;
+  for (int i = 1; i <= FieldCount(); ++i) {
+    sink = sink + DescribeField(uint8_t(i));
+    fields.push_back(i);
+  }
+  plat::TextAssign(&g_output, kOutputName);
+  int rc = plat::TextRewrite(&g_output);
+  if (rc == 0) rc = WriteMergeData(&g_output, fields);
+  int closed = plat::TextClose(&g_output);
+  if (rc == 0) rc = closed;
+  CloseAll();
+  g_returned = true;
+  return rc;
+}
+
+inline Outcome ConvertTableBytes(const uint8_t* data, size_t size) {
+  Outcome out;
+  plat::HeadlessReset();
+  if (!WriteTable(data, size)) {
+    out.code = -1;
+    return out;
+  }
+  g_returned = false;
+  plat::HeadlessRun run = plat::RunHeadless({kTableName}, ConvertProgram);
+  if (g_output.open) plat::TextClose(&g_output);  // a halt while writing
+  out.code = run.exitCode;
+  out.halted = !g_returned;
+  out.converted = g_returned && run.exitCode == 0;
+  return out;
+}
+
+}  // namespace fuzzpath

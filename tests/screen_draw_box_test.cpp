@@ -38,12 +38,15 @@ void ExpectRows(int top, const std::vector<std::string>& rows) {
 
 struct Frame {
   unsigned ms;
-  std::vector<std::string> rows;  // rows 1..25
+  std::vector<std::string> rows, raw;  // rows 1..25, as pictures and as bytes
 };
 std::vector<Frame> frames;
 void TakeFrame(unsigned ms) {
-  Frame f{ms, {}};
-  for (int r = 1; r <= 25; ++r) f.rows.push_back(plat::ScreenRow(r));
+  Frame f{ms, {}, {}};
+  for (int r = 1; r <= 25; ++r) {
+    f.rows.push_back(plat::ScreenRow(r));
+    f.raw.push_back(plat::ScreenRowRaw(r));
+  }
   frames.push_back(f);
 }
 
@@ -208,6 +211,33 @@ TEST_F(ScreenDrawBox, ExplodeStepsAsPictures) {
   }
   ExpectRows(4, {d35, ".........┌───────────────────┐.....", ".........│                   │....."});
   ExpectRows(15, {".........└───────────────────┘.....", d35});
+}
+
+TEST_F(ScreenDrawBox, GrowingBoxNeverPassesTheFinalEdges) {
+  // In these boxes the growing left or top edge lands a hair beyond the final
+  // one; each step is clamped to the box.
+  struct Case { uint8_t x1, y1, x2, y2; };
+  const Case cases[] = {{2, 2, 60, 20}, {2, 2, 10, 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x2) + "x" + std::to_string(c.y2));
+    plat::HeadlessReset();
+    InitColors();
+    frames.clear();
+    plat::SetDelayObserver(TakeFrame);
+    Dots(1, c.y2 + 2, c.x2 + 2);
+    DrawBox(c.x1, c.y1, c.x2, c.y2, 0x42, "");
+    ASSERT_GE(frames.size(), 9u);
+    const std::string dots(size_t(c.x2 + 2), '.');
+    for (size_t i = 0; i < frames.size(); ++i) {
+      const std::vector<std::string>& raw = frames[i].raw;
+      EXPECT_EQ(raw[0].substr(0, dots.size()), dots) << "step " << i + 1;
+      EXPECT_EQ(raw[c.y2].substr(0, dots.size()), dots) << "step " << i + 1;
+      for (int r = c.y1; r <= c.y2; ++r) {
+        EXPECT_EQ(raw[r - 1][0], '.') << "step " << i + 1 << " row " << r;
+        EXPECT_EQ(raw[r - 1].substr(c.x2, 2), "..") << "step " << i + 1 << " row " << r;
+      }
+    }
+  }
 }
 
 TEST_F(ScreenDrawBox, WhenABoxExplodes) {

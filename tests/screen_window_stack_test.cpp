@@ -135,9 +135,9 @@ TEST_F(ScreenWindowStack, PopOnEmptyStackWritesTheErrorLineAndWaitsForOneKey) {
   EXPECT_EQ(plat::AttrRow(6), Attrs({{10, 0x07}, {65, 0x1F}}, 0x07));
   EXPECT_EQ(plat::ScreenRow(7), std::string(80, '.'));
   EXPECT_EQ(plat::BellCount(), bells + 1);
-  EXPECT_EQ(plat::KeysLeft(), 1u);
   EXPECT_EQ(plat::WhereX(), 1);
   EXPECT_EQ(plat::WhereY(), 2);
+  EXPECT_EQ(GetKey(), 'n');  // the scan code of F1 was taken too
 }
 
 TEST_F(ScreenWindowStack, PushWithoutMemoryForTheNodeReportsAndPushesNothing) {

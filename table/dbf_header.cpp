@@ -44,7 +44,7 @@ const DbfLayout* LayoutForVersion(uint8_t version) {
 bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderRefusal* why) {
   *why = HeaderRefusal{};
   if (got < 1) return Refuse(why, "");
-  const DbfLayout* layout = LayoutForVersion(bytes[0]);
+  const DbfLayout* layout = LayoutForVersion(bytes[kDbfLayout3.version.at]);
   if (!layout) return Refuse(why, "");
 
   // The 32-byte header copy and the numbers in it must lie within what was read.

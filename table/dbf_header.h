@@ -13,6 +13,8 @@ struct HeaderField {
 };
 
 struct DbfLayout {
+  HeaderField version;          // 02h, 03h or 83h
+  HeaderField updated;          // date of last update; not used
   HeaderField recordCount;
   HeaderField headerLength;     // width 0: the layout has none, fixedHeaderLength holds
   HeaderField recordLength;
@@ -24,10 +26,13 @@ struct DbfLayout {
   HeaderField type;
   HeaderField length;
   HeaderField decimals;
+  // Everything else (field addresses, reserved bytes) is not interpreted.
 };
 
 // Version 3 (first byte 03h, or 83h with a memo file).
 constexpr DbfLayout kDbfLayout3{
+    .version = {0, 1},
+    .updated = {1, 3},  // year, month, day
     .recordCount = {4, 4},
     .headerLength = {8, 2},
     .recordLength = {10, 2},
@@ -42,6 +47,8 @@ constexpr DbfLayout kDbfLayout3{
 
 // Version 2 (first byte 02h): no header length of its own, always 521.
 constexpr DbfLayout kDbfLayout2{
+    .version = {0, 1},
+    .updated = {3, 3},  // month, day, year
     .recordCount = {1, 2},
     .headerLength = {0, 0},
     .recordLength = {6, 2},

@@ -25,8 +25,8 @@ class EndToEndSignals : public ::testing::Test {
   }
   // Runs the program on customer.dbf up to the field list, keeping the
   // shell's terminal settings before and after it.
-  bool StartToFieldList(tmux::Pane& pane) {
-    std::string cmd = "ulimit -c 0; stty -g > stty.before; " + tmux::Quote(KARVELO_BINARY) +
+  bool StartToFieldList(tmux::Pane& pane, const std::string& before = "") {
+    std::string cmd = before + "ulimit -c 0; stty -g > stty.before; " + tmux::Quote(KARVELO_BINARY) +
                       " customer; s=$?; stty -g > stty.after; echo \"exit=$s\" > exitcode";
     return tmux::Start(pane, dir_, cmd) && tmux::WaitForText(pane, "F3         Date");
   }
@@ -94,12 +94,16 @@ TEST_F(EndToEndSignals, FlowControlKeysReachTheProgram) {
 }
 
 TEST_F(EndToEndSignals, ClosedTerminalEndsTheProgram) {
-  tmux::Pane pane;
-  ASSERT_TRUE(StartToFieldList(pane)) << tmux::CaptureText(pane);
-  int pid = tmux::ProgramPid(pane);
-  ASSERT_GT(pid, 0);
-  tmux::KillPane(pane);
-  EXPECT_TRUE(ProcessGone(pid, 10000));
+  // With SIGHUP ignored (as under nohup) the program learns it from the
+  // terminal's end of input instead.
+  for (const char* before : {"", "trap '' HUP; "}) {
+    tmux::Pane pane;
+    ASSERT_TRUE(StartToFieldList(pane, before)) << tmux::CaptureText(pane);
+    int pid = tmux::ProgramPid(pane);
+    ASSERT_GT(pid, 0);
+    tmux::KillPane(pane);
+    EXPECT_TRUE(ProcessGone(pid, 10000)) << before;
+  }
 }
 
 }  // namespace

@@ -108,15 +108,66 @@ int WriteMergeTemplate(plat::TextFile* out, std::span<const int32_t> fields) {
   return plat::TextWriteLn(out);
 }
 
+namespace {
+
+// What one chosen field writes for every record: the characters of its C
+// slot without trailing blanks, or the fixed word of the other types. Worked
+// out once per run, with the same field checks MergeValueText makes.
+struct FieldPlan {
+  const uint8_t* slot = nullptr;  // C: the slot (length byte, characters)
+  std::string_view word;          // D, L, M, N and unknown types
+};
+
+FieldPlan PlanField(uint8_t field) {
+  FieldPlan p;
+  switch (UpCase(FieldType(field))) {
+    case 'C': p.slot = FieldAddress(field); break;
+    case 'D': p.word = "DATE"; break;
+    case 'L': p.word = "LOGICAL"; break;
+    case 'M': p.word = "MEMO"; break;
+    case 'N': p.word = "NUMERIC"; break;
+    default: break;
+  }
+  return p;
+}
+
+// A record's field lines are put together here and handed to the text file
+// in one write; a field line is at most 255 characters, "\\" and CR LF.
+constexpr size_t kBlockBytes = 8 * 1024;
+constexpr size_t kFieldLineMax = Text::kMax + 3;
+
+}  // namespace
+
 int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields) {
+  if (dEOF()) return 0;
+  std::vector<FieldPlan> plan;
+  plan.reserve(fields.size());
+  for (int32_t stored : fields) plan.push_back(PlanField(FieldNo(stored)));
+  uint8_t block[kBlockBytes];
+  // The slots are read in place: the record buffer stays where it is for the
+  // whole walk, and SKIP decodes each record into it.
   while (!dEOF()) {
-    for (size_t i = 0; i < fields.size(); ++i) {
-      if (int rc = WriteText(out, MergeValueText(FieldNo(fields[i])))) return rc;
-      if (i + 1 < fields.size()) {
-        if (int rc = plat::TextWrite(out, "\\")) return rc;
+    size_t len = 0;
+    for (size_t i = 0; i < plan.size(); ++i) {
+      if (len > kBlockBytes - kFieldLineMax) {
+        if (int rc = plat::TextWrite(out, {reinterpret_cast<const char*>(block), len})) return rc;
+        len = 0;
       }
-      if (int rc = plat::TextWriteLn(out)) return rc;
+      const FieldPlan& p = plan[i];
+      if (p.slot) {
+        size_t n = p.slot[0];
+        while (n > 0 && p.slot[n] == ' ') --n;
+        std::memcpy(block + len, p.slot + 1, n);
+        len += n;
+      } else {
+        std::memcpy(block + len, p.word.data(), p.word.size());
+        len += p.word.size();
+      }
+      if (i + 1 < plan.size()) block[len++] = '\\';
+      block[len++] = '\r';
+      block[len++] = '\n';
     }
+    if (int rc = plat::TextWrite(out, {reinterpret_cast<const char*>(block), len})) return rc;
     SKIP(1);
     if (int rc = plat::TextWriteLn(out)) return rc;
     plat::Poll();  // Ctrl+Break and signals are acted on during a long table

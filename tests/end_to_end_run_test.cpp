@@ -158,7 +158,9 @@ TEST_F(EndToEndRun, ProgressWindowDuringALargeConversionThenASignalOrCtrlC) {
       ASSERT_EQ(kill(pid, c.sig), 0);
     }
     EXPECT_EQ(tmux::WaitForExit(pane), c.shellStatus) << tmux::CaptureText(pane);
-    if (c.sig == 0) EXPECT_NE(tmux::CaptureText(pane).find("^C"), std::string::npos) << tmux::CaptureText(pane);
+    if (c.sig == 0) {
+      EXPECT_NE(tmux::CaptureText(pane).find("^C"), std::string::npos) << tmux::CaptureText(pane);
+    }
     std::ifstream before(dir_ + "/stty.before"), after(dir_ + "/stty.after");
     std::string a, b;
     std::getline(before, a);

@@ -51,13 +51,9 @@ void ReleaseNode(WindowNode* n) {
 
 void InitWindows() {
   FreeWindowStack();
-  if (VideoMode() == 7) {
-    RectVideoSegment = 0xB000;
-    RectVideoOffset = 0x0000;
-  } else {
-    RectVideoSegment = 0xB000;
-    RectVideoOffset = 0x8000;
-  }
+  // B000h:8000h is the colour adapter's B800h:0000h.
+  RectVideoSegment = 0xB000;
+  RectVideoOffset = VideoMode() == 7 ? 0x0000 : 0x8000;
   RectSnowCheck = (VideoAdapter() >> 8) == 3;
   // INT 10h AH=FEh, ES:DI = RectVideoAddress: a multitasker answers with its
   // own buffer; otherwise ES:DI come back unchanged.

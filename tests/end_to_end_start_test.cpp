@@ -84,8 +84,12 @@ TEST_F(EndToEndStart, ColourDisplayOrMonochromeWithNoColor) {
     tmux::Pane pane;
     ASSERT_TRUE(tmux::StartProgram(pane, dir_, "customer", c.env));
     ASSERT_TRUE(tmux::WaitForText(pane, "DEFAULT.REC exists")) << tmux::CaptureText(pane);
-    std::string title = tmux::Capture(pane, true)[0];
+    std::vector<std::string> rows = tmux::Capture(pane, true);
+    std::string title = rows[0];
+    // PC colour 1 is blue (44), 4 red (41): the title in white on blue,
+    // the warning box in white (bright, 97) on red.
     EXPECT_EQ(title.find("\x1b[44m") != std::string::npos, c.blueBackground) << c.env << ": " << title;
+    EXPECT_EQ(rows[13].find("\x1b[97m\x1b[41m") != std::string::npos, c.blueBackground) << c.env << ": " << rows[13];
     EXPECT_NE(title.find("KARVELO"), std::string::npos);
     tmux::SendKeys(pane, {"Escape"});
     EXPECT_EQ(tmux::WaitForExit(pane), 0) << c.env;

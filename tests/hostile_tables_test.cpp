@@ -74,6 +74,24 @@ TEST_F(HostileTables, FieldNamesWithoutNulOrWithHighBytesAreKeptAsStored) {
   }
 }
 
+// Character values are written exactly as stored: NUL, 1Ah, CR, LF and the
+// merge format's own signs are not escaped, so such a value splits its line.
+// Only trailing blanks go; a NUL is not a blank.
+TEST_F(HostileTables, CharacterBytesAreWrittenExactlyAsStored) {
+  const std::string odd("\0a\x1A\r\n\\{}<>\0 ", 12);
+  const std::string all("\r\n\x1A\0\\\\", 6);
+  dbf::TableSpec t;
+  t.fields = {{"ODD", 'C', 14, 0}, {"ALL", 'C', 6, 0}};
+  t.records = {{{odd, all}, false}, {{"  {x}", "<"}, false}};
+  Table("T.DBF", t);
+  auto run = Run({"T"}, {kSpace, kSpace, kEnter, Key('n')});
+  EXPECT_EQ(run.exitCode, 0) << Screen();
+  const std::string expected = "@TEMPLATE{\r\n<ODD>\\\r\n<ALL>}\r\n\r\n@DATA\r\n\r\n" +
+                               odd.substr(0, 11) + "\\\r\n" + all + "\r\n\r\n" +
+                               "  {x}\\\r\n<\r\n\r\n";
+  EXPECT_EQ(ReadFile("DEFAULT.REC"), expected);
+}
+
 // A record of one byte (the deletion mark) holding only a field of length 0.
 TEST_F(HostileTables, RecordLengthOneWithAnEmptyFieldConverts) {
   dbf::TableSpec t;

@@ -83,11 +83,14 @@ TEST_F(EndToEndSignals, CtrlCInAKeyWaitEndsWith255AndLeavesCaretC) {
 }
 
 TEST_F(EndToEndSignals, FlowControlKeysReachTheProgram) {
-  // Ctrl+S and Ctrl+Q are keys here, not flow control: the terminal must not
-  // stop output on Ctrl+S, so the list still answers the next key.
+  // Ctrl+S, Ctrl+Q and Ctrl+Z are keys here, not flow control or job
+  // control: output must not stop and the program must not be suspended, so
+  // the list still answers the next key.
   tmux::Pane pane;
   ASSERT_TRUE(StartToFieldList(pane)) << tmux::CaptureText(pane);
-  tmux::SendKeys(pane, {"C-s"});
+  tmux::SendKeys(pane, {"C-q"});
+  tmux::SendKeys(pane, {"C-z"});
+  tmux::SendKeys(pane, {"C-s"});  // last: nothing after it would resume output
   tmux::SendKeys(pane, {"Escape"});
   EXPECT_EQ(tmux::WaitForExit(pane), 0) << tmux::CaptureText(pane);
   EXPECT_TRUE(TerminalRestored());

@@ -1,0 +1,102 @@
+// Tables over 4 GiB, made as sparse files: records beyond the 4 GiB offset
+// are read from their own place (offsets are 64-bit), and a record count
+// times record length beyond 32 bits is walked to its end.
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/app_run.h"
+#include "tests/table_test_support.h"
+
+namespace {
+
+// Record length 65535 and 65540 records: record 65540 starts 4,295,098,365
+// bytes after record 1, beyond 2^32. A 32-bit offset would wrap to 131,069
+// bytes after record 1, where the decoy record stands.
+constexpr uint64_t kLen = 65535;
+constexpr uint64_t kLast = 65540;
+constexpr uint64_t kWrapped = ((kLast - 1) * kLen) & 0xFFFFFFFFu;
+
+dbf::TableSpec LargeSpec(uint32_t count) {
+  dbf::TableSpec t;
+  t.fields = {{"TAG", 'C', 8, 0}};
+  t.recordLength = static_cast<uint16_t>(kLen);
+  t.recordCount = count;
+  t.endByte = false;
+  return t;
+}
+
+// Writes the header, record 1 ("FIRST"), the last record ("LAST") and the
+// decoy ("WRONG") at the wrapped offset; everything else is a hole. Returns
+// an empty text, or why the file could not be made sparse.
+std::string WriteSparseTable(const std::string& path, uint32_t count) {
+  const std::vector<uint8_t> header = dbf::Build(LargeSpec(count));
+  const uint64_t h = header.size();
+  const uint64_t size = h + kLast * kLen;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return std::string("open: ") + std::strerror(errno);
+  std::string why;
+  auto put = [&](uint64_t at, const std::string& bytes) {
+    if (why.empty() && ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)) !=
+                           static_cast<ssize_t>(bytes.size()))
+      why = std::string("pwrite: ") + std::strerror(errno);
+  };
+  if (::ftruncate(fd, static_cast<off_t>(size)) != 0) why = std::string("ftruncate: ") + std::strerror(errno);
+  put(0, std::string(header.begin(), header.end()));
+  put(h, " FIRST   ");
+  put(h + kWrapped, " WRONG   ");
+  put(h + (kLast - 1) * kLen, " LAST    ");
+  struct stat st {};
+  if (why.empty() && ::fstat(fd, &st) != 0) why = std::string("fstat: ") + std::strerror(errno);
+  if (why.empty() && static_cast<uint64_t>(st.st_blocks) * 512 > 64u * 1024 * 1024)
+    why = "the file system stored " + std::to_string(st.st_blocks * 512) + " bytes: no sparse files here";
+  ::close(fd);
+  if (!why.empty()) ::unlink(path.c_str());
+  return why;
+}
+
+class HostileLarge : public apptest::AppRun {};
+
+// The whole program over the 4.3 GB table: every record is written, and the
+// last block is the last record's, not the decoy's.
+TEST_F(HostileLarge, TableOverFourGigabytesConvertsEveryRecordFromItsOwnOffset) {
+  const std::string why = WriteSparseTable(Path("BIG.DBF"), static_cast<uint32_t>(kLast));
+  ASSERT_EQ(why, "") << "a sparse table over 4 GiB is needed for this test";
+  auto run = Run({"BIG"}, {apptest::kEnter, apptest::Key('n')});
+  EXPECT_EQ(run.exitCode, 0) << Screen();
+  const std::string rec = ReadFile("DEFAULT.REC");
+  const std::string head = "@TEMPLATE{\r\n<TAG>}\r\n\r\n@DATA\r\n\r\nFIRST\r\n\r\n";
+  EXPECT_EQ(rec.compare(0, head.size(), head), 0);
+  const std::string tail = "\r\n\r\nLAST\r\n\r\n";
+  ASSERT_GT(rec.size(), tail.size());
+  EXPECT_EQ(rec.substr(rec.size() - tail.size()), tail);
+  // One block (value line and empty line) per record after the template.
+  size_t blocks = 0;
+  for (size_t p = rec.find("@DATA\r\n\r\n") + 9; (p = rec.find("\r\n\r\n", p)) != std::string::npos; p += 4)
+    ++blocks;
+  EXPECT_EQ(blocks, kLast);
+  EXPECT_EQ(rec.find("WRONG", head.size()), std::string::npos);
+}
+
+class HostileLargeTable : public tabletest::TableTest {};
+
+// Straight to the end: the last record is read from beyond 4 GiB, and a
+// count one higher than the file holds halts with 213 at that record.
+TEST_F(HostileLargeTable, LastRecordBeyondFourGigabytesAndOneMoreThanTheFileHolds) {
+  ASSERT_EQ(WriteSparseTable(dir_ + "/big.dbf", static_cast<uint32_t>(kLast)), "");
+  USE("big", nullptr, 0);
+  GoBottom();
+  EXPECT_EQ(RecNo(), static_cast<int32_t>(kLast));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(1)), 9), "\x08LAST    ");
+
+  ASSERT_EQ(WriteSparseTable(dir_ + "/big.dbf", static_cast<uint32_t>(kLast + 1)), "");
+  USE("big", nullptr, 0);
+  EXPECT_HALT(213, "File:  " + PathOf("BIG.DBF") + "  [GetDbfRecord]", GoBottom());
+}
+
+}  // namespace

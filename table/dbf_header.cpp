@@ -1,5 +1,7 @@
 #include "table/dbf_header.h"
 
+#include "table/decode.h"
+
 namespace {
 
 uint32_t ReadNumber(const uint8_t* bytes, HeaderField f) {
@@ -65,6 +67,7 @@ bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderR
   // inside the header; no descriptor may reach past the header length.
   uint32_t p = layout->firstDescriptor;
   uint32_t position = 1;  // running field position within the record
+  uint32_t slot = 1;      // running slot position within the record buffer
   const Text noEnd = "no end of the field list within header length " + DecimalText(headerLength);
   for (;;) {
     if (p >= headerLength) return Refuse(why, noEnd);
@@ -91,7 +94,9 @@ bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderR
                              DecimalText(f.length));
     if (f.type == 'D' && f.length < kDateTextLen)
       return Refuse(why, "field " + f.name + " of type D has length " + DecimalText(f.length));
+    f.slot = static_cast<uint16_t>(slot);
     position += f.length;
+    slot += SlotSize(f);
     ++out->fieldCount;
     p += layout->descriptorSize;
   }

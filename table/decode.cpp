@@ -137,35 +137,45 @@ void FormatDbfDate(const uint8_t d[8], uint8_t dateFormat, uint8_t out[8]) {
   }
 }
 
+namespace {
+
+// How many fields, from the first, have their slot inside the record buffer:
+// every one, unless a caller's buffer is smaller than the record needs.
+int FieldsThatFit(const WorkArea& wa) {
+  if (wa.fieldCount == 0) return 0;
+  const FieldDescriptor& last = wa.fields[wa.fieldCount - 1];
+  if (last.slot + SlotSize(last) <= wa.recordBufferSize) return wa.fieldCount;
+  int k = 0;
+  while (k < wa.fieldCount && wa.fields[k].slot + SlotSize(wa.fields[k]) <= wa.recordBufferSize) ++k;
+  return k;
+}
+
+}  // namespace
+
 void DecodeRecord() {
   if (NoDatabaseInUse("DecodeRecord")) return;
   WorkArea& wa = *CurrentWorkArea();
   uint8_t* buf = wa.recordBuffer;
   if (!buf || !wa.rawRecord) return;
   buf[0] = wa.rawRecord[0] == kDeletedMark ? 1 : 0;
-  size_t pos = 1;
-  for (int k = 0; k < wa.fieldCount; ++k) {
+  const int count = FieldsThatFit(wa);
+  for (int k = 0; k < count; ++k) {
     const FieldDescriptor& f = wa.fields[k];
-    const size_t slot = SlotSize(f);
-    if (pos + slot > wa.recordBufferSize) return;
-    uint8_t* out = buf + pos;
+    uint8_t* out = buf + f.slot;
     const uint8_t* text = wa.rawRecord + f.offset;  // the header check keeps it inside the record
-    // D, M and N values are taken through a work text of at most 20 characters.
+    // M and N values are taken through a work text of at most 20 characters.
     const size_t workLen = f.length < kWorkTextMax ? f.length : kWorkTextMax;
     switch (f.type) {
       case 'C':
         out[0] = f.length;
         std::memcpy(out + 1, text, f.length);
         break;
-      case 'D': {
-        uint8_t work[kWorkTextMax];
-        std::memset(work, ' ', sizeof work);
-        std::memcpy(work, text, workLen);
-        uint8_t date[kDateTextLen];
-        FormatDbfDate(work, DateFormat, date);
-        WriteDateSlot(out, date);
+      case 'D':
+        // The header check keeps a D field at 8 characters or more, and only
+        // the first 8 make the date.
+        out[0] = kDateTextLen;
+        FormatDbfDate(text, DateFormat, out + 1);
         break;
-      }
       case 'L': {
         const uint8_t c = f.length > 0 ? text[0] : ' ';
         out[0] = (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? 1 : 0;
@@ -186,7 +196,6 @@ void DecodeRecord() {
       default:
         break;
     }
-    pos += slot;
   }
 }
 
@@ -196,12 +205,10 @@ void ClearRecord() {
   uint8_t* buf = wa.recordBuffer;
   if (!buf) return;
   buf[0] = 0;
-  size_t pos = 1;
-  for (int k = 0; k < wa.fieldCount; ++k) {
+  const int count = FieldsThatFit(wa);
+  for (int k = 0; k < count; ++k) {
     const FieldDescriptor& f = wa.fields[k];
-    const size_t slot = SlotSize(f);
-    if (pos + slot > wa.recordBufferSize) return;
-    uint8_t* out = buf + pos;
+    uint8_t* out = buf + f.slot;
     switch (f.type) {
       case 'C':
         out[0] = f.length;
@@ -214,8 +221,7 @@ void ClearRecord() {
         break;
       }
       case 'L': out[0] = 0; break;
-      default: std::memset(out, 0, slot); break;  // M, N: integer 0 or real 0
+      default: std::memset(out, 0, SlotSize(f)); break;  // M, N: integer 0 or real 0
     }
-    pos += slot;
   }
 }

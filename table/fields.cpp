@@ -59,10 +59,5 @@ uint8_t* FieldAddress(uint8_t n) {
     RaiseError(220, "Invalid field number. [FieldAddress(" + DecimalText(n) + ")]");
     return nullptr;
   }
-  size_t pos = 0;
-  if (n > 0) {
-    pos = 1;
-    for (int k = 0; k < n - 1; ++k) pos += SlotSize(wa.fields[k]);
-  }
-  return wa.recordBuffer + pos;
+  return wa.recordBuffer + (n > 0 ? wa.fields[n - 1].slot : 0);
 }

@@ -14,6 +14,7 @@ struct FieldDescriptor {
   uint8_t length = 0;
   uint8_t decimals = 0;
   uint16_t offset = 0;  // first byte within the record (the first field is at 1)
+  uint16_t slot = 0;    // first byte of its slot in the record buffer (the first field's is 1)
 };
 
 struct WorkArea {

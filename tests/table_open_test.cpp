@@ -41,11 +41,14 @@ TEST_P(TableOpenLayout, ReadsHeaderFieldsAndRecordOne) {
   const uint8_t types[] = {'C', 'N', 'D', 'L'};
   const uint8_t lens[] = {10, 8, 8, 1};
   const uint16_t offsets[] = {1, 11, 19, 27};
+  const uint16_t slots[] = {1, 12, 18, 29};  // C 11 bytes, N real 6, D 11, L 1
   for (uint8_t i = 1; i <= 4; ++i) {
     EXPECT_EQ(Field(i), Text(names[i - 1]));
     EXPECT_EQ(FieldType(i), types[i - 1]);
     EXPECT_EQ(FieldLen(i), lens[i - 1]);
     EXPECT_EQ(wa.fields[i - 1].offset, offsets[i - 1]);
+    EXPECT_EQ(wa.fields[i - 1].slot, slots[i - 1]);
+    EXPECT_EQ(FieldAddress(i), wa.recordBuffer + slots[i - 1]);
   }
   EXPECT_EQ(FieldDec(2), 2);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(1)) + 1, 10), "Anna      ");

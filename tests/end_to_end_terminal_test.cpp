@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,6 +91,34 @@ TEST_F(EndToEndTerminal, FramesUseLineDrawingOutsideUtf8) {
     tmux::SendKeys(pane, {"Escape"});
     EXPECT_EQ(tmux::WaitForExit(pane), 0);
     std::remove((dir_ + "/exitcode").c_str());
+  }
+}
+
+TEST_F(EndToEndTerminal, KeysReachTheLineEditorAsPcKeys) {
+  // The rename dialog's one-field form, edited with the keys a person uses;
+  // function and Alt keys it ignores must leave nothing in the field.
+  std::ofstream(dir_ + "/DEFAULT.REC") << "old\r\n";
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::StartProgram(pane, dir_, "customer"));
+  ASSERT_TRUE(tmux::WaitForText(pane, "<R>ename, <O>verlay, <E>xit")) << tmux::CaptureText(pane);
+  tmux::SendText(pane, "r");
+  ASSERT_TRUE(tmux::WaitForText(pane, "New filename for DEFAULT.REC")) << tmux::CaptureText(pane);
+  const struct {
+    const char* text;               // typed literally first, when not empty
+    std::vector<std::string> keys;  // then these named keys
+    const char* field;              // the field afterwards
+  } steps[] = {
+      {"abcd", {}, "abcd"},
+      {"", {"Home", "Delete"}, "bcd"},
+      {"", {"End", "BSpace"}, "bc"},
+      {"", {"Left", "F1", "F10", "M-x", "Insert"}, "bc"},
+      {"X\u00e9\u00a3", {}, "bX\u00e9\u00a3c"},  // inserted before the c
+  };
+  for (const auto& step : steps) {
+    if (*step.text) tmux::SendText(pane, step.text);
+    if (!step.keys.empty()) tmux::SendKeys(pane, step.keys);
+    EXPECT_TRUE(tmux::WaitForText(pane, std::string("New filename for DEFAULT.REC ") + step.field + " "))
+        << step.field << "\n" << tmux::CaptureText(pane);
   }
 }
 

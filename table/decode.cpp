@@ -26,6 +26,43 @@ void PutInt32(uint8_t* p, int32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+enum class Simple { kNotANumber, kValue, kOtherShape };
+
+// The common shape of a stored real, an optional sign, digits and an optional
+// point with digits, taken without a text: when its digits make an integer
+// below 2^53 and it has at most 22 places, one division by an exact power of
+// ten is correctly rounded, so the value is the very double from_chars
+// gives. Any other text (an exponent, a stray character, many digits) is
+// kOtherShape, for the general path; kNotANumber only where that path
+// refuses the text too.
+Simple ParseSimpleDecimal(const uint8_t* s, size_t n, double* out) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  uint64_t m = 0;
+  const size_t intStart = i;
+  while (i < n && IsDigit(s[i]) && i - intStart < 19) m = m * 10 + (s[i++] - '0');
+  const size_t digits = i - intStart;
+  if (digits == 0) return Simple::kNotANumber;
+  size_t places = 0;
+  if (i < n && s[i] == '.') {
+    const size_t fracStart = ++i;
+    while (i < n && IsDigit(s[i]) && digits + (i - fracStart) < 19) m = m * 10 + (s[i++] - '0');
+    places = i - fracStart;
+    if (places == 0 && (i == n || !IsDigit(s[i]))) return Simple::kNotANumber;
+  }
+  if (i != n || m > (uint64_t{1} << 53) || places > 22) return Simple::kOtherShape;
+  double v = static_cast<double>(m);
+  if (places > 0) v /= kExactPow10[places];
+  *out = negative ? -v : v;
+  return Simple::kValue;
+}
+
 void WriteDateSlot(uint8_t* slot, const uint8_t text[8]) {
   slot[0] = kDateTextLen;
   std::memcpy(slot + 1, text, kDateTextLen);
@@ -80,6 +117,13 @@ bool ParseDbfReal(const uint8_t* s, size_t n, double* out) {
   *out = 0;
   size_t i = 0;
   while (i < n && s[i] == ' ') ++i;
+  if (n <= kWorkTextMax) {
+    switch (ParseSimpleDecimal(s + i, n - i, out)) {
+      case Simple::kValue: return true;
+      case Simple::kNotANumber: return false;
+      case Simple::kOtherShape: break;
+    }
+  }
   char text[kWorkTextMax + 1];
   size_t len = 0;
   auto keep = [&](uint8_t c) {

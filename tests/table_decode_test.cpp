@@ -1,5 +1,6 @@
 // Decoding stored field texts: integers, reals, the 6-byte real, dates,
 // logicals, and the blank record.
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -66,6 +67,41 @@ TEST(DbfReal, SignDigitsPointExponentToTheEndElseZero) {
     bool ok;
     EXPECT_DOUBLE_EQ(Real(c.text, &ok), c.value);
     EXPECT_EQ(ok, c.ok);
+  }
+}
+
+// Every stored real of up to 20 characters decodes to the very double the
+// standard library reads from the same digits: long mantissas, many places,
+// zeros with a sign, widths at the limits.
+TEST(DbfReal, SameBitsAsTheStandardConversion) {
+  uint64_t h = 0x9E3779B97F4A7C15u;
+  auto next = [&h]() { h ^= h << 13; h ^= h >> 7; h ^= h << 17; return h; };
+  auto check = [](const std::string& text, const std::string& plain) {
+    SCOPED_TRACE(text);
+    double want = 0;
+    ASSERT_EQ(std::from_chars(plain.data(), plain.data() + plain.size(), want).ec, std::errc());
+    bool ok = false;
+    const double got = Real(text, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " " << want;
+  };
+  for (const char* t : {"-0", "-0.00", "0.0", "9007199254740993", "9007199254740992.5", "0.000000000000000001",
+                        "12345678901234567890", "1234567890.123456789", "-99999999999999.999"})
+    check(t, t[0] == '+' ? t + 1 : t);
+  for (int k = 0; k < 20000; ++k) {
+    const uint64_t r = next();
+    const int width = 1 + static_cast<int>(r % 19);
+    const int places = static_cast<int>((r >> 8) % static_cast<uint64_t>(width));
+    std::string digits;
+    for (int d = 0; d < width; ++d) digits += static_cast<char>('0' + next() % 10);
+    std::string plain = (r >> 16) & 1 ? "-" : "";
+    plain += places > 0 ? digits.substr(0, digits.size() - places) + "." + digits.substr(digits.size() - places)
+                        : digits;
+    std::string text = plain;
+    if (((r >> 17) & 1) && plain[0] != '-') text = "+" + text;
+    while (text.size() < 20 && ((r >> 18) & 1)) text = " " + text;
+    if (text.size() > 20) continue;
+    check(text, plain);
   }
 }
 

@@ -147,7 +147,7 @@ void ReadAvailable(std::vector<uint16_t>& keys) {
 void WaitForInput(int timeoutMs, bool watchInput) {
   sigset_t old;
   term::BlockWakeSignals(&old);
-  if (term::SignalSeen() == 0 && !term::ResizePending()) {
+  if (term::SignalSeen() == 0 && !term::ResizePending() && !term::ContinuedPending()) {
     pollfd p{kInFd, POLLIN, 0};
     timespec ts{timeoutMs / 1000, long(timeoutMs % 1000) * 1000000L};
     ppoll(watchInput ? &p : nullptr, watchInput ? 1 : 0, timeoutMs < 0 ? nullptr : &ts, &old);
@@ -166,11 +166,20 @@ void Repaint() {
   term::PresentFrame(true);
 }
 
+// After a stop from outside (SIGSTOP, then SIGCONT) the shell may have put
+// the terminal back into its own modes: take ours again and draw it all.
+void ResumeAfterStop() {
+  if (!term::TakeContinued()) return;
+  reset_prog_mode();
+  Repaint();
+}
+
 // ---- Backend hooks -------------------------------------------------------------
 
 void TermPollInput(bool block) {
   if (!g_active) return;
   for (;;) {
+    ResumeAfterStop();
     if (term::TakeResize()) Repaint();
     std::vector<uint16_t> keys;
     ReadAvailable(keys);
@@ -181,7 +190,9 @@ void TermPollInput(bool block) {
 }
 
 void TermPresent(bool force) {
-  if (g_active) term::PresentFrame(force);
+  if (!g_active) return;
+  ResumeAfterStop();
+  term::PresentFrame(force);
 }
 
 uint64_t TermNowMs() { return term::MonotonicMs(); }

@@ -36,6 +36,8 @@ void InstallSignalHandlers(int inFd, int outFd, const termios& saved);
 void ForgetTerminal();
 bool TakeResize();         // a SIGWINCH arrived since the last call (clears it)
 bool ResizePending();      // the same, without clearing
+bool TakeContinued();      // a SIGCONT arrived (after a stop) since the last call
+bool ContinuedPending();   // the same, without clearing
 int SignalSeen();          // SIGTERM, SIGHUP or SIGINT noted (0: none)
 // The signal set that the key wait unblocks atomically (ppoll), so a signal
 // arriving just before the wait is never missed.

@@ -14,6 +14,7 @@ namespace plat::term {
 namespace {
 
 volatile sig_atomic_t g_resize = 0;
+volatile sig_atomic_t g_continued = 0;
 volatile sig_atomic_t g_signal = 0;
 volatile sig_atomic_t g_inFd = -1;
 volatile sig_atomic_t g_outFd = -1;
@@ -31,6 +32,8 @@ void OnStop(int sig) {
 }
 
 void OnResize(int) { g_resize = 1; }
+
+void OnContinue(int) { g_continued = 1; }
 
 void OnCrash(int sig) {
   int in = g_inFd, out = g_outFd;
@@ -67,6 +70,7 @@ void InstallSignalHandlers(int inFd, int outFd, const termios& saved) {
     Install(sig, OnStop, 0);
   }
   Install(SIGWINCH, OnResize, 0);
+  Install(SIGCONT, OnContinue, SA_RESTART);
   for (int sig : kCrashSignals) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
 }
 
@@ -83,6 +87,14 @@ bool TakeResize() {
 
 bool ResizePending() { return g_resize != 0; }
 
+bool ContinuedPending() { return g_continued != 0; }
+
+bool TakeContinued() {
+  if (!g_continued) return false;
+  g_continued = 0;
+  return true;
+}
+
 int SignalSeen() { return g_signal; }
 
 void BlockWakeSignals(sigset_t* old) {
@@ -90,6 +102,7 @@ void BlockWakeSignals(sigset_t* old) {
   sigemptyset(&set);
   for (int sig : kStopSignals) sigaddset(&set, sig);
   sigaddset(&set, SIGWINCH);
+  sigaddset(&set, SIGCONT);
   sigprocmask(SIG_BLOCK, &set, old);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,6 +92,27 @@ TEST_F(EndToEndSignals, FlowControlKeysReachTheProgram) {
   tmux::SendKeys(pane, {"C-q"});
   tmux::SendKeys(pane, {"C-z"});
   tmux::SendKeys(pane, {"C-s"});  // last: nothing after it would resume output
+  tmux::SendKeys(pane, {"Escape"});
+  EXPECT_EQ(tmux::WaitForExit(pane), 0) << tmux::CaptureText(pane);
+  EXPECT_TRUE(TerminalRestored());
+}
+
+TEST_F(EndToEndSignals, StopAndContinueTakesTheTerminalBack) {
+  tmux::Pane pane;
+  ASSERT_TRUE(StartToFieldList(pane)) << tmux::CaptureText(pane);
+  int pid = tmux::ProgramPid(pane);
+  ASSERT_GT(pid, 0);
+  char tty[256] = {};
+  ASSERT_GT(readlink(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), tty, sizeof tty - 1), 0);
+  // While it is stopped, something else puts the terminal into cooked mode
+  // and wipes the screen.
+  ASSERT_EQ(kill(pid, SIGSTOP), 0);
+  ASSERT_EQ(tmux::RunPlain({"sh", "-c", std::string("stty sane < ") + tty + "; printf '\\033[2J' > " + tty}).status, 0);
+  ASSERT_TRUE(tmux::WaitForTextGone(pane, "F3         Date")) << tmux::CaptureText(pane);
+  ASSERT_EQ(kill(pid, SIGCONT), 0);
+  tmux::SendKeys(pane, {"Down"});  // the next key poll takes the terminal back
+  EXPECT_TRUE(tmux::WaitForText(pane, "F3         Date")) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"C-s"});  // a key again, not flow control
   tmux::SendKeys(pane, {"Escape"});
   EXPECT_EQ(tmux::WaitForExit(pane), 0) << tmux::CaptureText(pane);
   EXPECT_TRUE(TerminalRestored());

@@ -23,7 +23,6 @@ constexpr uint64_t kFrameMs = 30;
 
 int g_ttyFd = 0;
 bool g_utf8 = true;
-bool g_mono = false;
 bool g_colors16 = false;
 wchar_t g_glyph[256];           // UTF-8 locale: the glyph of each byte
 uint8_t g_shown[kRows][kCols * 2];  // cells as last drawn
@@ -202,7 +201,6 @@ uint64_t MonotonicMs() {
 void PresenterStart(int ttyFd, bool utf8, bool mono) {
   g_ttyFd = ttyFd;
   g_utf8 = utf8;
-  g_mono = mono;
   for (int b = 0; b < 256; ++b) {
     wchar_t w = DecodeUtf8(Cp437ToUtf8(uint8_t(b)));
     // A glyph the terminal would not draw one column wide gets its stand-in.

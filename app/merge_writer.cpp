@@ -2,6 +2,9 @@
 // with its progress window.
 #include "app/merge_writer.h"
 
+#include <bit>
+#include <cstring>
+
 #include "app/viewer.h"
 #include "dialogs/gauge.h"
 #include "dialogs/tag_list.h"
@@ -131,6 +134,27 @@ FieldPlan PlanField(uint8_t field) {
   return p;
 }
 
+// The length of s[0..n) without its trailing blanks, looked at eight bytes
+// at a time: whole blank words are dropped, and in the first word that is not
+// all blanks the highest differing byte is the last character kept.
+size_t TrimmedLength(const uint8_t* s, size_t n) {
+  constexpr uint64_t kBlanks = 0x2020202020202020u;
+  while (n >= 8) {
+    uint64_t w;
+    std::memcpy(&w, s + n - 8, 8);
+    const uint64_t diff = w ^ kBlanks;
+    if (diff != 0) {
+      // s[n - 1] is the word's most significant byte on a little-endian machine.
+      const int blanks = std::endian::native == std::endian::little ? std::countl_zero(diff) / 8
+                                                                     : std::countr_zero(diff) / 8;
+      return n - static_cast<size_t>(blanks);
+    }
+    n -= 8;
+  }
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return n;
+}
+
 // A record's field lines are put together here and handed to the text file
 // in one write; a field line is at most 255 characters, "\\" and CR LF.
 constexpr size_t kBlockBytes = 8 * 1024;
@@ -155,8 +179,7 @@ int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields) {
       }
       const FieldPlan& p = plan[i];
       if (p.slot) {
-        size_t n = p.slot[0];
-        while (n > 0 && p.slot[n] == ' ') --n;
+        const size_t n = TrimmedLength(p.slot + 1, p.slot[0]);
         std::memcpy(block + len, p.slot + 1, n);
         len += n;
       } else {

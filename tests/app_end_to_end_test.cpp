@@ -10,20 +10,9 @@
 
 namespace {
 
-class AppEndToEnd : public ::testing::Test {
+class AppEndToEnd : public tmux::EndToEndTest {
  protected:
-  void SetUp() override {
-    if (!tmux::Available()) GTEST_SKIP() << "tmux is not installed";
-    dir_ = dbf::ScratchDir("e2e-app");
-  }
-  void TearDown() override {
-    if (!dir_.empty()) dbf::RemoveTree(dir_);
-  }
-  std::string File(const std::string& name) const {
-    std::vector<uint8_t> b = dbf::ReadBytes(dir_ + "/" + name);
-    return std::string(b.begin(), b.end());
-  }
-  std::string dir_;
+  AppEndToEnd() : EndToEndTest("e2e-app") {}
 };
 
 TEST_F(AppEndToEnd, RenameTheOldFileThenGoOn) {

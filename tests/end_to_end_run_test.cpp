@@ -8,29 +8,15 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <unistd.h>
 
 namespace {
 
-class EndToEndRun : public ::testing::Test {
+class EndToEndRun : public tmux::EndToEndTest {
  protected:
-  void SetUp() override {
-    if (!tmux::Available()) GTEST_SKIP() << "tmux is not installed";
-    dir_ = dbf::ScratchDir("e2e-run");
-  }
-  void TearDown() override {
-    if (!dir_.empty()) dbf::RemoveTree(dir_);
-  }
-  std::string ReadMergeFile() {
-    std::ifstream f(dir_ + "/DEFAULT.REC", std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
-  std::string dir_;
+  EndToEndRun() : EndToEndTest("e2e-run") {}
 };
 
 // A table whose fields are named after it, so the field list shows which
@@ -111,7 +97,7 @@ TEST_F(EndToEndRun, TagConvertAndPageThroughTheResult) {
   ASSERT_TRUE(tmux::WaitForText(pane, "Press any key to continue, ESC = Exit")) << tmux::CaptureText(pane);
   tmux::SendKeys(pane, {"Escape"});
   EXPECT_EQ(tmux::WaitForExit(pane), 0) << tmux::CaptureText(pane);
-  std::string merge = ReadMergeFile();
+  std::string merge = File("DEFAULT.REC");
   EXPECT_EQ(merge.rfind("@TEMPLATE{\r\n<CUNUM>\\\r\n<CUNAME>}\r\n\r\n@DATA\r\n", 0), 0u) << merge;
   EXPECT_NE(merge.find("CU30"), std::string::npos);
   EXPECT_EQ(tmux::ProgramStderr(pane), "");

@@ -14,15 +14,12 @@
 
 namespace {
 
-class EndToEndSignals : public ::testing::Test {
+class EndToEndSignals : public tmux::EndToEndTest {
  protected:
+  EndToEndSignals() : EndToEndTest("e2e-signals") {}
   void SetUp() override {
-    if (!tmux::Available()) GTEST_SKIP() << "tmux is not installed";
-    dir_ = dbf::ScratchDir("e2e-signals");
-    dbf::WriteTable(dir_ + "/customer.dbf", dbf::Generated(3, 4));
-  }
-  void TearDown() override {
-    if (!dir_.empty()) dbf::RemoveTree(dir_);
+    EndToEndTest::SetUp();
+    if (!dir_.empty()) dbf::WriteTable(dir_ + "/customer.dbf", dbf::Generated(3, 4));
   }
   // Runs the program on customer.dbf up to the field list, keeping the
   // shell's terminal settings before and after it.
@@ -31,14 +28,6 @@ class EndToEndSignals : public ::testing::Test {
                       " customer; s=$?; stty -g > stty.after; echo \"exit=$s\" > exitcode";
     return tmux::Start(pane, dir_, cmd) && tmux::WaitForText(pane, "F3         Date");
   }
-  bool TerminalRestored() {
-    std::ifstream before(dir_ + "/stty.before"), after(dir_ + "/stty.after");
-    std::string a, b;
-    std::getline(before, a);
-    std::getline(after, b);
-    return !a.empty() && a == b;
-  }
-  std::string dir_;
 };
 
 bool ProcessGone(int pid, int timeoutMs) {
@@ -68,7 +57,7 @@ TEST_F(EndToEndSignals, SignalFromOutsideEndsByThatSignal) {
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, c.sig), 0);
     EXPECT_EQ(tmux::WaitForExit(pane), c.shellStatus) << c.sig << "\n" << tmux::CaptureText(pane);
-    EXPECT_TRUE(TerminalRestored()) << c.sig;
+    EXPECT_TRUE(tmux::SttySame(dir_)) << c.sig;
     std::remove((dir_ + "/exitcode").c_str());
   }
 }
@@ -78,7 +67,7 @@ TEST_F(EndToEndSignals, CtrlCInAKeyWaitEndsWith255AndLeavesCaretC) {
   ASSERT_TRUE(StartToFieldList(pane)) << tmux::CaptureText(pane);
   tmux::SendKeys(pane, {"C-c"});
   EXPECT_EQ(tmux::WaitForExit(pane), 255) << tmux::CaptureText(pane);
-  EXPECT_TRUE(TerminalRestored());
+  EXPECT_TRUE(tmux::SttySame(dir_));
   std::string text = tmux::CaptureText(pane);
   EXPECT_NE(text.find("^C"), std::string::npos) << text;
 }
@@ -94,7 +83,7 @@ TEST_F(EndToEndSignals, FlowControlKeysReachTheProgram) {
   tmux::SendKeys(pane, {"C-s"});  // last: nothing after it would resume output
   tmux::SendKeys(pane, {"Escape"});
   EXPECT_EQ(tmux::WaitForExit(pane), 0) << tmux::CaptureText(pane);
-  EXPECT_TRUE(TerminalRestored());
+  EXPECT_TRUE(tmux::SttySame(dir_));
 }
 
 TEST_F(EndToEndSignals, StopAndContinueTakesTheTerminalBack) {
@@ -115,7 +104,7 @@ TEST_F(EndToEndSignals, StopAndContinueTakesTheTerminalBack) {
   tmux::SendKeys(pane, {"C-s"});  // a key again, not flow control
   tmux::SendKeys(pane, {"Escape"});
   EXPECT_EQ(tmux::WaitForExit(pane), 0) << tmux::CaptureText(pane);
-  EXPECT_TRUE(TerminalRestored());
+  EXPECT_TRUE(tmux::SttySame(dir_));
 }
 
 TEST_F(EndToEndSignals, ClosedTerminalEndsTheProgram) {

@@ -12,30 +12,14 @@
 
 namespace {
 
-class EndToEndStart : public ::testing::Test {
+class EndToEndStart : public tmux::EndToEndTest {
  protected:
-  void SetUp() override {
-    if (!tmux::Available()) GTEST_SKIP() << "tmux is not installed";
-    dir_ = dbf::ScratchDir("e2e-start");
-  }
-  void TearDown() override {
-    if (!dir_.empty()) dbf::RemoveTree(dir_);
-  }
-  std::string dir_;
+  EndToEndStart() : EndToEndTest("e2e-start") {}
 };
 
 std::string Upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
   return s;
-}
-
-// The stty settings the shell had before and after the program.
-bool SttySame(const std::string& dir) {
-  std::ifstream before(dir + "/stty.before"), after(dir + "/stty.after");
-  std::string a, b;
-  std::getline(before, a);
-  std::getline(after, b);
-  return !a.empty() && a == b;
 }
 
 constexpr char kSttyWrap[] = "stty -g > stty.before; ";
@@ -102,7 +86,7 @@ TEST_F(EndToEndStart, MissingTableEndsSilentlyWithZero) {
   ASSERT_TRUE(tmux::Start(pane, dir_, std::string(kSttyWrap) + tmux::Quote(KARVELO_BINARY) +
                                           " missing; s=$?; stty -g > stty.after; echo \"exit=$s\" > exitcode"));
   EXPECT_EQ(tmux::WaitForExit(pane), 0);
-  EXPECT_TRUE(SttySame(dir_));
+  EXPECT_TRUE(tmux::SttySame(dir_));
   EXPECT_EQ(tmux::CaptureText(pane).find("KARVELO"), std::string::npos) << tmux::CaptureText(pane);
 }
 
@@ -112,7 +96,7 @@ TEST_F(EndToEndStart, NotATableLeavesTheHaltBoxInTheTerminal) {
   ASSERT_TRUE(tmux::Start(pane, dir_, std::string(kSttyWrap) + tmux::Quote(KARVELO_BINARY) +
                                           " notatable; s=$?; stty -g > stty.after; echo \"exit=$s\" > exitcode"));
   ASSERT_EQ(tmux::WaitForExit(pane), 210) << tmux::CaptureText(pane);
-  EXPECT_TRUE(SttySame(dir_));
+  EXPECT_TRUE(tmux::SttySame(dir_));
   std::string text = tmux::CaptureText(pane);
   std::vector<std::string> rows = tmux::Capture(pane);
   auto at = std::find(rows.begin(), rows.end(), "Program halted.");

@@ -13,15 +13,12 @@ namespace {
 
 constexpr char kQuestion[] = "Do you wish to view the DEFAULT.REC file just created Y/N ?";
 
-class EndToEndTerminal : public ::testing::Test {
+class EndToEndTerminal : public tmux::EndToEndTest {
  protected:
+  EndToEndTerminal() : EndToEndTest("e2e-terminal") {}
   void SetUp() override {
-    if (!tmux::Available()) GTEST_SKIP() << "tmux is not installed";
-    dir_ = dbf::ScratchDir("e2e-terminal");
-    dbf::WriteTable(dir_ + "/customer.dbf", dbf::Generated(3, 4));
-  }
-  void TearDown() override {
-    if (!dir_.empty()) dbf::RemoveTree(dir_);
+    EndToEndTest::SetUp();
+    if (!dir_.empty()) dbf::WriteTable(dir_ + "/customer.dbf", dbf::Generated(3, 4));
   }
   // Runs to the viewer question: one field tagged, DEFAULT.REC written.
   bool StartToQuestion(tmux::Pane& pane, const std::string& env = "") {
@@ -31,7 +28,6 @@ class EndToEndTerminal : public ::testing::Test {
     tmux::SendKeys(pane, {"Enter"});
     return tmux::WaitForText(pane, kQuestion);
   }
-  std::string dir_;
 };
 
 TEST_F(EndToEndTerminal, ResizeClipsThenRepaintsAndLargerShowsTopLeft) {

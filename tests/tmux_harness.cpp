@@ -1,5 +1,7 @@
 #include "tests/tmux_harness.h"
 
+#include "tests/dbf_fixture.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -232,6 +234,28 @@ int ProgramPid(const Pane& pane, int timeoutMs) {
 PlainRun RunPlain(const std::vector<std::string>& argv, const std::string& stdinPath,
                   const std::vector<std::string>& env) {
   return Spawn(argv, stdinPath, env);
+}
+
+bool SttySame(const std::string& dir) {
+  std::ifstream before(dir + "/stty.before"), after(dir + "/stty.after");
+  std::string a, b;
+  std::getline(before, a);
+  std::getline(after, b);
+  return !a.empty() && a == b;
+}
+
+void EndToEndTest::SetUp() {
+  if (!Available()) FAIL() << "tmux is required; scripts/deps.sh installs it";
+  dir_ = dbf::ScratchDir(scratchTag_);
+}
+
+void EndToEndTest::TearDown() {
+  if (!dir_.empty()) dbf::RemoveTree(dir_);
+}
+
+std::string EndToEndTest::File(const std::string& name) const {
+  std::vector<uint8_t> b = dbf::ReadBytes(dir_ + "/" + name);
+  return std::string(b.begin(), b.end());
 }
 
 }  // namespace tmux

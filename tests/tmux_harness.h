@@ -2,8 +2,11 @@
 // Runs the real program in a real terminal emulator: a private tmux server
 // (its own socket, no configuration) with one 80x25 pane, keys sent as a
 // person would type them, the pane read back as text.
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tmux {
@@ -63,5 +66,25 @@ struct PlainRun {
 };
 PlainRun RunPlain(const std::vector<std::string>& argv, const std::string& stdinPath = "/dev/null",
                   const std::vector<std::string>& env = {});
+
+// The stty settings a shell command saved in dir/stty.before and
+// dir/stty.after are there and the same: the terminal was restored.
+bool SttySame(const std::string& dir);
+
+// The fixture of the end-to-end tests. Without tmux the test fails rather
+// than skips: the project's own set-up installs it, and a skip would hide a
+// missing install step. Each test gets a scratch folder of its own (named
+// after `scratchTag`), removed afterwards.
+class EndToEndTest : public ::testing::Test {
+ protected:
+  explicit EndToEndTest(std::string scratchTag) : scratchTag_(std::move(scratchTag)) {}
+  void SetUp() override;
+  void TearDown() override;
+  std::string File(const std::string& name) const;  // a file of the folder, whole ("" if none)
+  std::string dir_;
+
+ private:
+  std::string scratchTag_;
+};
 
 }  // namespace tmux

@@ -38,6 +38,12 @@ int CheckWritable(const TextFile* t) {
   return t->error;
 }
 
+// True when `n` more bytes go into the write buffer of an open, writable,
+// unfailed file and still leave it short of full: then a write is one copy.
+bool FitsInBuffer(const TextFile* t, size_t n) {
+  return t->open && t->writing && t->error == 0 && n < kTextBlock - t->bufLen;
+}
+
 }  // namespace
 
 void TextAssign(TextFile* t, const std::string& name) {
@@ -72,6 +78,11 @@ int TextReset(TextFile* t) {
 }
 
 int TextWrite(TextFile* t, std::string_view bytes) {
+  if (FitsInBuffer(t, bytes.size())) {
+    if (!bytes.empty()) std::memcpy(t->buf + t->bufLen, bytes.data(), bytes.size());
+    t->bufLen += bytes.size();
+    return 0;
+  }
   if (int rc = CheckWritable(t)) return rc;
   const char* p = bytes.data();
   size_t n = bytes.size();
@@ -89,6 +100,14 @@ int TextWrite(TextFile* t, std::string_view bytes) {
 }
 
 int TextWriteLn(TextFile* t, std::string_view bytes) {
+  if (FitsInBuffer(t, bytes.size() + 2)) {
+    uint8_t* p = t->buf + t->bufLen;
+    if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
+    p[bytes.size()] = '\r';
+    p[bytes.size() + 1] = '\n';
+    t->bufLen += bytes.size() + 2;
+    return 0;
+  }
   if (int rc = TextWrite(t, bytes)) return rc;
   return TextWrite(t, "\r\n");
 }

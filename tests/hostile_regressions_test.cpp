@@ -60,7 +60,8 @@ class HostileRegressions : public ::testing::Test {
 };
 
 // The seeds are real tables: all of them convert but the later-family one.
-TEST_F(HostileRegressions, SeedCorpusConvertsOrIsRefused) {
+// The kept failures may end either way, as long as it is one of the two.
+TEST_F(HostileRegressions, SeedsConvertAndKeptFailuresConvertOrHalt) {
   std::vector<fs::path> seeds = Inputs("corpus");
   ASSERT_GE(seeds.size(), 10u);
   for (const fs::path& f : seeds) {
@@ -71,9 +72,6 @@ TEST_F(HostileRegressions, SeedCorpusConvertsOrIsRefused) {
       EXPECT_TRUE(o.converted) << f.filename() << " ended with " << o.code;
     }
   }
-}
-
-TEST_F(HostileRegressions, EveryKeptInputConvertsOrHalts) {
   for (const fs::path& f : Inputs("regressions")) Check(f);
 }
 

@@ -146,6 +146,51 @@ TEST(DbfReal48, RoundTripsRoundingAndRange) {
   EXPECT_EQ(Encoded(std::ldexp(1.5, 126))[0], 255);
 }
 
+// The format's definition written with the C library: the mantissa rounded
+// to 40 bits by nearbyint, the exponent from frexp. The encoder must give
+// these very bytes for every double.
+std::vector<uint8_t> ByDefinition(double value) {
+  std::vector<uint8_t> out(6, 0);
+  if (!std::isfinite(value) || value == 0) return out;
+  int exp2 = 0;
+  const double m = std::frexp(std::fabs(value), &exp2);
+  uint64_t mantissa = static_cast<uint64_t>(std::nearbyint(std::ldexp(m, 40)));
+  int exponent = exp2 + 128;
+  if (mantissa == (uint64_t{1} << 40)) {
+    mantissa >>= 1;
+    ++exponent;
+  }
+  if (exponent < 1 || exponent > 255) return out;
+  const uint64_t fraction = mantissa - (uint64_t{1} << 39);
+  out[0] = static_cast<uint8_t>(exponent);
+  for (int i = 0; i < 5; ++i) out[1 + static_cast<size_t>(i)] = static_cast<uint8_t>(fraction >> (8 * i));
+  if (std::signbit(value)) out[5] |= 0x80;
+  return out;
+}
+
+TEST(DbfReal48, SameBytesAsTheDefinitionForAnyDouble) {
+  uint64_t h = 0x2545F4914F6CDD1Du;
+  auto next = [&h]() { h ^= h << 13; h ^= h >> 7; h ^= h << 17; return h; };
+  std::vector<double> values = {-0.0, 5e-324, 2.2250738585072014e-308, std::ldexp(1.0, -129),
+                                std::ldexp(1.0, -128), std::ldexp(2.0, 126) - std::ldexp(1.0, 86),
+                                std::ldexp(1.0, 127), 1.0 + std::ldexp(1.0, -40), 1.0 + 3 * std::ldexp(1.0, -40),
+                                std::nextafter(1.0, 2.0), 12345.67, -0.01};
+  for (int k = 0; k < 20000; ++k) {
+    uint64_t bits = next();
+    // Mostly exponents in and around the format's range, some anywhere.
+    if (k % 4 != 0) bits = (bits & 0x800FFFFFFFFFFFFFu) | (uint64_t{(1023 - 140 + next() % 280)} << 52);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+    // Exact halves between two 40-bit mantissas, both roundings.
+    values.push_back(std::ldexp(static_cast<double>((next() >> 24) | (uint64_t{1} << 40) | 1), -41));
+  }
+  for (double v : values) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(Encoded(v), ByDefinition(v));
+  }
+}
+
 // ---- through a table ------------------------------------------------------------
 
 class DbfDecode : public TableTest {

@@ -17,15 +17,13 @@
 #include "screen/video.h"
 #include "table/navigation.h"
 #include "table/workarea.h"
+#include "tests/screen_test_support.h"
 
 namespace {
 
-std::string At(int col, const std::string& s) { return std::string(size_t(col - 1), ' ') + s; }
-std::string Rep(const std::string& s, int n) {
-  std::string r;
-  for (int i = 0; i < n; ++i) r += s;
-  return r;
-}
+using screentest::At;
+using screentest::Rep;
+
 // One inner row of the program's gauge (18,14)-(62,18): 43 cells.
 std::string BarRow(int full, int half) {
   return At(18, "│" + Rep("█", full) + Rep("▌", half) + std::string(size_t(43 - full - half), ' ') + "│");

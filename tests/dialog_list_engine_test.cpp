@@ -16,8 +16,13 @@
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/video.h"
+#include "tests/screen_test_support.h"
 
 namespace {
+
+using screentest::Hex;
+using screentest::Rep;
+using screentest::StartDialogScreen;
 
 std::vector<std::string> items;
 
@@ -30,12 +35,6 @@ std::vector<std::string> Numbered(int n) {
   std::vector<std::string> v;
   for (int i = 1; i <= n; ++i) v.push_back("Item " + std::string(i < 10 ? "0" : "") + std::to_string(i));
   return v;
-}
-
-std::string Rep(const std::string& s, int n) {
-  std::string r;
-  for (int i = 0; i < n; ++i) r += s;
-  return r;
 }
 
 // The window (11,3)-(30,14): ten rows of 18 inner cells. Every screen row
@@ -58,10 +57,6 @@ void ExpectPage(int from, int to, const std::string& indicator) {
   EXPECT_EQ(plat::ScreenRow(14), BottomRow(indicator));
 }
 
-std::string Hex(uint8_t a) {
-  static const char* d = "0123456789ABCDEF";
-  return {d[a >> 4], d[a & 15]};
-}
 // The attributes of an item row: frame and inner cells 2Fh, the bar 70h.
 std::string ItemAttrs(bool bar) {
   std::string s;
@@ -76,13 +71,7 @@ void ExpectBarOnRow(int barRow) {
 class DialogListEngine : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::HeadlessReset();
-    InitErrors();
-    InitKeyboard();
-    InitColors();
-    InitDirectScreen();
-    FreeWindowStack();
-    InitWindows();
+    StartDialogScreen();
     InitLists();
     InitPickList();
     RowFirstCoords = false;

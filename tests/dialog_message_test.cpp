@@ -13,31 +13,20 @@
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/video.h"
+#include "tests/screen_test_support.h"
 
 namespace {
 
-std::string At(int col, const std::string& s) { return std::string(size_t(col - 1), ' ') + s; }
+using screentest::At;
+using screentest::ExpectRows;
+using screentest::Snapshot;
+using screentest::StartDialogScreen;
+using screentest::Take;
 
-void ExpectRows(int top, const std::vector<std::string>& rows) {
-  for (size_t i = 0; i < rows.size(); ++i)
-    EXPECT_EQ(plat::ScreenRow(top + int(i)), rows[i]) << "row " << top + int(i);
-}
-
-struct Snapshot {
-  std::vector<std::string> chars, attrs;
-};
-Snapshot Take() {
-  Snapshot s;
-  for (int r = 1; r <= 25; ++r) {
-    s.chars.push_back(plat::ScreenRowRaw(r));
-    s.attrs.push_back(plat::AttrRow(r));
-  }
-  return s;
-}
 void ExpectScreen(const Snapshot& want) {
   Snapshot now = Take();
   for (int r = 0; r < 25; ++r) {
-    EXPECT_EQ(now.chars[size_t(r)], want.chars[size_t(r)]) << "row " << r + 1;
+    EXPECT_EQ(now.text[size_t(r)], want.text[size_t(r)]) << "row " << r + 1;
     EXPECT_EQ(now.attrs[size_t(r)], want.attrs[size_t(r)]) << "row " << r + 1;
   }
 }
@@ -51,13 +40,7 @@ void Pattern() {
 class DialogMessage : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::HeadlessReset();
-    InitErrors();
-    InitKeyboard();
-    InitColors();
-    InitDirectScreen();
-    FreeWindowStack();
-    InitWindows();
+    StartDialogScreen();
     RowFirstCoords = false;
     ExplodeMode = 2;
     InitMessages();
@@ -131,7 +114,7 @@ TEST_F(DialogMessage, NoWaitBoxIsRemovedByTheNextCallAndByCloseMessage) {
   MessageBox(Text(std::string(90, 'x')), NoWaitKey);
   EXPECT_EQ(OpenMessageCount, 1);
   EXPECT_EQ(WindowStackDepth(), 1);
-  for (int r = 3; r <= 6; ++r) EXPECT_EQ(plat::ScreenRowRaw(r), before.chars[size_t(r - 1)]);
+  for (int r = 3; r <= 6; ++r) EXPECT_EQ(plat::ScreenRowRaw(r), before.text[size_t(r - 1)]);
   EXPECT_EQ(plat::ScreenRow(16), "│ " + std::string(76, 'x') + " │");
   CloseMessage();
   EXPECT_EQ(OpenMessageCount, 0);

@@ -23,17 +23,15 @@
 #include "screen/video.h"
 #include "entry/text_helpers.h"
 #include "table/activity.h"
+#include "tests/screen_test_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using screentest::At;
+using screentest::Rep;
+using screentest::StartDialogScreen;
 
-std::string At(int col, const std::string& s) { return std::string(size_t(col - 1), ' ') + s; }
-std::string Rep(const std::string& s, int n) {
-  std::string r;
-  for (int i = 0; i < n; ++i) r += s;
-  return r;
-}
+namespace fs = std::filesystem;
 
 // Pictures taken at each key wait of the list.
 std::vector<std::vector<std::string>> shots;
@@ -52,13 +50,7 @@ std::string FileRow(const std::string& name, int inner = 14) {
 class DialogPickList : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::HeadlessReset();
-    InitErrors();
-    InitKeyboard();
-    InitColors();
-    InitDirectScreen();
-    FreeWindowStack();
-    InitWindows();
+    StartDialogScreen();
     InitActivity();
     InitLists();
     InitPickList();

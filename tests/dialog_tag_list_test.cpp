@@ -15,8 +15,14 @@
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/video.h"
+#include "tests/screen_test_support.h"
 
 namespace {
+
+using screentest::At;
+using screentest::Hex;
+using screentest::Rep;
+using screentest::StartDialogScreen;
 
 using plat::Key;
 using plat::Scan;
@@ -40,12 +46,6 @@ void Shoot() {
   shots.push_back(s);
 }
 
-std::string At(int col, const std::string& s) { return std::string(size_t(col - 1), ' ') + s; }
-std::string Rep(const std::string& s, int n) {
-  std::string r;
-  for (int i = 0; i < n; ++i) r += s;
-  return r;
-}
 // Screen cells of a UTF-8 picture text.
 size_t Cells(const std::string& s) {
   size_t n = 0;
@@ -54,10 +54,6 @@ size_t Cells(const std::string& s) {
 }
 // A row of the window (5,3)-(30,14): 24 inner cells.
 std::string Row(const std::string& inner) { return At(5, "║" + inner + std::string(24 - Cells(inner), ' ') + "║"); }
-std::string Hex(uint8_t a) {
-  static const char* d = "0123456789ABCDEF";
-  return {d[a >> 4], d[a & 15]};
-}
 // Attributes of a row: the frame and the text 2Fh, the mark column `mark`,
 // the bar cells 70h when the bar is on the row.
 std::string RowAttrs(uint8_t mark, bool bar) {
@@ -77,13 +73,7 @@ std::string Name(int i) { return "Field " + std::string(i < 10 ? "0" : "") + std
 class DialogTagList : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::HeadlessReset();
-    InitErrors();
-    InitKeyboard();
-    InitColors();
-    InitDirectScreen();
-    FreeWindowStack();
-    InitWindows();
+    StartDialogScreen();
     InitLists();
     InitTagList();
     RowFirstCoords = false;

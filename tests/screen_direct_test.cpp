@@ -8,26 +8,16 @@
 #include "platform/pc.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
+#include "tests/screen_test_support.h"
 
 namespace {
+
+using screentest::Attrs;
 
 void StartScreen() {
   plat::HeadlessReset();
   InitDirectScreen();
   InitColors();
-}
-
-std::string Hex(uint8_t a) {
-  static const char* d = "0123456789ABCDEF";
-  return {d[a >> 4], d[a & 15]};
-}
-// An attribute row from runs of (count, attribute), the rest 07h.
-std::string Attrs(std::initializer_list<std::pair<int, uint8_t>> runs) {
-  std::string s;
-  for (auto [n, a] : runs)
-    for (int i = 0; i < n; ++i) s += Hex(a);
-  while (s.size() < 160) s += "07";
-  return s;
 }
 
 }  // namespace

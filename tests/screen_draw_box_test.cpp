@@ -9,31 +9,17 @@
 #include "platform/pc.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
+#include "tests/screen_test_support.h"
 
 namespace {
 
-std::string Hex(uint8_t a) {
-  static const char* d = "0123456789ABCDEF";
-  return {d[a >> 4], d[a & 15]};
-}
-// An attribute row from runs of (count, attribute), the rest 07h.
-std::string Attrs(std::initializer_list<std::pair<int, uint8_t>> runs) {
-  std::string s;
-  for (auto [n, a] : runs)
-    for (int i = 0; i < n; ++i) s += Hex(a);
-  while (s.size() < 160) s += "07";
-  return s;
-}
+using screentest::Attrs;
+using screentest::ExpectRows;
 
 // Dots in columns 1..width of rows top..bottom, so clearing and shadows show.
 void Dots(int top, int bottom, int width) {
   for (int r = top; r <= bottom; ++r)
     PutStrAttr(Text(std::string(size_t(width), '.')), static_cast<uint8_t>(r), 1, 0x07);
-}
-
-void ExpectRows(int top, const std::vector<std::string>& rows) {
-  for (size_t i = 0; i < rows.size(); ++i)
-    EXPECT_EQ(plat::ScreenRow(top + int(i)), rows[i]) << "row " << top + int(i);
 }
 
 struct Frame {

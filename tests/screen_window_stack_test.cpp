@@ -13,21 +13,13 @@
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/video.h"
+#include "tests/screen_test_support.h"
 
 namespace {
 
-struct Snapshot {
-  std::vector<std::string> text, attrs;
-  bool operator==(const Snapshot&) const = default;
-};
-Snapshot Take() {
-  Snapshot s;
-  for (int r = 1; r <= 25; ++r) {
-    s.text.push_back(plat::ScreenRowRaw(r));
-    s.attrs.push_back(plat::AttrRow(r));
-  }
-  return s;
-}
+using screentest::Attrs;
+using screentest::Snapshot;
+using screentest::Take;
 
 // Every cell different in character and attribute, so a misplaced copy shows.
 void FillPattern() {
@@ -36,19 +28,6 @@ void FillPattern() {
     for (int c = 1; c <= 80; ++c) row.Add(static_cast<uint8_t>('!' + (r * 7 + c) % 90));
     PutStrAttr(row, static_cast<uint8_t>(r), 1, static_cast<uint8_t>(r * 9));
   }
-}
-
-std::string Hex(uint8_t a) {
-  static const char* d = "0123456789ABCDEF";
-  return {d[a >> 4], d[a & 15]};
-}
-// An attribute row from runs of (count, attribute), the rest in `rest`.
-std::string Attrs(std::initializer_list<std::pair<int, uint8_t>> runs, uint8_t rest) {
-  std::string s;
-  for (auto [n, a] : runs)
-    for (int i = 0; i < n; ++i) s += Hex(a);
-  while (s.size() < 160) s += Hex(rest);
-  return s;
 }
 
 void Fill(uint8_t ch, uint8_t attr) {

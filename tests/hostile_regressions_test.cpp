@@ -48,6 +48,7 @@ class HostileRegressions : public ::testing::Test {
       std::string rec = AsString(dbf::ReadBytes(dir + "/" + fuzzpath::kOutputName));
       EXPECT_EQ(rec.rfind("@TEMPLATE{\r\n", 0), 0u);
       EXPECT_NE(rec.find("@DATA\r\n"), std::string::npos);
+      EXPECT_EQ(o.reads, o.records) << "every record is read once";
     } else {
       EXPECT_TRUE(o.halted) << "exit code " << o.code;
       EXPECT_GT(o.code, 0);

@@ -44,5 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A normal end gives 0 or a write failure's code; a halt gives its code.
   // -2 (out of scripted keys) would mean the path waited for a key: a fault.
   if (o.code < 0) std::abort();
+  // A clean conversion wrote every record once: as many reads as records.
+  if (o.converted && o.reads != o.records) {
+    std::fprintf(stderr, "table_fuzzer: %d records, %d read\n", o.records, o.reads);
+    std::abort();
+  }
   return 0;
 }

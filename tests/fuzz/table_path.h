@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "table/fields.h"
+#include "table/navigation.h"
 #include "table/workarea.h"
 
 namespace fuzzpath {
@@ -25,6 +26,8 @@ struct Outcome {
   int code = 0;         // 0 after a clean conversion, else the halt's code
   bool halted = false;  // ended through Halt (the halt screen or a run-time stop)
   bool converted = false;
+  int32_t records = 0;  // RecCount of the opened table
+  int32_t reads = 0;    // records read while the merge data was written
 };
 
 // Writes the table; false when the file cannot be written (not the table's fault).
@@ -45,10 +48,15 @@ inline unsigned DescribeField(uint8_t n) {
 // write's I/O result (0 when all went out).
 inline plat::TextFile g_output;
 inline bool g_returned = false;
+inline int32_t g_records = 0;
+inline int32_t g_reads = 0;
+inline void CountRead() { ++g_reads; }
 
 inline int ConvertProgram() {
   StartUp();
   USE(kTableName, nullptr, 0);
+  g_records = RecCount();
+  RecordReadHook = CountRead;  // after record 1: the walk reads 2..N, then N again
   BuildFieldDescriptions();
   std::vector<int32_t> fields;
   volatile unsigned sink = 0;
@@ -74,11 +82,15 @@ inline Outcome ConvertTableBytes(const uint8_t* data, size_t size) {
     return out;
   }
   g_returned = false;
+  g_records = g_reads = 0;
   plat::HeadlessRun run = plat::RunHeadless({kTableName}, ConvertProgram);
   if (g_output.open) plat::TextClose(&g_output);  // a halt while writing
   out.code = run.exitCode;
   out.halted = !g_returned;
   out.converted = g_returned && run.exitCode == 0;
+  out.records = g_records;
+  out.reads = g_reads;
+  RecordReadHook = nullptr;
   return out;
 }
 

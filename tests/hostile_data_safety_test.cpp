@@ -62,6 +62,7 @@ class HostileDataSafety : public AppRun {
     fs::create_directory(Path("SUB"));
     WriteFile("SUB/INSIDE.REC", "inside\r\n");
     WriteFile("K.REC", "keep\r\n");
+    WriteFile("Other.Rec", "other\r\n");
   }
 };
 
@@ -89,6 +90,7 @@ TEST_F(HostileDataSafety, EveryWayOutLeavesTheFolderAsItShould) {
       {"a bad name, then N", {"T"}, Rename("ABCDEFGHI", {Key('n')}), 0, Change::None},
       {"a name in a missing folder, then N", {"T"}, Rename("NO/SUCH/X.REC", {Key('n')}), 0, Change::None},
       {"a taken name, then Esc", {"T"}, Rename("t.dbf", {kEsc}), 0, Change::None},
+      {"a taken name in another case, then N", {"T"}, Rename("other.rec", {Key('n')}), 0, Change::None},
       {"the name of a link, then N", {"T"}, Rename("linked.rec", {Key('n')}), 0, Change::None},
       {"the name of a dangling link, then N", {"T"}, Rename("dangling.rec", {Key('n')}), 0, Change::None},
       {"a file's name in a folder, then N", {"T"}, Rename("sub/inside.rec", {Key('n')}), 0, Change::None},

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/backend.h"
+
 namespace plat {
 
 struct Backend {
@@ -51,6 +53,11 @@ void NoteSignal(int sig);
 void NoteInputGone();  // the terminal closed: handled as SIGHUP
 // Runs the exit steps once (last registered first).
 void RunExitSteps();
+// Runs `program`, then the exit steps, and gives the exit code: what the
+// program returned, or the code of the ProgramExit that ended it (Halt, a
+// run-time error, a signal's shut-down). Any other exception passes through.
+// Every backend's run goes through here.
+int RunToEnd(ProgramMain program);
 
 // Acts on what must end the run now: a noted signal (shut-down, then the
 // signal), then a pending Ctrl+Break (waiting keys discarded, "^C" and a

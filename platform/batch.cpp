@@ -96,14 +96,7 @@ int RunBatch(int argc, char** argv, ProgramMain program) {
   SetBackend(b);
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) std::signal(sig, OnSignal);
 
-  int code = 0;
-  try {
-    code = program();
-    RunExitSteps();
-  } catch (const ProgramExit& e) {
-    code = e.code;
-  }
-  return code & 0xFF;
+  return RunToEnd(program) & 0xFF;
 }
 
 }  // namespace plat

@@ -137,13 +137,7 @@ HeadlessRun RunHeadless(const std::vector<std::string>& args, ProgramMain progra
   HeadlessRun run;
   SetArgs(args);
   g_stdout.clear();
-  try {
-    int code = program();
-    RunExitSteps();
-    run.exitCode = code;
-  } catch (const ProgramExit& e) {
-    run.exitCode = e.code;
-  }
+  run.exitCode = RunToEnd(program);
   run.stdoutText = g_stdout;
   return run;
 }

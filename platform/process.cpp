@@ -83,6 +83,16 @@ void RunExitSteps() {
   if (outermost) g_ending = false;
 }
 
+int RunToEnd(ProgramMain program) {
+  try {
+    int code = program();
+    RunExitSteps();
+    return code;
+  } catch (const ProgramExit& e) {
+    return e.code;
+  }
+}
+
 void Halt(int code) {
   RunExitSteps();
   Backend& b = CurrentBackend();

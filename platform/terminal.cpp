@@ -333,10 +333,7 @@ int RunInTerminal(int argc, char** argv, ProgramMain program) {
 
   int code = 0;
   try {
-    code = program();
-    RunExitSteps();
-  } catch (const ProgramExit& e) {
-    code = e.code;
+    code = RunToEnd(program);
   } catch (...) {
     TermRestore();
     throw;

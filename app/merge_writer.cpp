@@ -8,6 +8,7 @@
 #include "app/viewer.h"
 #include "dialogs/gauge.h"
 #include "dialogs/tag_list.h"
+#include "entry/short_copy.h"
 #include "entry/text_helpers.h"
 #include "platform/pc.h"
 #include "platform/process.h"
@@ -180,10 +181,10 @@ int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields) {
       const FieldPlan& p = plan[i];
       if (p.slot) {
         const size_t n = TrimmedLength(p.slot + 1, p.slot[0]);
-        std::memcpy(block + len, p.slot + 1, n);
+        ShortCopy(block + len, p.slot + 1, n);
         len += n;
       } else {
-        std::memcpy(block + len, p.word.data(), p.word.size());
+        ShortCopy(block + len, reinterpret_cast<const uint8_t*>(p.word.data()), p.word.size());
         len += p.word.size();
       }
       if (i + 1 < plan.size()) block[len++] = '\\';

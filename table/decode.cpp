@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "entry/short_copy.h"
 #include "runtime/country.h"
 #include "table/dbf_header.h"
 #include "table/fields.h"
@@ -212,7 +213,7 @@ void DecodeRecord() {
     switch (f.type) {
       case 'C':
         out[0] = f.length;
-        std::memcpy(out + 1, text, f.length);
+        ShortCopy(out + 1, text, f.length);
         break;
       case 'D':
         // The header check keeps a D field at 8 characters or more, and only

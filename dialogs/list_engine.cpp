@@ -270,7 +270,40 @@ bool ListSaveScreen() {
   return List.saved.buffer != nullptr;
 }
 
-void ListRestoreScreen() { RestoreRect(List.saved); }
+void ListRestoreScreen() {
+  RestoreRect(List.saved);
+  RestoreCursorShape(List.savedCursorShape);
+}
+
+ListCaller BeginListRun(ListWindow& window, bool tagList, ItemTextFunc itemText, int32_t first, int32_t last,
+                        int32_t start) {
+  List.window = &window;
+  List.tagList = tagList;
+  ListCaller caller;
+  caller.cursorX = plat::WhereX();
+  caller.cursorY = plat::WhereY();
+  caller.window = plat::GetWindow();
+  caller.rowFirst = RowFirstCoords;
+  RowFirstCoords = true;
+  ListSetupColors();
+  plat::SetWindow(1, 1, 80, ScreenHeight());
+
+  List.itemText = itemText;
+  List.first = int16_t(first);
+  List.last = int16_t(last);
+  if (List.first > List.last) std::swap(List.first, List.last);
+  List.start = int16_t(start);
+  if (List.start < List.first) List.start = List.first;
+  if (List.start > List.last) List.start = List.last;
+  return caller;
+}
+
+void EndListRun(const ListCaller& caller) {
+  RowFirstCoords = caller.rowFirst;
+  plat::SetWindow(caller.window.left, caller.window.top, caller.window.right, caller.window.bottom);
+  plat::GotoXY(caller.cursorX, caller.cursorY);
+  PopColors();
+}
 
 void ListOpen() {
   DrawBox(Win().top, Win().left, Win().bottom, Win().right, Win().frameStyle, Win().title);

@@ -2,6 +2,7 @@
 // The scrolling list engine shared by the pick list and the tag list.
 #include <cstdint>
 #include "entry/text.h"
+#include "platform/pc.h"
 #include "screen/video.h"
 
 using ItemTextFunc = Text (*)(int16_t& item);
@@ -50,7 +51,26 @@ Text ShownText(int16_t item);  // the item's text cut to the shown width
 void ListSetupColors();
 // Saves the screen under the list's frame; false when there is no memory.
 bool ListSaveScreen();
+// Puts back the screen under the frame and the cursor shape the run's
+// opening (ListOpen) saved.
 void ListRestoreScreen();
+// The caller's settings a list run takes over, kept to give back at its end.
+struct ListCaller {
+  int cursorX = 1, cursorY = 1;
+  plat::ConsoleWindow window;
+  bool rowFirst = false;
+};
+// The start of a pick or tag list run: `window` becomes the list's window,
+// the caller's cursor, console window and RowFirstCoords are kept in the
+// result, RowFirstCoords becomes true, the list's colours are set
+// (ListSetupColors), the list draws in screen terms whatever window the
+// caller had, and the items first..last (in either order) are taken with
+// `start` moved inside them.
+ListCaller BeginListRun(ListWindow& window, bool tagList, ItemTextFunc itemText, int32_t first, int32_t last,
+                        int32_t start);
+// The end of the run: the caller's RowFirstCoords, window and cursor come
+// back and the list's colours are popped.
+void EndListRun(const ListCaller& caller);
 // The frame, the first page and the bar: the run loop's opening.
 void ListOpen();
 // Called before each key read of a running list (and of the "No Files" box),

@@ -3,10 +3,7 @@
 // numbered list can use.
 #include "dialogs/pick_list.h"
 
-#include <utility>
-
 #include "dialogs/file_list.h"
-#include "entry/prompt.h"
 #include "entry/text_helpers.h"
 #include "platform/pc.h"
 #include "platform/process.h"
@@ -116,8 +113,6 @@ void NoFilesBox() {
   RestoreRect(saved);
 }
 
-int16_t Low16(int32_t v) { return int16_t(v); }
-
 }  // namespace
 
 void InitPickList() {
@@ -197,34 +192,13 @@ Text PickFile(const Text& specArg) {
 }
 
 int32_t PickItems(ItemTextFunc itemText, int32_t first, int32_t last, int32_t start) {
-  List.window = &PickWindow;
-  List.tagList = false;
-  int cursorX = plat::WhereX(), cursorY = plat::WhereY();
-  plat::ConsoleWindow win = plat::GetWindow();
-  bool oldRowFirst = RowFirstCoords;
-  RowFirstCoords = true;
-  ListSetupColors();
-  plat::SetWindow(1, 1, 80, ScreenHeight());
-
-  List.itemText = itemText;
-  List.first = Low16(first);
-  List.last = Low16(last);
-  if (List.first > List.last) std::swap(List.first, List.last);
-  List.start = Low16(start);
-  if (List.start < List.first) List.start = List.first;
-  if (List.start > List.last) List.start = List.last;
-
+  ListCaller caller = BeginListRun(PickWindow, false, itemText, first, last, start);
   int32_t result = -3;
   if (ListSaveScreen()) {
     uint8_t command = ListRunLoop(nullptr);
     result = command == 13 ? List.current : 0;
     ListRestoreScreen();
-    RestoreCursorShape(List.savedCursorShape);
   }
-
-  RowFirstCoords = oldRowFirst;
-  plat::SetWindow(win.left, win.top, win.right, win.bottom);
-  plat::GotoXY(cursorX, cursorY);
-  PopColors();
+  EndListRun(caller);
   return result;
 }

@@ -3,10 +3,8 @@
 #include "dialogs/tag_list.h"
 
 #include <new>
-#include <utility>
 
 #include "dialogs/file_list.h"
-#include "entry/prompt.h"
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/errors.h"
@@ -113,28 +111,12 @@ void ClearTags() {
 }
 
 int16_t TagItems(ItemTextFunc itemText, int32_t first, int32_t last, int32_t start) {
-  List.window = &TagWindow;
-  List.tagList = true;
+  ListCaller caller = BeginListRun(TagWindow, true, itemText, first, last, start);
   int16_t result = 0;
-  int cursorX = plat::WhereX(), cursorY = plat::WhereY();
-  bool oldRowFirst = RowFirstCoords;
-  RowFirstCoords = true;
-  ListSetupColors();
 
   // Marks show in the normal colours when no select colour is set.
   uint8_t oldSelect = Colors.SelectAttr;
   if (Colors.SelectAttr == 0) SetSelectColor(List.fg, List.bg);
-
-  // The list draws in screen terms, whatever window the caller had.
-  plat::ConsoleWindow win = plat::GetWindow();
-  plat::SetWindow(1, 1, 80, ScreenHeight());
-  List.itemText = itemText;
-  List.first = Low16(first);
-  List.last = Low16(last);
-  if (List.first > List.last) std::swap(List.first, List.last);
-  List.start = Low16(start);
-  if (List.start < List.first) List.start = List.first;
-  if (List.start > List.last) List.start = List.last;
 
   bool saved = ListSaveScreen();
   if (saved) {
@@ -148,14 +130,8 @@ int16_t TagItems(ItemTextFunc itemText, int32_t first, int32_t last, int32_t sta
   }
   Colors.SelectAttr = oldSelect;
 
-  if (saved) {
-    ListRestoreScreen();
-    RestoreCursorShape(List.savedCursorShape);
-  }
-  RowFirstCoords = oldRowFirst;
-  plat::SetWindow(win.left, win.top, win.right, win.bottom);
-  plat::GotoXY(cursorX, cursorY);
-  PopColors();
+  if (saved) ListRestoreScreen();
+  EndListRun(caller);
   return result;
 }
 

@@ -63,12 +63,9 @@ void SetSelectColor(uint8_t fg, uint8_t bg) {
 }
 
 void PushColors() {
-  // The node is the four attributes and the link.
-  if (!(plat::MaxAvail() > sizeof(ColorNode))) {
-    RaiseError(217, "[PushColors]");
-    return;
-  }
-  void* p = plat::GetMem(sizeof(ColorNode));
+  // The node is the four attributes and the link; it is taken only while
+  // the largest free block is bigger than it.
+  void* p = plat::MaxAvail() > sizeof(ColorNode) ? plat::GetMem(sizeof(ColorNode)) : nullptr;
   if (!p) {
     RaiseError(217, "[PushColors]");
     return;

@@ -110,11 +110,8 @@ void RestoreRect(SavedRect& rect) {
 }
 
 void PushWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
-  if (!(plat::MaxAvail() > sizeof(WindowNode))) {
-    WindowError("Insufficient Memory [PushWindow]", 217);
-    return;
-  }
-  void* p = plat::GetMem(sizeof(WindowNode));
+  // The node is taken only while the largest free block is bigger than it.
+  void* p = plat::MaxAvail() > sizeof(WindowNode) ? plat::GetMem(sizeof(WindowNode)) : nullptr;
   if (!p) {
     WindowError("Insufficient Memory [PushWindow]", 217);
     return;

@@ -51,6 +51,15 @@ void SetColorScheme() {
 
 bool HasWildcard(const Text& t) { return t.Pos('*') > 0 || t.Pos('?') > 0; }
 
+// A name expanded to a full path. A path too long for a path text is refused
+// as a missing path, never cut into the name of some other file.
+Text ExpandedPath(const std::string& name, bool defaultExtension) {
+  std::string full = plat::FullPath(name);
+  if (defaultExtension && full.find('.') == std::string::npos) full += ".DBF";
+  if (full.size() > size_t(Text::kMax)) RaiseError(3, "Failure to open " + Text(full) + " [OpenDbf]");
+  return Text(full);
+}
+
 }  // namespace
 
 void StartUp() {
@@ -74,8 +83,7 @@ void StartUp() {
 void ChooseTable() {
   TableName = "";
   if (plat::ArgCount() >= 1) {
-    TableName = Text(plat::FullPath(plat::Arg(1)));
-    if (TableName.Pos('.') == 0) TableName += Text(".DBF");
+    TableName = ExpandedPath(plat::Arg(1), true);
     if (HasWildcard(TableName)) {
       TableName = PickFile(TableName);
     } else {
@@ -87,6 +95,9 @@ void ChooseTable() {
     TableName = PickFile("*.DBF");
   }
   if (TableName.empty()) ExitProgram();
+  // The chosen entry as a full path, so its blanks are its own and never
+  // trimmed away as the blanks around a name.
+  TableName = ExpandedPath(TableName.str(), false);
 }
 
 void ExitProgram() {
@@ -111,7 +122,7 @@ void RunProgram() {
   }
   ChooseTable();
   if (!TableName.empty()) {
-    USE(TableName, nullptr, 0);
+    USE(UseNameFor(TableName), nullptr, 0);
     if (RecCount() == 0) {
       PromptKey("Empty Database, No records available to transfer...", Answer);
     } else {

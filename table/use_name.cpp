@@ -6,11 +6,13 @@ constexpr uint8_t kBlank = ' ';
 
 uint8_t UpperAsciiChar(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 
-// 1-based position of the word ALIAS in a trimmed text: after a blank and
-// followed by a blank or the end, any case; 0 when there is none.
+// 1-based position of the last word ALIAS in a trimmed text: after a blank
+// and followed by a blank or the end, any case; 0 when there is none. The
+// last one counts, so a file name holding the word itself can still be
+// opened by naming an alias after it.
 int AliasWordPos(const Text& t) {
   static const char kWord[] = "ALIAS";
-  for (int i = 2; i + 4 <= t.size(); ++i) {
+  for (int i = t.size() - 4; i >= 2; --i) {
     if (t.At(i - 1) != kBlank) continue;
     bool same = true;
     for (int k = 0; k < 5 && same; ++k) same = UpperAsciiChar(t.At(i + k)) == static_cast<uint8_t>(kWord[k]);
@@ -46,14 +48,12 @@ UseName ParseUseName(const Text& name) {
       collapsed.Add(n[i]);
   u.normalised = collapsed;
 
-  int at = u.normalised.Pos(Text(" ALIAS "));
-  if (at > 0) {
-    u.alias = u.normalised.Copy(at + 7, 10);
+  int word = AliasWordPos(trimmed);
+  if (word > 0) {
+    u.alias = UpperAscii(TrimBlanks(trimmed.Copy(word + 5, Text::kMax))).Cut(10);
     int blank = u.alias.Pos(kBlank);
     if (blank > 0) u.alias.Cut(blank - 1);
   }
-
-  int word = AliasWordPos(trimmed);
   u.fileName = word > 0 ? TrimBlanks(trimmed.Copy(1, word - 1)) : trimmed;
   return u;
 }
@@ -78,4 +78,15 @@ std::string WithDefaultExtension(const std::string& path) {
   size_t from = slash == std::string::npos ? 0 : slash + 1;
   if (path.find('.', from) == std::string::npos) return path + ".DBF";
   return path;
+}
+
+Text UseNameFor(const Text& path) {
+  if (ParseUseName(path).fileName == TrimBlanks(path)) return path;
+  // The path holds the word ALIAS itself: an alias of our own after it makes
+  // the whole path the file name.
+  Text alias = DefaultAlias(path);
+  int blank = alias.Pos(kBlank);
+  if (blank > 0) alias.Cut(blank - 1);
+  if (alias.empty()) alias = "TABLE";
+  return path + " ALIAS " + alias;
 }

@@ -9,8 +9,8 @@ struct UseName {
   // Everything before the word ALIAS (or the whole text), leading and
   // trailing blanks removed, inner blanks kept as given, case kept.
   Text fileName;
-  // Up to 10 characters after " ALIAS " in the normalised text, cut before
-  // the first blank; empty when no alias is given.
+  // Up to 10 characters after the last word ALIAS that has an alias after
+  // it, upper case, cut before the first blank; empty when no alias is given.
   Text alias;
 };
 

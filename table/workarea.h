@@ -50,3 +50,6 @@ void CloseAll();
 Text Alias();
 bool NoDatabaseInUse(const char* context);
 uint16_t RecordBufferSize(const WorkArea& wa);
+// The name to hand to USE so that it opens exactly this path, also when the
+// path itself holds the word ALIAS.
+Text UseNameFor(const Text& path);

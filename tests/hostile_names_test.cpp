@@ -65,19 +65,16 @@ TEST_F(HostileNames, LongestNameIsRefusedWithCode3) {
   EXPECT_FALSE(Exists("DEFAULT.REC"));
 }
 
-// Disabled until fixed in table/use_name.cpp and app/driver.cpp: USE reads " alias " in a picked name.
-TEST_F(HostileNames, DISABLED_NameHoldingTheWordAliasOpensThatTable) {
-  for (const char* name : {"x alias y.dbf", "x.dbf alias"}) {
+TEST_F(HostileNames, NameHoldingTheWordAliasOpensThatTable) {
+  for (const char* name : {"x alias y.dbf", "x alias  alias y.dbf"}) {
     SCOPED_TRACE(name);
     PickAndConvert(name);
   }
 }
 
-// Disabled until fixed in app/driver.cpp: the picked bare name reaches USE unexpanded and is trimmed.
-TEST_F(HostileNames, DISABLED_NameWithLeadingBlanksOpensThatTable) { PickAndConvert("  .dbf"); }
+TEST_F(HostileNames, NameWithLeadingBlanksOpensThatTable) { PickAndConvert("  .dbf"); }
 
-// Disabled until fixed in app/driver.cpp: ChooseTable cuts the argument's path to 255 characters.
-TEST_F(HostileNames, DISABLED_ArgumentPathBeyond255CharactersIsRefusedNotCut) {
+TEST_F(HostileNames, ArgumentPathBeyond255CharactersIsRefusedNotCut) {
   const size_t keep = 255 - (plat::FullPath(Path("x")).size() - 1);  // name characters that fit
   const std::string name = "a.b" + std::string(252, 'L');
   Marked(name, "right");

@@ -144,6 +144,8 @@ TEST(TableUseName, FileNameAndAliasParts) {
       {"cust.dbf ALIAS", "cust.dbf", "", "CUST.DBF ALIAS "},
       {"aliased.dbf", "aliased.dbf", "", "ALIASED.DBF "},
       {"my aliases.dbf", "my aliases.dbf", "", "MY ALIASES.DBF "},
+      // The last word ALIAS counts, so a name holding the word opens whole.
+      {"x alias y.dbf ALIAS q", "x alias y.dbf", "Q", "X ALIAS Y.DBF ALIAS Q "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,6 +157,9 @@ TEST(TableUseName, FileNameAndAliasParts) {
   EXPECT_EQ(DefaultAlias("data/sales.2024.dbf"), Text("SALES.2024"));
   EXPECT_EQ(DefaultAlias("C:\\dir\\cust"), Text("CUST"));
   EXPECT_EQ(DefaultAlias("verylongname.dbf"), Text("VERYLONGNA"));
+  // A path holding the word gets an alias of its own; any other stays as it is.
+  EXPECT_EQ(UseNameFor("/t/x alias y.dbf"), Text("/t/x alias y.dbf ALIAS X"));
+  EXPECT_EQ(UseNameFor("/t/My Customers.dbf"), Text("/t/My Customers.dbf"));
 }
 
 TEST_F(TableOpen, AliasGivenOrTakenFromTheFileName) {

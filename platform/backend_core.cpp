@@ -14,6 +14,16 @@ uint64_t g_lastFrameMs = 0;
 uint64_t g_lastInputPollMs = 0;
 bool g_framePending = true;  // nothing shown yet: the first Present shows
 
+// Reading a real clock costs about as much as decoding a record, and a loop
+// over a table polls for every record: Poll reads it only every g_pollStride
+// calls. The stride doubles (up to kMaxPollStride) while two readings are at
+// most a millisecond apart and falls back to 1 when they are further apart,
+// so keys are still looked at every frame time or so, whatever the pace.
+constexpr uint32_t kMaxPollStride = 256;
+uint32_t g_pollStride = 1;
+uint32_t g_pollsToClock = 1;
+uint64_t g_lastPollClockMs = 0;
+
 }  // namespace
 
 Backend& CurrentBackend() { return g_backend; }
@@ -38,11 +48,26 @@ void PresentNow() {
 }
 
 // Keys are looked at only every frame time, so a loop that polls for every
-// record stays cheap; the headless backend's script costs nothing to check.
+// record stays cheap; the headless backend's script costs nothing to check
+// and is looked at on every call.
 void Poll() {
   ActOnEvents();
-  uint64_t now = g_backend.nowMs();
-  if (IsHeadless() || now - g_lastInputPollMs >= kFrameMs) {
+  if (IsHeadless()) {
+    g_lastInputPollMs = g_backend.nowMs();
+    g_backend.pollInput(false);
+    ActOnEvents();
+    return;
+  }
+  if (--g_pollsToClock > 0) return;
+  const uint64_t now = g_backend.nowMs();
+  if (now - g_lastPollClockMs <= 1) {
+    if (g_pollStride < kMaxPollStride) g_pollStride *= 2;
+  } else {
+    g_pollStride = 1;
+  }
+  g_pollsToClock = g_pollStride;
+  g_lastPollClockMs = now;
+  if (now - g_lastInputPollMs >= kFrameMs) {
     g_lastInputPollMs = now;
     g_backend.pollInput(false);
     ActOnEvents();
@@ -53,6 +78,9 @@ void ResetPresenting() {
   g_lastFrameMs = 0;
   g_lastInputPollMs = 0;
   g_framePending = true;
+  g_pollStride = 1;
+  g_pollsToClock = 1;
+  g_lastPollClockMs = 0;
 }
 
 }  // namespace plat

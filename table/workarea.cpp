@@ -62,15 +62,8 @@ void InitTableAccess() {
   plat::AddExitStep(TableExitStep);
 }
 
-WorkArea* CurrentWorkArea() {
-  if (CurrentArea < 1 || CurrentArea > kWorkAreas) return nullptr;
-  return WorkAreas[CurrentArea];
-}
-
-bool NoDatabaseInUse(const char* context) {
-  if (CurrentWorkArea()) return false;
+void RaiseNoDatabaseInUse(const char* context) {
   RaiseError(215, "No database in use [" + Text(context) + "]  WorkArea = " + DecimalText(CurrentArea));
-  return true;
 }
 
 Text Alias() {

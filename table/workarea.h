@@ -41,14 +41,24 @@ extern WorkArea* WorkAreas[kWorkAreas + 1];  // slots 1..32
 extern uint8_t CurrentArea;
 
 void InitTableAccess();  // empties every slot, registers the exit step
-WorkArea* CurrentWorkArea();  // nullptr when the slot is empty
+// nullptr when the slot is empty. Inline, like NoDatabaseInUse: both run
+// several times for every record read.
+inline WorkArea* CurrentWorkArea() {
+  return CurrentArea >= 1 && CurrentArea <= kWorkAreas ? WorkAreas[CurrentArea] : nullptr;
+}
 void USE(const Text& name, uint8_t* buffer, uint16_t size);
 void OpenDbf(WorkArea& wa);
 void CloseDbf(WorkArea& wa);
 void CloseArea();
 void CloseAll();
 Text Alias();
-bool NoDatabaseInUse(const char* context);
+// Raises error 215 ("No database in use") for `context`: the halt screen.
+void RaiseNoDatabaseInUse(const char* context);
+inline bool NoDatabaseInUse(const char* context) {
+  if (CurrentWorkArea()) return false;
+  RaiseNoDatabaseInUse(context);
+  return true;
+}
 uint16_t RecordBufferSize(const WorkArea& wa);
 // The name to hand to USE so that it opens exactly this path, also when the
 // path itself holds the word ALIAS.

@@ -2,7 +2,7 @@
 // characters as the records of the followed table are read.
 #include "dialogs/gauge.h"
 
-#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "dialogs/message.h"
@@ -164,8 +164,13 @@ void GaugeStep() {
   ++g.counter;
   g.lastRecord = record;
 
-  double share = double(g.counter - 1) * g.length / double(g.total - 1);
-  double rounded = std::round(share);  // halves away from zero
+  // (counter - 1) * length / (total - 1) rounded, halves away from zero, in
+  // integers: the same as rounding the double quotient, which for a bar of
+  // at most 255 half cells can never land on a half it is not exactly at.
+  // A negative share (a box narrower than its frame) is 0 either way.
+  const int64_t num = int64_t(g.counter - 1) * g.length;
+  const int64_t den = int64_t(g.total) - 1;
+  const int64_t rounded = (2 * num + den) / (2 * den);
   int d = rounded < 0 ? 0 : rounded > 255 ? 255 : int(rounded);
   if (d == 0) return;
   // The same bar as drawn last time: nothing to write.

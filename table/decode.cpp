@@ -45,19 +45,20 @@ Simple ParseSimpleDecimal(const uint8_t* s, size_t n, double* out) {
   size_t i = 0;
   bool negative = false;
   if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  // m may wrap past 19 digits; such a text goes to the general path.
   uint64_t m = 0;
   const size_t intStart = i;
-  while (i < n && IsDigit(s[i]) && i - intStart < 19) m = m * 10 + (s[i++] - '0');
+  while (i < n && IsDigit(s[i])) m = m * 10 + (s[i++] - '0');
   const size_t digits = i - intStart;
   if (digits == 0) return Simple::kNotANumber;
   size_t places = 0;
   if (i < n && s[i] == '.') {
     const size_t fracStart = ++i;
-    while (i < n && IsDigit(s[i]) && digits + (i - fracStart) < 19) m = m * 10 + (s[i++] - '0');
+    while (i < n && IsDigit(s[i])) m = m * 10 + (s[i++] - '0');
     places = i - fracStart;
-    if (places == 0 && (i == n || !IsDigit(s[i]))) return Simple::kNotANumber;
+    if (places == 0) return Simple::kNotANumber;
   }
-  if (i != n || m > (uint64_t{1} << 53) || places > 22) return Simple::kOtherShape;
+  if (i != n || digits + places > 19 || m > (uint64_t{1} << 53) || places > 22) return Simple::kOtherShape;
   double v = static_cast<double>(m);
   if (places > 0) v /= kExactPow10[places];
   *out = negative ? -v : v;
@@ -103,12 +104,14 @@ bool ParseDbfInteger(const uint8_t* s, size_t n, int32_t* out) {
     return true;
   }
   if (i == n) return false;
+  // The value only grows digit by digit, so one range check after the digits
+  // says what a check after each would; beyond leading zeros, 19 digits
+  // cannot overflow 64 bits, and more are out of range anyway.
+  while (i < n && s[i] == '0') ++i;
+  const size_t significant = i;
   uint64_t v = 0;
-  for (; i < n; ++i) {
-    if (!IsDigit(s[i])) return false;
-    v = v * 10 + (s[i] - '0');
-    if (v > 2147483648u) return false;
-  }
+  while (i < n && IsDigit(s[i])) v = v * 10 + (s[i++] - '0');
+  if (i != n || i - significant > 19 || v > 2147483648u) return false;
   if (!negative && v > 2147483647u) return false;
   *out = negative ? static_cast<int32_t>(0 - v) : static_cast<int32_t>(v);
   return true;

@@ -41,6 +41,8 @@ TEST(DbfInteger, DecimalAndHexToTheEndElseZero) {
       {"4 2", false, 0},         {"4x2", false, 0},         {"+", false, 0},
       {"$", false, 0},           {"- 5", false, 0},         {"$G1", false, 0},
       {"1.5", false, 0},         {"*****", false, 0},
+      {"00000000000000000001", true, 1},  {"-0000000002147483648", true, -2147483647 - 1},
+      {"0000000002147483648", false, 0},  {"18446744073709551617", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -7,10 +7,13 @@ build/bench/ by the project's fixture code):
   (b) the whole program headless (real entry, scripted keys, real file I/O,
       virtual clock);
   (c) the same program in a real terminal (tmux), real delays;
-  (d) pgdbf on the same table.
+  (d) pgdbf on the same table;
+  (e) the batch path: karvelo --fields=NAME,STREET,CITY,ZIP,AMOUNT --force
+      TABLE, no terminal, the same DEFAULT.REC as (b).
 Prints medians of several runs, records/s, MB/s, peak RSS and the ratios,
 then one machine-readable line starting with BENCH.
 """
+import hashlib
 import json
 import os
 import resource
@@ -28,18 +31,38 @@ SIZES = [int(s) for s in os.environ.get("BENCH_SIZES", "1000000,10000000").split
 RUNS = int(os.environ.get("BENCH_RUNS", "5"))
 
 
+# A child forked from Python reports Python's own resident pages as its peak
+# (the high-water mark survives exec), about 14 MiB here: GNU time, itself
+# small, measures the command instead when it is installed.
+GNU_TIME = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
+
+
 def run_timed(cmd, cwd=None, stdout=subprocess.DEVNULL):
     """Wall time and peak RSS (KiB) of one child process."""
+    rss_file = None
+    if GNU_TIME:
+        fd, rss_file = tempfile.mkstemp(prefix="rss-", dir=BENCH)
+        os.close(fd)
+        cmd_run = [GNU_TIME, "-f", "%M", "-o", rss_file] + cmd
+    else:
+        cmd_run = cmd
     t0 = time.perf_counter()
-    p = subprocess.Popen(cmd, cwd=cwd, stdout=stdout, stderr=subprocess.PIPE)
+    p = subprocess.Popen(cmd_run, cwd=cwd, stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(p.pid, 0)
     wall = time.perf_counter() - t0
     p.returncode = os.waitstatus_to_exitcode(status)
     out = p.stdout.read() if p.stdout else b""
     err = p.stderr.read()
+    rss = usage.ru_maxrss
+    if rss_file:
+        with open(rss_file) as f:
+            lines = [line for line in f.read().split() if line.isdigit()]
+        os.unlink(rss_file)
+        if lines:
+            rss = int(lines[-1])
     if p.returncode != 0:
         sys.exit(f"bench: {' '.join(cmd)} failed ({p.returncode}): {err.decode(errors='replace')}")
-    return wall, usage.ru_maxrss, out
+    return wall, rss, out
 
 
 def median_runs(fn, runs):
@@ -80,6 +103,27 @@ def bench_headless(table, scratch):
     return wall, rss, virtual_ms, size
 
 
+def file_digest(path):
+    h = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            h.update(block)
+    return h.hexdigest()
+
+
+def bench_batch(table, scratch):
+    """The batch path on the same fields; DEFAULT.REC removed before each run, as for (b)."""
+    rec = os.path.join(scratch, "DEFAULT.REC")
+
+    def once():
+        if os.path.exists(rec):
+            os.unlink(rec)
+        return run_timed([os.path.join(BUILD, "karvelo"), "--fields=NAME,STREET,CITY,ZIP,AMOUNT", "--force",
+                          table], cwd=scratch)
+    wall, rss, _ = median_runs(once, RUNS)
+    return wall, rss, file_digest(rec)
+
+
 def bench_pgdbf(table):
     if not shutil.which("pgdbf"):
         subprocess.run(["bash", os.path.join(ROOT, "scripts", "deps.sh"), "pgdbf"], check=True)
@@ -102,6 +146,14 @@ def bench_terminal(table, scratch):
                   f"t1=$(date +%s.%N); echo \"$rc $t0 $t1\" > {done}")
         subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "25", "-c", scratch,
                                "env", "TERM=xterm-256color", "sh", "-c", script + "; sleep 30"], check=True)
+        # Keys typed during the opening animation can be lost: wait for the
+        # field list before typing.
+        ready = time.time() + 30
+        while time.time() < ready:
+            pane = subprocess.run(tmux + ["capture-pane", "-p", "-t", "0"], capture_output=True, text=True).stdout
+            if "Fields to choose from" in pane:
+                break
+            time.sleep(0.005)
         subprocess.run(tmux + ["send-keys", "-t", "0", " ", " ", " ", " ", " ", "Enter", "N"], check=True)
         deadline = time.time() + 600
         while not os.path.exists(done) and time.time() < deadline:
@@ -125,6 +177,10 @@ def main():
         scratch = tempfile.mkdtemp(prefix="karvelo-bench-", dir=BENCH)
         cp_wall, cp_rss, _ = bench_cp(table, scratch)
         hl_wall, hl_rss, virtual_ms, out_size = bench_headless(table, scratch)
+        hl_digest = file_digest(os.path.join(scratch, "DEFAULT.REC"))
+        bt_wall, bt_rss, bt_digest = bench_batch(table, scratch)
+        if bt_digest != hl_digest:
+            sys.exit("bench: the batch path's DEFAULT.REC differs from the headless run's")
         term_wall = bench_terminal(table, scratch)
         pg_wall, pg_rss, _ = bench_pgdbf(table)
         shutil.rmtree(scratch)
@@ -132,17 +188,21 @@ def main():
         print(f"\n{n:,} records, {mb:.0f} MB table, DEFAULT.REC {out_size / 1e6:.0f} MB")
         print(f"  {'':22}{'wall s':>9}{'records/s':>14}{'MB/s':>9}{'peak RSS':>11}")
         for name, wall, rss in (("(a) cp", cp_wall, cp_rss), ("(b) headless", hl_wall, hl_rss),
-                                ("(c) terminal", term_wall, None), ("(d) pgdbf", pg_wall, pg_rss)):
+                                ("(c) terminal", term_wall, None), ("(d) pgdbf", pg_wall, pg_rss),
+                                ("(e) batch", bt_wall, bt_rss)):
             rss_text = f"{rss / 1024:.1f} MiB" if rss else "-"
             print(f"  {name:22}{wall:9.3f}{n / wall:14,.0f}{mb / wall:9.0f}{rss_text:>11}")
         print(f"  fixed delays in (c) (box animation): {fixed:.3f} s")
         print(f"  (b)/(a) = {hl_wall / cp_wall:.2f}   (b)/(d) = {hl_wall / pg_wall:.2f}   "
               f"(c - delays)/(b) = {(term_wall - fixed) / hl_wall:.2f}")
+        print(f"  (e)/(a) = {bt_wall / cp_wall:.2f}   (e)/(d) = {bt_wall / pg_wall:.2f}")
         summary[str(n)] = {
             "cp_s": round(cp_wall, 4), "headless_s": round(hl_wall, 4), "terminal_s": round(term_wall, 4),
             "fixed_delay_s": round(fixed, 4), "pgdbf_s": round(pg_wall, 4),
             "headless_rss_kib": hl_rss, "b_over_a": round(hl_wall / cp_wall, 3),
-            "b_over_d": round(hl_wall / pg_wall, 3), "c_over_b": round((term_wall - fixed) / hl_wall, 3)}
+            "b_over_d": round(hl_wall / pg_wall, 3), "c_over_b": round((term_wall - fixed) / hl_wall, 3),
+            "batch_s": round(bt_wall, 4), "batch_rss_kib": bt_rss,
+            "e_over_a": round(bt_wall / cp_wall, 3), "e_over_d": round(bt_wall / pg_wall, 3)}
     print("\nBENCH " + json.dumps(summary, sort_keys=True))
 
 

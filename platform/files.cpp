@@ -243,6 +243,13 @@ int FileSeek(File* f, uint64_t offset) {
 int FileRead(File* f, void* dst, size_t n, size_t* got) {
   size_t dummy;
   if (!got) got = &dummy;
+  // The common case, a record inside the buffered block: one copy.
+  if (f && f->fd >= 0 && n > 0 && InBlock(f) && n <= f->bufLen - (f->pos - f->bufStart)) {
+    std::memcpy(dst, f->buf + (f->pos - f->bufStart), n);
+    f->pos += n;
+    *got = n;
+    return 0;
+  }
   *got = 0;
   if (!f || f->fd < 0) return 6;
   uint8_t* out = static_cast<uint8_t*>(dst);

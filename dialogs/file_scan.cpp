@@ -89,7 +89,7 @@ void SortFileList() {
   }
   SeedIndex = 1;
   if (SeedName.empty()) return;
-  // The seed was upper-cased with the rest of the spec, while names keep
+  // The seed was upper-cased with the rest of the argument, while names keep
   // their case on disk: an exact match first, else one without regard to case.
   int i = 1;
   for (FileEntry* e = FileListHead; e; e = e->next, ++i)

@@ -131,7 +131,7 @@ TEST_F(DialogPickList, NoFilesBoxWaitsForEsc) {
 TEST_F(DialogPickList, DirectoryPartComesBeforeTheWholeChosenName) {
   fs::create_directory(dir + "/data");
   std::ofstream(dir + "/data/My Table.dbf") << "x";
-  // The spec is upper-cased; the stored name keeps its case and its blank.
+  // The argument is upper-cased; the stored name keeps its case and its blank.
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"data\\*.dbf", "DATA\\My Table.dbf"},
       {"  data/*.DBF  ", "DATA/My Table.dbf"},

@@ -72,6 +72,22 @@ TEST_F(HostileNames, NameHoldingTheWordAliasOpensThatTable) {
   }
 }
 
+// Named on the command line, with the word where the pick list (*.DBF) would
+// not offer it: at the end, after the extension, with an alias-like word.
+TEST_F(HostileNames, ArgumentHoldingTheWordAliasOpensThatTable) {
+  for (const char* name : {"x.dbf alias", "x.dbf ALIAS y", "x alias.dbf", "x alias"}) {
+    SCOPED_TRACE(name);
+    plat::HeadlessReset();
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    const std::string file = std::string(name) + (fs::path(name).has_extension() ? "" : ".DBF");
+    Marked(file, "right");
+    for (const char* decoy : {"X.DBF", "X"}) Marked(decoy, "wrong");
+    auto run = Run({name}, {kEnter, Key('n')});
+    EXPECT_EQ(run.exitCode, 0) << Screen();
+    EXPECT_EQ(ReadFile("DEFAULT.REC"), kRight);
+  }
+}
+
 TEST_F(HostileNames, NameWithLeadingBlanksOpensThatTable) { PickAndConvert("  .dbf"); }
 
 TEST_F(HostileNames, ArgumentPathBeyond255CharactersIsRefusedNotCut) {

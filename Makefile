@@ -59,7 +59,7 @@ fuzz:
 	cp tests/fuzz/corpus/* $(FUZZ_BUILD)/corpus/
 	find tests/fuzz/regressions -type f ! -name '*.md' -exec cp {} $(FUZZ_BUILD)/corpus/ \;
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  $(FUZZ_BUILD)/table_fuzzer -max_len=8192 -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  $(FUZZ_BUILD)/table_fuzzer -max_len=8192 -max_total_time=$(FUZZ_SECONDS) -timeout=10 -dict=$(CURDIR)/tests/fuzz/table.dict \
 	  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/artifacts/ \
 	  $(CURDIR)/$(FUZZ_BUILD)/corpus
 

@@ -156,8 +156,9 @@ size_t TrimmedLength(const uint8_t* s, size_t n) {
   return n;
 }
 
-// A record's field lines are put together here and handed to the text file
-// in one write; a field line is at most 255 characters, "\\" and CR LF.
+// Where the text file's buffer is short of room, a record's field lines are
+// put together in a local block and handed over in one write; a field line
+// is at most 255 characters, "\\" and CR LF.
 constexpr size_t kBlockBytes = 8 * 1024;
 constexpr size_t kFieldLineMax = Text::kMax + 3;
 
@@ -168,30 +169,40 @@ int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields) {
   std::vector<FieldPlan> plan;
   plan.reserve(fields.size());
   for (int32_t stored : fields) plan.push_back(PlanField(FieldNo(stored)));
+  const size_t recordMax = plan.size() * kFieldLineMax;
   uint8_t block[kBlockBytes];
   // The slots are read in place: the record buffer stays where it is for the
   // whole walk, and SKIP decodes each record into it.
   while (!dEOF()) {
+    // While the text file's buffer has room for the longest record, the
+    // lines go straight into it; otherwise through the local block, written
+    // whenever it is nearly full and at the record's end.
+    uint8_t* direct = plat::TextReserve(out, recordMax);
+    uint8_t* const base = direct ? direct : block;
     size_t len = 0;
     for (size_t i = 0; i < plan.size(); ++i) {
-      if (len > kBlockBytes - kFieldLineMax) {
+      if (!direct && len > kBlockBytes - kFieldLineMax) {
         if (int rc = plat::TextWrite(out, {reinterpret_cast<const char*>(block), len})) return rc;
         len = 0;
       }
       const FieldPlan& p = plan[i];
       if (p.slot) {
         const size_t n = TrimmedLength(p.slot + 1, p.slot[0]);
-        ShortCopy(block + len, p.slot + 1, n);
+        ShortCopy(base + len, p.slot + 1, n);
         len += n;
       } else {
-        ShortCopy(block + len, reinterpret_cast<const uint8_t*>(p.word.data()), p.word.size());
+        ShortCopy(base + len, reinterpret_cast<const uint8_t*>(p.word.data()), p.word.size());
         len += p.word.size();
       }
-      if (i + 1 < plan.size()) block[len++] = '\\';
-      block[len++] = '\r';
-      block[len++] = '\n';
+      if (i + 1 < plan.size()) base[len++] = '\\';
+      base[len++] = '\r';
+      base[len++] = '\n';
     }
-    if (int rc = plat::TextWrite(out, {reinterpret_cast<const char*>(block), len})) return rc;
+    if (direct) {
+      plat::TextCommit(out, len);
+    } else if (int rc = plat::TextWrite(out, {reinterpret_cast<const char*>(block), len})) {
+      return rc;
+    }
     SKIP(1);
     if (int rc = plat::TextWriteLn(out)) return rc;
     plat::Poll();  // Ctrl+Break and signals are acted on during a long table

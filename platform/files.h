@@ -136,6 +136,12 @@ int TextRewrite(TextFile* t);               // create or truncate, open for writ
 int TextReset(TextFile* t);                 // open for reading from the start
 int TextWrite(TextFile* t, std::string_view bytes);
 int TextWriteLn(TextFile* t, std::string_view bytes = {});  // bytes then CR LF
+// For a writer that puts its bytes into the write buffer itself: room for
+// up to n bytes that leaves the buffer short of full, or nullptr when there
+// is less room (or the file is not open for writing, or has failed; TextWrite
+// then). TextCommit hands over how many of them were written (at most n).
+uint8_t* TextReserve(TextFile* t, size_t n);
+void TextCommit(TextFile* t, size_t used);
 // Reads one line (CR LF, LF or CR ending; CR LF is one ending); keeps at
 // most maxLen bytes of it and skips the rest. At the end: an empty line, 0.
 int TextReadLn(TextFile* t, std::string* line, size_t maxLen);

@@ -112,6 +112,12 @@ int TextWriteLn(TextFile* t, std::string_view bytes) {
   return TextWrite(t, "\r\n");
 }
 
+uint8_t* TextReserve(TextFile* t, size_t n) {
+  return FitsInBuffer(t, n) ? t->buf + t->bufLen : nullptr;
+}
+
+void TextCommit(TextFile* t, size_t used) { t->bufLen += used; }
+
 int TextReadLn(TextFile* t, std::string* line, size_t maxLen) {
   line->clear();
   if (!t->open) return 103;

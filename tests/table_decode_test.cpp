@@ -43,6 +43,7 @@ TEST(DbfInteger, DecimalAndHexToTheEndElseZero) {
       {"1.5", false, 0},         {"*****", false, 0},
       {"00000000000000000001", true, 1},  {"-0000000002147483648", true, -2147483647 - 1},
       {"0000000002147483648", false, 0},  {"18446744073709551617", false, 0},
+      {"                 -17", true, -17}, {"        $1F", true, 31},   {"                ", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -63,6 +64,7 @@ TEST(DbfReal, SignDigitsPointExponentToTheEndElseZero) {
       {"12.", false, 0},       {".5", false, 0},       {"1e", false, 0},      {"1e+", false, 0},
       {"", false, 0},          {"      ", false, 0},   {"1,5", false, 0},     {"--1", false, 0},
       {"*******", false, 0},   {"1.2.3", false, 0},    {"1 e3", false, 0},
+      {"        12.5", true, 12.5}, {"               1e2", true, 100}, {"                 ", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -10,6 +10,7 @@ namespace {
 constexpr uint64_t kFrameMs = 30;
 
 Backend g_backend = HeadlessBackend();
+bool g_headless = true;  // IsHeadless() of g_backend, kept by SetBackend for Poll
 uint64_t g_lastFrameMs = 0;
 uint64_t g_lastInputPollMs = 0;
 bool g_framePending = true;  // nothing shown yet: the first Present shows
@@ -30,6 +31,7 @@ Backend& CurrentBackend() { return g_backend; }
 
 void SetBackend(const Backend& b) {
   g_backend = b;
+  g_headless = IsHeadless();
   g_framePending = true;
 }
 
@@ -52,7 +54,7 @@ void PresentNow() {
 // and is looked at on every call.
 void Poll() {
   ActOnEvents();
-  if (IsHeadless()) {
+  if (g_headless) {
     g_lastInputPollMs = g_backend.nowMs();
     g_backend.pollInput(false);
     ActOnEvents();

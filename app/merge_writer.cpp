@@ -80,24 +80,6 @@ void ChooseFields() {
   for (int32_t i = 1; i <= ChosenCount; ++i) ChosenFields[static_cast<size_t>(i)] = NextTagged();
 }
 
-Text MergeValueText(uint8_t field) {
-  switch (UpCase(FieldType(field))) {
-    case 'C': {
-      // A character slot: its length byte, then the characters as stored.
-      const uint8_t* slot = FieldAddress(field);
-      Text value;
-      value.len = slot[0];
-      std::memcpy(value.ch, slot + 1, value.len);
-      return Trim(value);
-    }
-    case 'D': return "DATE";
-    case 'L': return "LOGICAL";
-    case 'M': return "MEMO";
-    case 'N': return "NUMERIC";
-    default: return Text();
-  }
-}
-
 int WriteMergeTemplate(plat::TextFile* out, std::span<const int32_t> fields) {
   if (int rc = plat::TextWriteLn(out, "@TEMPLATE{")) return rc;
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -116,7 +98,7 @@ namespace {
 
 // What one chosen field writes for every record: the characters of its C
 // slot without trailing blanks, or the fixed word of the other types. Worked
-// out once per run, with the same field checks MergeValueText makes.
+// out once per run, from the field's type letter.
 struct FieldPlan {
   const uint8_t* slot = nullptr;  // C: the slot (length byte, characters)
   std::string_view word;          // D, L, M, N and unknown types

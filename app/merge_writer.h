@@ -28,8 +28,6 @@ int WriteMergeTemplate(plat::TextFile* out, std::span<const int32_t> fields);
 int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields);
 // Both of the above.
 int WriteMergeData(plat::TextFile* out, std::span<const int32_t> fields);
-// The text written for one field of the current record.
-Text MergeValueText(uint8_t field);
 
 // BuildFieldDescriptions is done by the caller; this is the field step:
 // ChooseFields, then (when something was chosen) WriteMergeFile and the viewer.

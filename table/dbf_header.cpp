@@ -101,6 +101,8 @@ bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderR
     p += layout->descriptorSize;
   }
 
+  // A table of no fields holds nothing to describe or convert.
+  if (out->fieldCount == 0) return Refuse(why, "no fields");
   // Every field must lie inside the record, after the deletion mark.
   if (position > out->recordLength)
     return Refuse(why, "fields need " + DecimalText(position) + " bytes, record length " +

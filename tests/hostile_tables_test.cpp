@@ -146,21 +146,15 @@ TEST_F(HostileTables, RecordsMissingFromTheFileHaltWith213) {
   }
 }
 
-// A table without fields opens; its tag list still offers item 1 (a list of
-// no items runs over items 0 to 1), so choosing it ends on the halt screen
-// when the template asks for the name of field 1. Esc there ends normally.
-TEST_F(HostileTables, TableWithoutFieldsHaltsWhenAFieldIsChosen) {
+// A table without fields is refused at open: it has nothing to choose, and
+// a list of no items would otherwise offer item 1 and halt on its name.
+TEST_F(HostileTables, TableWithoutFieldsIsRefused) {
   dbf::TableSpec t;
   t.records = {{{}, false}, {{}, false}};
   Table("T.DBF", t);
-  auto run = Run({"T"}, {kEnter});
-  EXPECT_EQ(run.exitCode, 220);
-  ExpectHaltScreen(220, "Invalid parameter", "Invalid field number. [Field(1)]");
-
-  plat::HeadlessReset();
-  std::filesystem::remove(Path("DEFAULT.REC"));
-  run = Run({"T"}, {kEsc});
-  EXPECT_EQ(run.exitCode, 0);
+  auto run = Run({"T"}, {});
+  EXPECT_EQ(run.exitCode, 210);
+  ExpectHaltScreen(210, "Not a dBASE data file", TablePath() + " is not a dBASE database. (no fields)");
   EXPECT_FALSE(Exists("DEFAULT.REC"));
 }
 

@@ -186,8 +186,9 @@ int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields) {
       return rc;
     }
     SKIP(1);
+    // SKIP's record read polls for Ctrl+Break and signals, so a long table
+    // still answers them.
     if (int rc = plat::TextWriteLn(out)) return rc;
-    plat::Poll();  // Ctrl+Break and signals are acted on during a long table
   }
   return 0;
 }

@@ -93,17 +93,6 @@ void WriteDateSlot(uint8_t* slot, const uint8_t text[8]) {
 
 }  // namespace
 
-uint16_t SlotSize(const FieldDescriptor& f) {
-  switch (f.type) {
-    case 'C': return static_cast<uint16_t>(f.length + 1);
-    case 'D': return static_cast<uint16_t>(f.length + 3);
-    case 'L': return 1;
-    case 'M': return 4;
-    case 'N': return f.decimals > 0 ? 6 : 4;
-    default: return 0;
-  }
-}
-
 bool ParseDbfInteger(const uint8_t* s, size_t n, int32_t* out) {
   *out = 0;
   size_t i = LeadingBlanks(s, n);

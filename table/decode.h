@@ -4,8 +4,18 @@
 #include <cstdint>
 #include "table/workarea.h"
 
-// Bytes of a field's slot in the record buffer.
-uint16_t SlotSize(const FieldDescriptor& f);
+// Bytes of a field's slot in the record buffer. Inline: the decoder asks for
+// it with every record.
+inline uint16_t SlotSize(const FieldDescriptor& f) {
+  switch (f.type) {
+    case 'C': return static_cast<uint16_t>(f.length + 1);
+    case 'D': return static_cast<uint16_t>(f.length + 3);
+    case 'L': return 1;
+    case 'M': return 4;
+    case 'N': return f.decimals > 0 ? 6 : 4;
+    default: return 0;
+  }
+}
 
 // Leading blanks skipped, then an optional sign and decimal digits, or "$"
 // and hexadecimal digits, to the end of the text. False (value 0) for

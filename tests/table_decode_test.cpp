@@ -44,6 +44,9 @@ TEST(DbfInteger, DecimalAndHexToTheEndElseZero) {
       {"00000000000000000001", true, 1},  {"-0000000002147483648", true, -2147483647 - 1},
       {"0000000002147483648", false, 0},  {"18446744073709551617", false, 0},
       {"                 -17", true, -17}, {"        $1F", true, 31},   {"                ", false, 0},
+      // Bytes just outside the digits, and ones whose high bits are set.
+      {"12:", false, 0},         {"1/2", false, 0},         {"9\xCA" "9", false, 0},
+      {"\xFF" "1", false, 0},     {"12345678", true, 12345678}, {"123456789", true, 123456789},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -65,6 +68,8 @@ TEST(DbfReal, SignDigitsPointExponentToTheEndElseZero) {
       {"", false, 0},          {"      ", false, 0},   {"1,5", false, 0},     {"--1", false, 0},
       {"*******", false, 0},   {"1.2.3", false, 0},    {"1 e3", false, 0},
       {"        12.5", true, 12.5}, {"               1e2", true, 100}, {"                 ", false, 0},
+      {"12.5:", false, 0},     {"1/2", false, 0},      {"9.\xCA" "5", false, 0}, {"\xFA" "12.5", false, 0},
+      {"12345678.87654321", true, 12345678.87654321},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -2,12 +2,12 @@
 // with its progress window.
 #include "app/merge_writer.h"
 
-#include <bit>
 #include <cstring>
 
 #include "app/viewer.h"
 #include "dialogs/gauge.h"
 #include "dialogs/tag_list.h"
+#include "entry/blank_scan.h"
 #include "entry/short_copy.h"
 #include "entry/text_helpers.h"
 #include "platform/pc.h"
@@ -117,27 +117,6 @@ FieldPlan PlanField(uint8_t field) {
   return p;
 }
 
-// The length of s[0..n) without its trailing blanks, looked at eight bytes
-// at a time: whole blank words are dropped, and in the first word that is not
-// all blanks the highest differing byte is the last character kept.
-size_t TrimmedLength(const uint8_t* s, size_t n) {
-  constexpr uint64_t kBlanks = 0x2020202020202020u;
-  while (n >= 8) {
-    uint64_t w;
-    std::memcpy(&w, s + n - 8, 8);
-    const uint64_t diff = w ^ kBlanks;
-    if (diff != 0) {
-      // s[n - 1] is the word's most significant byte on a little-endian machine.
-      const int blanks = std::endian::native == std::endian::little ? std::countl_zero(diff) / 8
-                                                                     : std::countr_zero(diff) / 8;
-      return n - static_cast<size_t>(blanks);
-    }
-    n -= 8;
-  }
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return n;
-}
-
 // Where the text file's buffer is short of room, a record's field lines are
 // put together in a local block and handed over in one write; a field line
 // is at most 255 characters, "\\" and CR LF.
@@ -152,6 +131,10 @@ int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields) {
   plan.reserve(fields.size());
   for (int32_t stored : fields) plan.push_back(PlanField(FieldNo(stored)));
   const size_t recordMax = plan.size() * kFieldLineMax;
+  // The plan in locals: stores of bytes below could otherwise point at the
+  // vector, and its pointers would be read again after each one.
+  const FieldPlan* const planned = plan.data();
+  const size_t count = plan.size();
   uint8_t block[kBlockBytes];
   // The slots are read in place: the record buffer stays where it is for the
   // whole walk, and SKIP decodes each record into it.
@@ -162,21 +145,24 @@ int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields) {
     uint8_t* direct = plat::TextReserve(out, recordMax);
     uint8_t* const base = direct ? direct : block;
     size_t len = 0;
-    for (size_t i = 0; i < plan.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
       if (!direct && len > kBlockBytes - kFieldLineMax) {
         if (int rc = plat::TextWrite(out, {reinterpret_cast<const char*>(block), len})) return rc;
         len = 0;
       }
-      const FieldPlan& p = plan[i];
+      const FieldPlan p = planned[i];
       if (p.slot) {
-        const size_t n = TrimmedLength(p.slot + 1, p.slot[0]);
-        ShortCopy(base + len, p.slot + 1, n);
-        len += n;
+        // The whole slot is copied, the same length for every record, and
+        // only its characters up to the trailing blanks are kept: the room
+        // for a field line is there either way.
+        const size_t width = p.slot[0];
+        ShortCopy(base + len, p.slot + 1, width);
+        len += TrimmedLength(p.slot + 1, width);
       } else {
         ShortCopy(base + len, reinterpret_cast<const uint8_t*>(p.word.data()), p.word.size());
         len += p.word.size();
       }
-      if (i + 1 < plan.size()) base[len++] = '\\';
+      if (i + 1 < count) base[len++] = '\\';
       base[len++] = '\r';
       base[len++] = '\n';
     }

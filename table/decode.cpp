@@ -2,10 +2,10 @@
 // Nothing here allocates: the per-record path works on fixed local texts.
 #include "table/decode.h"
 
-#include <bit>
 #include <charconv>
 #include <cstring>
 
+#include "entry/blank_scan.h"
 #include "entry/short_copy.h"
 #include "runtime/country.h"
 #include "table/dbf_header.h"
@@ -26,26 +26,6 @@ int HexValue(uint8_t c) {
 void PutInt32(uint8_t* p, int32_t v) {
   uint32_t u = static_cast<uint32_t>(v);
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
-}
-
-// The blanks before a number, looked at eight bytes at a time: numbers are
-// stored right-aligned, so most of a field's first bytes are blanks.
-size_t LeadingBlanks(const uint8_t* s, size_t n) {
-  constexpr uint64_t kBlanks = 0x2020202020202020u;
-  size_t i = 0;
-  for (; n - i >= 8; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, s + i, 8);
-    const uint64_t diff = w ^ kBlanks;
-    if (diff != 0) {
-      // s[i] is the word's least significant byte on a little-endian machine.
-      const int blanks = std::endian::native == std::endian::little ? std::countr_zero(diff) / 8
-                                                                     : std::countl_zero(diff) / 8;
-      return i + static_cast<size_t>(blanks);
-    }
-  }
-  while (i < n && s[i] == ' ') ++i;
-  return i;
 }
 
 // Powers of ten that a double holds exactly.

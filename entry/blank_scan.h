@@ -1,0 +1,104 @@
+#pragma once
+// Finding the blanks at either end of a field value: character values are
+// stored with trailing blanks, numbers right-aligned behind leading ones.
+// Sixteen bytes are compared at a time where the processor offers it, eight
+// otherwise; a value rarely needs more than one step.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace blank_scan_detail {
+
+constexpr uint64_t kBlankWord = 0x2020202020202020u;
+
+inline uint64_t LoadWord(const uint8_t* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+#if defined(__SSE2__)
+// One bit for each of the 16 bytes at p that is not a blank (bit i: p[i]).
+inline unsigned NonBlanks16(const uint8_t* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) & 0xFFFFu;
+}
+#endif
+
+// The trailing blanks of s[0..n), n below 16, eight bytes at a time.
+inline size_t TrimShort(const uint8_t* s, size_t n) {
+  while (n >= 8) {
+    const uint64_t diff = LoadWord(s + n - 8) ^ kBlankWord;
+    if (diff != 0) {
+      // s[n - 1] is the word's most significant byte on a little-endian machine.
+      const int blanks = std::endian::native == std::endian::little ? std::countl_zero(diff) / 8
+                                                                     : std::countr_zero(diff) / 8;
+      return n - static_cast<size_t>(blanks);
+    }
+    n -= 8;
+  }
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return n;
+}
+
+// The leading blanks of s[i..n), n - i below 16, eight bytes at a time.
+inline size_t LeadShort(const uint8_t* s, size_t i, size_t n) {
+  for (; n - i >= 8; i += 8) {
+    const uint64_t diff = LoadWord(s + i) ^ kBlankWord;
+    if (diff != 0) {
+      // s[i] is the word's least significant byte on a little-endian machine.
+      const int blanks = std::endian::native == std::endian::little ? std::countr_zero(diff) / 8
+                                                                     : std::countl_zero(diff) / 8;
+      return i + static_cast<size_t>(blanks);
+    }
+  }
+  while (i < n && s[i] == ' ') ++i;
+  return i;
+}
+
+}  // namespace blank_scan_detail
+
+// The length of s[0..n) without its trailing blanks.
+inline size_t TrimmedLength(const uint8_t* s, size_t n) {
+  using namespace blank_scan_detail;
+#if defined(__SSE2__)
+  if (n >= 16) {
+    while (n >= 16) {
+      const unsigned m = NonBlanks16(s + n - 16);
+      if (m != 0) return n - 16 + static_cast<size_t>(std::bit_width(m));
+      n -= 16;
+    }
+    if (n == 0) return 0;
+    // The first n bytes, looked at through the block that starts the value
+    // (the value is at least 16 long); only their bits count.
+    const unsigned m = NonBlanks16(s) & ((1u << n) - 1);
+    return static_cast<size_t>(std::bit_width(m));
+  }
+#endif
+  return TrimShort(s, n);
+}
+
+// How many blanks start s[0..n).
+inline size_t LeadingBlanks(const uint8_t* s, size_t n) {
+  using namespace blank_scan_detail;
+#if defined(__SSE2__)
+  if (n >= 16) {
+    size_t i = 0;
+    for (; n - i >= 16; i += 16) {
+      const unsigned m = NonBlanks16(s + i);
+      if (m != 0) return i + static_cast<size_t>(std::countr_zero(m));
+    }
+    if (i == n) return n;
+    // The last n - i bytes, through the block that ends the value.
+    const size_t skip = 16 - (n - i);
+    const unsigned m = NonBlanks16(s + n - 16) >> skip;
+    return m != 0 ? i + static_cast<size_t>(std::countr_zero(m)) : n;
+  }
+#endif
+  return LeadShort(s, 0, n);
+}

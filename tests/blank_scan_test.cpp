@@ -1,0 +1,54 @@
+// TrimmedLength and LeadingBlanks: every length a field can have, every
+// position of the first and last character that is not a blank, and bytes
+// that are close to a blank without being one.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "entry/blank_scan.h"
+
+namespace {
+
+size_t SlowTrimmed(const std::vector<uint8_t>& v, size_t at, size_t n) {
+  while (n > 0 && v[at + n - 1] == ' ') --n;
+  return n;
+}
+
+size_t SlowLeading(const std::vector<uint8_t>& v, size_t at, size_t n) {
+  size_t i = 0;
+  while (i < n && v[at + i] == ' ') ++i;
+  return i;
+}
+
+TEST(BlankScan, EveryLengthAndPositionAgreesWithAByteByByteScan) {
+  const uint8_t others[] = {'A', 0x00, 0x1F, 0x21, 0xA0, 0xFF};
+  for (size_t n = 0; n <= 70; ++n) {
+    for (size_t at = 0; at < 3; ++at) {
+      // A value of blanks with one other byte at k (k == n: all blanks);
+      // bytes outside the value are not blanks, so a scan that strays shows.
+      for (size_t k = 0; k <= n; ++k) {
+        for (uint8_t other : others) {
+          std::vector<uint8_t> v(at + n + 20, 'x');
+          for (size_t i = 0; i < n; ++i) v[at + i] = ' ';
+          if (k < n) v[at + k] = other;
+          SCOPED_TRACE(testing::Message() << "n=" << n << " at=" << at << " k=" << k << " byte=" << int(other));
+          ASSERT_EQ(TrimmedLength(v.data() + at, n), SlowTrimmed(v, at, n));
+          ASSERT_EQ(LeadingBlanks(v.data() + at, n), SlowLeading(v, at, n));
+        }
+      }
+      // Characters on both sides of a run of blanks.
+      if (n >= 2) {
+        for (size_t first = 0; first + 1 < n; ++first) {
+          std::vector<uint8_t> v(at + n + 20, 'x');
+          for (size_t i = 0; i < n; ++i) v[at + i] = ' ';
+          v[at + first] = 'L';
+          v[at + n - 1 - (n - 1 - first) / 2] = 'R';
+          ASSERT_EQ(TrimmedLength(v.data() + at, n), SlowTrimmed(v, at, n)) << n << " " << first;
+          ASSERT_EQ(LeadingBlanks(v.data() + at, n), SlowLeading(v, at, n)) << n << " " << first;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace

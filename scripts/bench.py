@@ -6,7 +6,9 @@ build/bench/ by the project's fixture code):
   (a) cp of the table, the copy floor;
   (b) the whole program headless (real entry, scripted keys, real file I/O,
       virtual clock);
-  (c) the same program in a real terminal (tmux), real delays;
+  (c) the same program in a real terminal (tmux), real delays; its fixed
+      delays (the box animation, and the wait while this script types the
+      keys at the field list) are reported and taken off for the ratio;
   (d) pgdbf on the same table;
   (e) the batch path: karvelo --fields=NAME,STREET,CITY,ZIP,AMOUNT --force
       TABLE, no terminal, the same DEFAULT.REC as (b).
@@ -131,10 +133,15 @@ def bench_pgdbf(table):
 
 
 def bench_terminal(table, scratch):
-    """The real binary in tmux: all keys typed at once, read by each prompt in turn."""
+    """The real binary in tmux: all keys typed at once, read by each prompt in turn.
+
+    Returns the median wall time and the median time the program sat at the
+    field list while this harness noticed it and typed the keys (from seeing
+    the list to send-keys returning): waiting for a user, not work."""
     sock = f"karvelo-bench-{os.getpid()}"
     tmux = ["tmux", "-L", sock, "-f", "/dev/null"]
     walls = []
+    waits = []
     for _ in range(max(1, RUNS // 2)):
         rec = os.path.join(scratch, "DEFAULT.REC")
         if os.path.exists(rec):
@@ -154,7 +161,9 @@ def bench_terminal(table, scratch):
             if "Fields to choose from" in pane:
                 break
             time.sleep(0.005)
+        seen = time.time()
         subprocess.run(tmux + ["send-keys", "-t", "0", " ", " ", " ", " ", " ", "Enter", "N"], check=True)
+        waits.append(time.time() - seen)
         deadline = time.time() + 600
         while not os.path.exists(done) and time.time() < deadline:
             time.sleep(0.05)
@@ -163,7 +172,7 @@ def bench_terminal(table, scratch):
         if rc != "0":
             sys.exit(f"bench: terminal run ended with {rc}")
         walls.append(float(t1) - float(t0))
-    return statistics.median(walls)
+    return statistics.median(walls), statistics.median(waits)
 
 
 def main():
@@ -181,10 +190,11 @@ def main():
         bt_wall, bt_rss, bt_digest = bench_batch(table, scratch)
         if bt_digest != hl_digest:
             sys.exit("bench: the batch path's DEFAULT.REC differs from the headless run's")
-        term_wall = bench_terminal(table, scratch)
+        term_wall, key_wait = bench_terminal(table, scratch)
         pg_wall, pg_rss, _ = bench_pgdbf(table)
         shutil.rmtree(scratch)
-        fixed = virtual_ms / 1000.0
+        animation = virtual_ms / 1000.0
+        fixed = animation + key_wait
         print(f"\n{n:,} records, {mb:.0f} MB table, DEFAULT.REC {out_size / 1e6:.0f} MB")
         print(f"  {'':22}{'wall s':>9}{'records/s':>14}{'MB/s':>9}{'peak RSS':>11}")
         for name, wall, rss in (("(a) cp", cp_wall, cp_rss), ("(b) headless", hl_wall, hl_rss),
@@ -192,13 +202,15 @@ def main():
                                 ("(e) batch", bt_wall, bt_rss)):
             rss_text = f"{rss / 1024:.1f} MiB" if rss else "-"
             print(f"  {name:22}{wall:9.3f}{n / wall:14,.0f}{mb / wall:9.0f}{rss_text:>11}")
-        print(f"  fixed delays in (c) (box animation): {fixed:.3f} s")
+        print(f"  fixed delays in (c): box animation {animation:.3f} s, "
+              f"typing the keys at the field list {key_wait:.3f} s")
         print(f"  (b)/(a) = {hl_wall / cp_wall:.2f}   (b)/(d) = {hl_wall / pg_wall:.2f}   "
               f"(c - delays)/(b) = {(term_wall - fixed) / hl_wall:.2f}")
         print(f"  (e)/(a) = {bt_wall / cp_wall:.2f}   (e)/(d) = {bt_wall / pg_wall:.2f}")
         summary[str(n)] = {
             "cp_s": round(cp_wall, 4), "headless_s": round(hl_wall, 4), "terminal_s": round(term_wall, 4),
-            "fixed_delay_s": round(fixed, 4), "pgdbf_s": round(pg_wall, 4),
+            "fixed_delay_s": round(fixed, 4), "animation_s": round(animation, 4),
+            "key_wait_s": round(key_wait, 4), "pgdbf_s": round(pg_wall, 4),
             "headless_rss_kib": hl_rss, "b_over_a": round(hl_wall / cp_wall, 3),
             "b_over_d": round(hl_wall / pg_wall, 3), "c_over_b": round((term_wall - fixed) / hl_wall, 3),
             "batch_s": round(bt_wall, 4), "batch_rss_kib": bt_rss,

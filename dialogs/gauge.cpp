@@ -40,6 +40,7 @@ struct GaugeState {
   int32_t counter = 1;
   int32_t lastRecord = 0;
   int32_t total = 0;
+  int64_t nextDraw = 0;  // below this counter the bar cannot have grown
 };
 GaugeState g;
 
@@ -143,6 +144,7 @@ void StartGauge() {
   g.start = 2 * (g.left + 1);
   g.position = g.start;
   g.counter = 1;
+  g.nextDraw = 0;
   g.lastRecord = RecNo();
   g.total = RecCount();
   RecordReadHook = GaugeStep;
@@ -163,6 +165,7 @@ void GaugeStep() {
   if (record == g.lastRecord) return;
   ++g.counter;
   g.lastRecord = record;
+  if (g.counter < g.nextDraw) return;
 
   // (counter - 1) * length / (total - 1) rounded, halves away from zero, in
   // integers: the same as rounding the double quotient, which for a bar of
@@ -172,6 +175,12 @@ void GaugeStep() {
   const int64_t den = int64_t(g.total) - 1;
   const int64_t rounded = (2 * num + den) / (2 * den);
   int d = rounded < 0 ? 0 : rounded > 255 ? 255 : int(rounded);
+  // The share only grows with the counter: the next counter whose share
+  // exceeds the bar that stands after this step, solved from the rounding
+  // above, (2(c - 1)L + den) / 2den >= k. No length, no growth.
+  const int64_t drawn = (d == 0 || g.start + d == g.position) ? g.position - g.start : d;
+  g.nextDraw = g.length > 0 ? 1 + (den * (2 * (drawn + 1) - 1) + 2 * g.length - 1) / (2 * g.length)
+                            : INT64_MAX;
   if (d == 0) return;
   // The same bar as drawn last time: nothing to write.
   if (g.start + d == g.position) return;

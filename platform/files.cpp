@@ -33,7 +33,7 @@ bool IsDirectory(const std::string& path) {
 }
 
 void ResetFile(File* f) {
-  delete[] f->buf;
+  files_detail::FreeBlock(f->buf);
   *f = File{};
 }
 
@@ -81,7 +81,7 @@ int ReadAt(File* f, uint8_t* dst, size_t n, uint64_t offset, size_t* got) {
 // about one read per block, as walking forwards does.
 int FillBlock(File* f, size_t want) {
   if (!f->buf) {
-    f->buf = new (std::nothrow) uint8_t[kReadBlock];
+    f->buf = files_detail::NewBlock(kReadBlock);
     if (!f->buf) return 8;
     f->bufLen = 0;
   }
@@ -159,6 +159,14 @@ int RenameNoReplace(const char* from, const char* to) {
 }  // namespace
 
 namespace files_detail {
+
+uint8_t* NewBlock(size_t n) {
+  return static_cast<uint8_t*>(::operator new[](n, std::align_val_t{4096}, std::nothrow));
+}
+
+void FreeBlock(uint8_t* block) {
+  if (block) ::operator delete[](block, std::align_val_t{4096});
+}
 
 int DosError(int err, const std::string& path) {
   switch (err) {

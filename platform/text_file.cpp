@@ -23,7 +23,7 @@ int Flush(TextFile* t) {
 }
 
 void Release(TextFile* t) {
-  delete[] t->buf;
+  files_detail::FreeBlock(t->buf);
   t->buf = nullptr;
   t->bufLen = 0;
   t->open = false;
@@ -54,7 +54,7 @@ void TextAssign(TextFile* t, const std::string& name) {
 int TextRewrite(TextFile* t) {
   if (t->name.empty()) return 102;
   if (t->open) TextClose(t);
-  t->buf = new (std::nothrow) uint8_t[kTextBlock];
+  t->buf = files_detail::NewBlock(kTextBlock);
   if (!t->buf) return 8;
   int rc = FileCreate(&t->file, t->name, false);
   if (rc != 0) {

@@ -296,6 +296,20 @@ TEST_F(PlatformFiles, BackwardWalkReadsWholeBlocks) {
   plat::FileClose(&f);
 }
 
+// The kernel copies into a buffer off a cache line several times slower, so
+// block buffers are aligned to a page whatever the heap holds.
+TEST_F(PlatformFiles, BlockBuffersArePageAligned) {
+  std::vector<uint8_t*> blocks;
+  for (size_t n : {size_t{100}, plat::files_detail::kTextBlock, plat::files_detail::kReadBlock, size_t{100}}) {
+    uint8_t* b = plat::files_detail::NewBlock(n);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 4096, 0u) << n;
+    b[n - 1] = 1;
+    blocks.push_back(b);
+  }
+  for (uint8_t* b : blocks) plat::files_detail::FreeBlock(b);
+}
+
 TEST_F(PlatformFiles, WriteThroughTheSameFileIsSeenByLaterReads) {
   WriteRaw("rw.dbf", "0123456789");
   plat::File f;

@@ -158,19 +158,24 @@ uint8_t DateSeparator(uint8_t dateFormat) {
 }
 
 void FormatDbfDate(const uint8_t d[8], uint8_t dateFormat, uint8_t out[8]) {
-  const uint8_t yy[2] = {d[2], d[3]}, mm[2] = {d[4], d[5]}, dd[2] = {d[6], d[7]};
-  const uint8_t* parts[3];
+  // d is YYYYMMDD; the two-digit parts go out in the format's order, read
+  // straight from d (parts gathered in local arrays first cost a stalled
+  // reload for every date).
+  int first, second, third;  // offsets of the parts within d
   switch (dateFormat) {
-    case 0: parts[0] = mm; parts[1] = dd; parts[2] = yy; break;
-    case 1: parts[0] = yy; parts[1] = mm; parts[2] = dd; break;
-    default: parts[0] = dd; parts[1] = mm; parts[2] = yy; break;
+    case 0: first = 4; second = 6; third = 2; break;   // MM DD YY
+    case 1: first = 2; second = 4; third = 6; break;   // YY MM DD
+    default: first = 6; second = 4; third = 2; break;  // DD MM YY
   }
   const uint8_t sep = DateSeparator(dateFormat);
-  for (int p = 0; p < 3; ++p) {
-    out[p * 3] = parts[p][0];
-    out[p * 3 + 1] = parts[p][1];
-    if (p < 2) out[p * 3 + 2] = sep;
-  }
+  out[0] = d[first];
+  out[1] = d[first + 1];
+  out[2] = sep;
+  out[3] = d[second];
+  out[4] = d[second + 1];
+  out[5] = sep;
+  out[6] = d[third];
+  out[7] = d[third + 1];
 }
 
 namespace {

@@ -12,8 +12,10 @@ build/bench/ by the project's fixture code):
   (d) pgdbf on the same table;
   (e) the batch path: karvelo --fields=NAME,STREET,CITY,ZIP,AMOUNT --force
       TABLE, no terminal, the same DEFAULT.REC as (b).
-Prints medians of several runs, records/s, MB/s, peak RSS and the ratios,
-then one machine-readable line starting with BENCH.
+(a), (b), (d) and (e) run in interleaved rounds, each round on one CPU.
+Prints medians of several runs, records/s, MB/s, peak RSS and the ratios
+(of (a), (b), (d) and (e) the median of the rounds' own ratios), then one
+machine-readable line starting with BENCH.
 """
 import hashlib
 import json
@@ -39,8 +41,8 @@ RUNS = int(os.environ.get("BENCH_RUNS", "5"))
 GNU_TIME = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
 
 
-def run_timed(cmd, cwd=None, stdout=subprocess.DEVNULL):
-    """Wall time and peak RSS (KiB) of one child process."""
+def run_timed(cmd, cwd=None, stdout=subprocess.DEVNULL, cpu=None):
+    """Wall time and peak RSS (KiB) of one child process, on one CPU when given."""
     rss_file = None
     if GNU_TIME:
         fd, rss_file = tempfile.mkstemp(prefix="rss-", dir=BENCH)
@@ -48,8 +50,10 @@ def run_timed(cmd, cwd=None, stdout=subprocess.DEVNULL):
         cmd_run = [GNU_TIME, "-f", "%M", "-o", rss_file] + cmd
     else:
         cmd_run = cmd
+    pin = (lambda: os.sched_setaffinity(0, {cpu})) if cpu is not None else None
     t0 = time.perf_counter()
-    p = subprocess.Popen(cmd_run, cwd=cwd, stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE)
+    p = subprocess.Popen(cmd_run, cwd=cwd, stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE,
+                         preexec_fn=pin)
     _, status, usage = os.wait4(p.pid, 0)
     wall = time.perf_counter() - t0
     p.returncode = os.waitstatus_to_exitcode(status)
@@ -67,12 +71,6 @@ def run_timed(cmd, cwd=None, stdout=subprocess.DEVNULL):
     return wall, rss, out
 
 
-def median_runs(fn, runs):
-    results = [fn() for _ in range(runs)]
-    walls = [r[0] for r in results]
-    return statistics.median(walls), max(r[1] for r in results), results[-1]
-
-
 def table_for(n):
     path = os.path.join(BENCH, f"bench_{n}.dbf")
     if not os.path.exists(path):
@@ -80,29 +78,6 @@ def table_for(n):
         subprocess.run([os.path.join(BUILD, "make_bench_table"), path + ".tmp", str(n)], check=True)
         os.rename(path + ".tmp", path)
     return path
-
-
-def bench_cp(table, scratch):
-    dst = os.path.join(scratch, "copy.dbf")
-
-    def once():
-        r = run_timed(["cp", table, dst])
-        os.unlink(dst)
-        return r
-    return median_runs(once, RUNS)
-
-
-def bench_headless(table, scratch):
-    def once():
-        rec = os.path.join(scratch, "DEFAULT.REC")
-        if os.path.exists(rec):
-            os.unlink(rec)
-        return run_timed([os.path.join(BUILD, "bench_headless"), table], cwd=scratch,
-                         stdout=subprocess.PIPE)
-    wall, rss, last = median_runs(once, RUNS)
-    virtual_ms = int(last[2].decode().strip().split("=")[1])
-    size = os.path.getsize(os.path.join(scratch, "DEFAULT.REC"))
-    return wall, rss, virtual_ms, size
 
 
 def file_digest(path):
@@ -113,23 +88,66 @@ def file_digest(path):
     return h.hexdigest()
 
 
-def bench_batch(table, scratch):
-    """The batch path on the same fields; DEFAULT.REC removed before each run, as for (b)."""
-    rec = os.path.join(scratch, "DEFAULT.REC")
+def bench_rounds(table, scratch):
+    """(a), (b), (d) and (e) in interleaved rounds.
 
-    def once():
-        if os.path.exists(rec):
-            os.unlink(rec)
-        return run_timed([os.path.join(BUILD, "karvelo"), "--fields=NAME,STREET,CITY,ZIP,AMOUNT", "--force",
-                          table], cwd=scratch)
-    wall, rss, _ = median_runs(once, RUNS)
-    return wall, rss, file_digest(rec)
-
-
-def bench_pgdbf(table):
+    On a shared machine some CPUs run a third slower than others for minutes
+    at a time, so every round pins all four commands to one CPU (the next one
+    each round, the order of the commands turning too): a ratio taken within
+    a round compares like with like. Returns, per command, the list of
+    (wall, rss, stdout) results in round order."""
     if not shutil.which("pgdbf"):
         subprocess.run(["bash", os.path.join(ROOT, "scripts", "deps.sh"), "pgdbf"], check=True)
-    return median_runs(lambda: run_timed(["pgdbf", table]), RUNS)
+    rec = os.path.join(scratch, "DEFAULT.REC")
+    copy = os.path.join(scratch, "copy.dbf")
+
+    def remove(path):
+        if os.path.exists(path):
+            os.unlink(path)
+
+    def cp(cpu):
+        r = run_timed(["cp", table, copy], cpu=cpu)
+        remove(copy)
+        return r
+
+    def headless(cpu):
+        remove(rec)
+        return run_timed([os.path.join(BUILD, "bench_headless"), table], cwd=scratch, stdout=subprocess.PIPE,
+                         cpu=cpu)
+
+    def batch(cpu):
+        remove(rec)
+        return run_timed([os.path.join(BUILD, "karvelo"), "--fields=NAME,STREET,CITY,ZIP,AMOUNT", "--force",
+                          table], cwd=scratch, cpu=cpu)
+
+    def pgdbf(cpu):
+        return run_timed(["pgdbf", table], cpu=cpu)
+
+    commands = [("a", cp), ("b", headless), ("d", pgdbf), ("e", batch)]
+    cpus = sorted(os.sched_getaffinity(0))
+    results = {name: [] for name, _ in commands}
+    digests = {}
+    for r in range(RUNS):
+        cpu = cpus[r % len(cpus)]
+        k = r % len(commands)
+        for name, fn in commands[k:] + commands[:k]:
+            results[name].append(fn(cpu))
+            if name in ("b", "e"):
+                digests.setdefault(name, file_digest(rec))
+                if name == "b":
+                    digests["size"] = os.path.getsize(rec)
+    if digests["b"] != digests["e"]:
+        sys.exit("bench: the batch path's DEFAULT.REC differs from the headless run's")
+    return results, digests["size"]
+
+
+def median_wall(results):
+    return statistics.median(r[0] for r in results)
+
+
+def paired_ratio(top, bottom):
+    """The median of the per-round ratios."""
+    return statistics.median(t[0] / b[0] for t, b in zip(top, bottom))
 
 
 def bench_terminal(table, scratch):
@@ -184,14 +202,11 @@ def main():
         table = table_for(n)
         mb = os.path.getsize(table) / 1e6
         scratch = tempfile.mkdtemp(prefix="karvelo-bench-", dir=BENCH)
-        cp_wall, cp_rss, _ = bench_cp(table, scratch)
-        hl_wall, hl_rss, virtual_ms, out_size = bench_headless(table, scratch)
-        hl_digest = file_digest(os.path.join(scratch, "DEFAULT.REC"))
-        bt_wall, bt_rss, bt_digest = bench_batch(table, scratch)
-        if bt_digest != hl_digest:
-            sys.exit("bench: the batch path's DEFAULT.REC differs from the headless run's")
+        rounds, out_size = bench_rounds(table, scratch)
+        cp_wall, hl_wall, pg_wall, bt_wall = (median_wall(rounds[k]) for k in "abde")
+        cp_rss, hl_rss, pg_rss, bt_rss = (max(r[1] for r in rounds[k]) for k in "abde")
+        virtual_ms = int(rounds["b"][-1][2].decode().strip().split("=")[1])
         term_wall, key_wait = bench_terminal(table, scratch)
-        pg_wall, pg_rss, _ = bench_pgdbf(table)
         shutil.rmtree(scratch)
         animation = virtual_ms / 1000.0
         fixed = animation + key_wait
@@ -204,17 +219,20 @@ def main():
             print(f"  {name:22}{wall:9.3f}{n / wall:14,.0f}{mb / wall:9.0f}{rss_text:>11}")
         print(f"  fixed delays in (c): box animation {animation:.3f} s, "
               f"typing the keys at the field list {key_wait:.3f} s")
-        print(f"  (b)/(a) = {hl_wall / cp_wall:.2f}   (b)/(d) = {hl_wall / pg_wall:.2f}   "
-              f"(c - delays)/(b) = {(term_wall - fixed) / hl_wall:.2f}")
-        print(f"  (e)/(a) = {bt_wall / cp_wall:.2f}   (e)/(d) = {bt_wall / pg_wall:.2f}")
+        ba, bd = paired_ratio(rounds["b"], rounds["a"]), paired_ratio(rounds["b"], rounds["d"])
+        ea, ed = paired_ratio(rounds["e"], rounds["a"]), paired_ratio(rounds["e"], rounds["d"])
+        cb = (term_wall - fixed) / hl_wall
+        print(f"  ratios, the median of {RUNS} rounds' own (one CPU per round):")
+        print(f"  (b)/(a) = {ba:.2f}   (b)/(d) = {bd:.2f}   (c - delays)/(b) = {cb:.2f} (of the medians)")
+        print(f"  (e)/(a) = {ea:.2f}   (e)/(d) = {ed:.2f}")
         summary[str(n)] = {
             "cp_s": round(cp_wall, 4), "headless_s": round(hl_wall, 4), "terminal_s": round(term_wall, 4),
             "fixed_delay_s": round(fixed, 4), "animation_s": round(animation, 4),
             "key_wait_s": round(key_wait, 4), "pgdbf_s": round(pg_wall, 4),
-            "headless_rss_kib": hl_rss, "b_over_a": round(hl_wall / cp_wall, 3),
-            "b_over_d": round(hl_wall / pg_wall, 3), "c_over_b": round((term_wall - fixed) / hl_wall, 3),
+            "headless_rss_kib": hl_rss, "b_over_a": round(ba, 3),
+            "b_over_d": round(bd, 3), "c_over_b": round(cb, 3),
             "batch_s": round(bt_wall, 4), "batch_rss_kib": bt_rss,
-            "e_over_a": round(bt_wall / cp_wall, 3), "e_over_d": round(bt_wall / pg_wall, 3)}
+            "e_over_a": round(ea, 3), "e_over_d": round(ed, 3)}
     print("\nBENCH " + json.dumps(summary, sort_keys=True))
 
 

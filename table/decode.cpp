@@ -196,14 +196,18 @@ int FieldsThatFit(const WorkArea& wa) {
 void DecodeRecord() {
   if (NoDatabaseInUse("DecodeRecord")) return;
   WorkArea& wa = *CurrentWorkArea();
-  uint8_t* buf = wa.recordBuffer;
-  if (!buf || !wa.rawRecord) return;
-  buf[0] = wa.rawRecord[0] == kDeletedMark ? 1 : 0;
+  // Held in locals: a byte stored below could, for the compiler, change the
+  // work area, and every field would start with reloading its pointers.
+  uint8_t* const buf = wa.recordBuffer;
+  const uint8_t* const raw = wa.rawRecord;
+  if (!buf || !raw) return;
+  const FieldDescriptor* const fields = wa.fields;
+  buf[0] = raw[0] == kDeletedMark ? 1 : 0;
   const int count = FieldsThatFit(wa);
   for (int k = 0; k < count; ++k) {
-    const FieldDescriptor& f = wa.fields[k];
+    const FieldDescriptor& f = fields[k];
     uint8_t* out = buf + f.slot;
-    const uint8_t* text = wa.rawRecord + f.offset;  // the header check keeps it inside the record
+    const uint8_t* text = raw + f.offset;  // the header check keeps it inside the record
     // M and N values are taken through a work text of at most 20 characters.
     const size_t workLen = f.length < kWorkTextMax ? f.length : kWorkTextMax;
     switch (f.type) {

@@ -12,9 +12,9 @@ build/bench/ by the project's fixture code):
   (d) pgdbf on the same table;
   (e) the batch path: karvelo --fields=NAME,STREET,CITY,ZIP,AMOUNT --force
       TABLE, no terminal, the same DEFAULT.REC as (b).
-(a), (b), (d) and (e) run in interleaved rounds, each round on one CPU.
+All five run in interleaved rounds, each round on one CPU.
 Prints medians of several runs, records/s, MB/s, peak RSS and the ratios
-(of (a), (b), (d) and (e) the median of the rounds' own ratios), then one
+(the median of the rounds' own ratios), then one
 machine-readable line starting with BENCH.
 """
 import hashlib
@@ -89,10 +89,11 @@ def file_digest(path):
 
 
 def bench_rounds(table, scratch):
-    """(a), (b), (d) and (e) in interleaved rounds.
+    """(a) to (e) in interleaved rounds.
 
     On a shared machine some CPUs run a third slower than others for minutes
-    at a time, so every round pins all four commands to one CPU (the next one
+    at a time, so every round pins all five commands (in the terminal: the
+    program) to one CPU (the next one
     each round, the order of the commands turning too): a ratio taken within
     a round compares like with like. Returns, per command, the list of
     (wall, rss, stdout) results in round order."""
@@ -123,7 +124,11 @@ def bench_rounds(table, scratch):
     def pgdbf(cpu):
         return run_timed(["pgdbf", table], cpu=cpu)
 
-    commands = [("a", cp), ("b", headless), ("d", pgdbf), ("e", batch)]
+    def terminal(cpu):
+        wall, wait = terminal_once(table, scratch, cpu)
+        return wall, None, wait
+
+    commands = [("a", cp), ("b", headless), ("c", terminal), ("d", pgdbf), ("e", batch)]
     cpus = sorted(os.sched_getaffinity(0))
     results = {name: [] for name, _ in commands}
     digests = {}
@@ -136,6 +141,8 @@ def bench_rounds(table, scratch):
                 digests.setdefault(name, file_digest(rec))
                 if name == "b":
                     digests["size"] = os.path.getsize(rec)
+        print(f"  round {r + 1} on CPU {cpu}: " +
+              "  ".join(f"({name}) {results[name][-1][0]:.3f}" for name, _ in commands), flush=True)
     if digests["b"] != digests["e"]:
         sys.exit("bench: the batch path's DEFAULT.REC differs from the headless run's")
     return results, digests["size"]
@@ -150,47 +157,44 @@ def paired_ratio(top, bottom):
     return statistics.median(t[0] / b[0] for t, b in zip(top, bottom))
 
 
-def bench_terminal(table, scratch):
-    """The real binary in tmux: all keys typed at once, read by each prompt in turn.
+def terminal_once(table, scratch, cpu):
+    """The real binary in tmux on one CPU: all keys typed at once, read by
+    each prompt in turn.
 
-    Returns the median wall time and the median time the program sat at the
-    field list while this harness noticed it and typed the keys (from seeing
-    the list to send-keys returning): waiting for a user, not work."""
+    Returns the wall time and the time the program sat at the field list
+    while this harness noticed it and typed the keys (from seeing the list to
+    send-keys returning): waiting for a user, not work."""
     sock = f"karvelo-bench-{os.getpid()}"
     tmux = ["tmux", "-L", sock, "-f", "/dev/null"]
-    walls = []
-    waits = []
-    for _ in range(max(1, RUNS // 2)):
-        rec = os.path.join(scratch, "DEFAULT.REC")
-        if os.path.exists(rec):
-            os.unlink(rec)
-        done = os.path.join(scratch, "done")
-        if os.path.exists(done):
-            os.unlink(done)
-        script = (f"t0=$(date +%s.%N); {os.path.join(BUILD, 'karvelo')} '{table}'; rc=$?; "
-                  f"t1=$(date +%s.%N); echo \"$rc $t0 $t1\" > {done}")
-        subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "25", "-c", scratch,
-                               "env", "TERM=xterm-256color", "sh", "-c", script + "; sleep 30"], check=True)
-        # Keys typed during the opening animation can be lost: wait for the
-        # field list before typing.
-        ready = time.time() + 30
-        while time.time() < ready:
-            pane = subprocess.run(tmux + ["capture-pane", "-p", "-t", "0"], capture_output=True, text=True).stdout
-            if "Fields to choose from" in pane:
-                break
-            time.sleep(0.005)
-        seen = time.time()
-        subprocess.run(tmux + ["send-keys", "-t", "0", " ", " ", " ", " ", " ", "Enter", "N"], check=True)
-        waits.append(time.time() - seen)
-        deadline = time.time() + 600
-        while not os.path.exists(done) and time.time() < deadline:
-            time.sleep(0.05)
-        subprocess.run(tmux + ["kill-server"], stderr=subprocess.DEVNULL)
-        rc, t0, t1 = open(done).read().split()
-        if rc != "0":
-            sys.exit(f"bench: terminal run ended with {rc}")
-        walls.append(float(t1) - float(t0))
-    return statistics.median(walls), statistics.median(waits)
+    rec = os.path.join(scratch, "DEFAULT.REC")
+    if os.path.exists(rec):
+        os.unlink(rec)
+    done = os.path.join(scratch, "done")
+    if os.path.exists(done):
+        os.unlink(done)
+    script = (f"t0=$(date +%s.%N); taskset -c {cpu} {os.path.join(BUILD, 'karvelo')} '{table}'; rc=$?; "
+              f"t1=$(date +%s.%N); echo \"$rc $t0 $t1\" > {done}")
+    subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "25", "-c", scratch,
+                           "env", "TERM=xterm-256color", "sh", "-c", script + "; sleep 30"], check=True)
+    # Keys typed during the opening animation can be lost: wait for the
+    # field list before typing.
+    ready = time.time() + 30
+    while time.time() < ready:
+        pane = subprocess.run(tmux + ["capture-pane", "-p", "-t", "0"], capture_output=True, text=True).stdout
+        if "Fields to choose from" in pane:
+            break
+        time.sleep(0.005)
+    seen = time.time()
+    subprocess.run(tmux + ["send-keys", "-t", "0", " ", " ", " ", " ", " ", "Enter", "N"], check=True)
+    wait = time.time() - seen
+    deadline = time.time() + 600
+    while not os.path.exists(done) and time.time() < deadline:
+        time.sleep(0.05)
+    subprocess.run(tmux + ["kill-server"], stderr=subprocess.DEVNULL)
+    rc, t0, t1 = open(done).read().split()
+    if rc != "0":
+        sys.exit(f"bench: terminal run ended with {rc}")
+    return float(t1) - float(t0), wait
 
 
 def main():
@@ -203,10 +207,10 @@ def main():
         mb = os.path.getsize(table) / 1e6
         scratch = tempfile.mkdtemp(prefix="karvelo-bench-", dir=BENCH)
         rounds, out_size = bench_rounds(table, scratch)
-        cp_wall, hl_wall, pg_wall, bt_wall = (median_wall(rounds[k]) for k in "abde")
+        cp_wall, hl_wall, term_wall, pg_wall, bt_wall = (median_wall(rounds[k]) for k in "abcde")
+        key_wait = statistics.median(r[2] for r in rounds["c"])
         cp_rss, hl_rss, pg_rss, bt_rss = (max(r[1] for r in rounds[k]) for k in "abde")
         virtual_ms = int(rounds["b"][-1][2].decode().strip().split("=")[1])
-        term_wall, key_wait = bench_terminal(table, scratch)
         shutil.rmtree(scratch)
         animation = virtual_ms / 1000.0
         fixed = animation + key_wait
@@ -221,9 +225,9 @@ def main():
               f"typing the keys at the field list {key_wait:.3f} s")
         ba, bd = paired_ratio(rounds["b"], rounds["a"]), paired_ratio(rounds["b"], rounds["d"])
         ea, ed = paired_ratio(rounds["e"], rounds["a"]), paired_ratio(rounds["e"], rounds["d"])
-        cb = (term_wall - fixed) / hl_wall
+        cb = statistics.median((c[0] - animation - c[2]) / b[0] for c, b in zip(rounds["c"], rounds["b"]))
         print(f"  ratios, the median of {RUNS} rounds' own (one CPU per round):")
-        print(f"  (b)/(a) = {ba:.2f}   (b)/(d) = {bd:.2f}   (c - delays)/(b) = {cb:.2f} (of the medians)")
+        print(f"  (b)/(a) = {ba:.2f}   (b)/(d) = {bd:.2f}   (c - delays)/(b) = {cb:.2f}")
         print(f"  (e)/(a) = {ea:.2f}   (e)/(d) = {ed:.2f}")
         summary[str(n)] = {
             "cp_s": round(cp_wall, 4), "headless_s": round(hl_wall, 4), "terminal_s": round(term_wall, 4),

@@ -46,8 +46,9 @@ inline size_t TrimShort(const uint8_t* s, size_t n) {
   return n;
 }
 
-// The leading blanks of s[i..n), n - i below 16, eight bytes at a time.
-inline size_t LeadShort(const uint8_t* s, size_t i, size_t n) {
+// The leading blanks of s[0..n), n below 16, eight bytes at a time.
+inline size_t LeadShort(const uint8_t* s, size_t n) {
+  size_t i = 0;
   for (; n - i >= 8; i += 8) {
     const uint64_t diff = LoadWord(s + i) ^ kBlankWord;
     if (diff != 0) {
@@ -100,5 +101,5 @@ inline size_t LeadingBlanks(const uint8_t* s, size_t n) {
     return m != 0 ? i + static_cast<size_t>(std::countr_zero(m)) : n;
   }
 #endif
-  return LeadShort(s, 0, n);
+  return LeadShort(s, n);
 }

@@ -24,6 +24,7 @@
 #include "entry/text_helpers.h"
 #include "table/activity.h"
 #include "tests/screen_test_support.h"
+#include "tests/exit_code_of.h"
 
 namespace {
 
@@ -222,12 +223,7 @@ TEST_F(DialogPickList, NoMemoryForAnEntryHalts) {
   Touch("A.DBF");
   Touch("B.DBF");
   plat::SetHeapBudget(plat::HeapInUse() + sizeof(FileEntry));
-  try {
-    PickFile("*.DBF");
-    ADD_FAILURE() << "no halt";
-  } catch (const plat::ProgramExit& e) {
-    EXPECT_EQ(e.code, 217);
-  }
+  EXPECT_EQ(testexit::ExitCodeOf([] { PickFile("*.DBF"); }), 217);
   plat::SetHeapBudget(SIZE_MAX);
   EXPECT_EQ(ErrorCode, 217);
   EXPECT_EQ(plat::ScreenRow(4), "[PickFile]");  // the halt screen's context line

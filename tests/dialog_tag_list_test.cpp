@@ -16,6 +16,7 @@
 #include "screen/direct.h"
 #include "screen/video.h"
 #include "tests/screen_test_support.h"
+#include "tests/exit_code_of.h"
 
 namespace {
 
@@ -213,12 +214,7 @@ void StarveHeap() { plat::SetHeapBudget(plat::HeapInUse() + 4); }
 TEST_F(DialogTagList, NoMemoryForATagHalts) {
   ListKeyHook = StarveHeap;
   plat::ScriptKeys({Key(' ')});
-  try {
-    TagItems(ItemText, 1, 12, 1);
-    ADD_FAILURE() << "no halt";
-  } catch (const plat::ProgramExit& e) {
-    EXPECT_EQ(e.code, 217);
-  }
+  EXPECT_EQ(testexit::ExitCodeOf([] { TagItems(ItemText, 1, 12, 1); }), 217);
   plat::SetHeapBudget(SIZE_MAX);
   EXPECT_EQ(ErrorCode, 217);
   EXPECT_EQ(plat::ScreenRow(4), "[TagItems]");  // the halt screen's context line

@@ -13,6 +13,7 @@
 #include "runtime/keyboard.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
+#include "tests/exit_code_of.h"
 
 namespace {
 
@@ -150,12 +151,7 @@ TEST_F(EntrySayGet, The129thFieldIsRefusedWithANote) {
 TEST_F(EntrySayGet, NoMemoryForTheRecordHaltsWith217AndRegistersNothing) {
   Text v = "AB";
   plat::SetHeapBudget(plat::HeapInUse() + 60);
-  try {
-    SayGet(1, 1, "P", v, 6, 2, 0);
-    FAIL() << "SayGet returned";
-  } catch (const plat::ProgramExit& e) {
-    EXPECT_EQ(e.code, 217);
-  }
+  EXPECT_EQ(testexit::ExitCodeOf([&] { SayGet(1, 1, "P", v, 6, 2, 0); }), 217);
   plat::SetHeapBudget(SIZE_MAX);
   EXPECT_EQ(GetCount(), 0);
   EXPECT_EQ(plat::ScreenRow(3), "Error # 217 (Insufficient memory)");
@@ -177,12 +173,7 @@ TEST(EntryStartUp, TooLittleMemoryForTheGetTableHalts) {
   plat::HeadlessReset();
   InitErrors();
   plat::SetHeapBudget(plat::HeapInUse() + 511);
-  try {
-    InitDataEntry();
-    FAIL() << "InitDataEntry returned";
-  } catch (const plat::ProgramExit& e) {
-    EXPECT_EQ(e.code, 217);
-  }
+  EXPECT_EQ(testexit::ExitCodeOf([] { InitDataEntry(); }), 217);
   plat::SetHeapBudget(SIZE_MAX);
   EXPECT_EQ(plat::ScreenRow(3), "Error # 217 (Insufficient memory)");
   EXPECT_EQ(plat::ScreenRow(4), "For GET table [SAYGET4]");

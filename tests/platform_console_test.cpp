@@ -9,6 +9,7 @@
 #include "platform/backend_internal.h"
 #include "platform/pc.h"
 #include "platform/process.h"
+#include "tests/exit_code_of.h"
 
 namespace {
 
@@ -169,12 +170,7 @@ TEST_F(PlatformConsole, InsLineAndDelLineShiftOnlyInsideTheWindow) {
 TEST_F(PlatformConsole, OutputActsOnAPendingCtrlBreakFirst) {
   plat::Write("abc");
   plat::NoteBreak();
-  try {
-    plat::Write("xyz");
-    FAIL() << "no halt";
-  } catch (const plat::ProgramExit& e) {
-    EXPECT_EQ(e.code, 255);
-  }
+  EXPECT_EQ(testexit::ExitCodeOf([] { plat::Write("xyz"); }), 255);
   EXPECT_EQ(plat::ScreenRow(1), "abc^C");
   EXPECT_EQ(plat::CursorRow(), 2);
   EXPECT_EQ(plat::CursorCol(), 1);

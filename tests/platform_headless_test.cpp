@@ -10,6 +10,7 @@
 #include "platform/backend_internal.h"
 #include "platform/pc.h"
 #include "platform/process.h"
+#include "tests/exit_code_of.h"
 
 namespace {
 
@@ -26,14 +27,7 @@ class PlatformHeadless : public ::testing::Test {
   }
 };
 
-int ExitCodeOf(void (*body)()) {
-  try {
-    body();
-  } catch (const plat::ProgramExit& e) {
-    return e.code;
-  }
-  return -100;  // no end of the program
-}
+using testexit::ExitCodeOf;
 
 TEST_F(PlatformHeadless, KeysComeWhenTheVirtualClockReachesThem) {
   plat::ScriptKeys({plat::Key('a'), {0x011B, 500}, plat::Scan(0x48)});

@@ -9,6 +9,7 @@
 #include "platform/backend_internal.h"
 #include "platform/pc.h"
 #include "platform/process.h"
+#include "tests/exit_code_of.h"
 
 namespace {
 
@@ -54,11 +55,7 @@ TEST_F(PlatformProcess, ExitStepsRunLastFirstAndOnce) {
   plat::AddExitStep(StepB);
   EXPECT_THROW(plat::Halt(3), plat::ProgramExit);
   EXPECT_EQ(g_steps, "BA");
-  try {
-    plat::Halt(4);
-  } catch (const plat::ProgramExit& e) {
-    EXPECT_EQ(e.code, 4);
-  }
+  EXPECT_EQ(testexit::ExitCodeOf([] { plat::Halt(4); }), 4);
   EXPECT_EQ(g_steps, "BA");  // nothing runs a second time
 }
 
@@ -66,13 +63,7 @@ TEST_F(PlatformProcess, AStepThatHaltsEndsWithItsCodeAndTheRestStillRun) {
   plat::AddExitStep(StepA);
   plat::AddExitStep(StepHalting);
   plat::AddExitStep(StepB);
-  int code = 0;
-  try {
-    plat::Halt(1);
-  } catch (const plat::ProgramExit& e) {
-    code = e.code;
-  }
-  EXPECT_EQ(code, 9);
+  EXPECT_EQ(testexit::ExitCodeOf([] { plat::Halt(1); }), 9);
   EXPECT_EQ(g_steps, "BHA");
 }
 
@@ -83,13 +74,7 @@ TEST_F(PlatformProcess, CtrlBreakDuringTheShutDownDoesNotEndTheRunAgain) {
     plat::Write("closing");
     g_steps += "W";
   });
-  int code = 0;
-  try {
-    plat::Halt(210);
-  } catch (const plat::ProgramExit& e) {
-    code = e.code;
-  }
-  EXPECT_EQ(code, 210);
+  EXPECT_EQ(testexit::ExitCodeOf([] { plat::Halt(210); }), 210);
   EXPECT_EQ(g_steps, "WA");
   EXPECT_EQ(plat::ScreenRow(1), "closing");
 }
@@ -139,13 +124,7 @@ TEST_F(PlatformProcess, SignalsFromOutsideShutDownAtTheNextPoll) {
     plat::ScriptKeys({plat::Key('k')});
     c.note();
     EXPECT_EQ(g_steps, "") << c.name;  // noting only sets a flag
-    int code = -100;
-    try {
-      c.poll();
-    } catch (const plat::ProgramExit& e) {
-      code = e.code;
-    }
-    EXPECT_EQ(code, c.code) << c.name;
+    EXPECT_EQ(testexit::ExitCodeOf(c.poll), c.code) << c.name;
     EXPECT_EQ(g_steps, "A") << c.name;
     EXPECT_EQ(plat::ScreenRow(1), "") << c.name;  // no "^C" for a signal
   }

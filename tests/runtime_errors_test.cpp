@@ -7,6 +7,7 @@
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/errors.h"
+#include "tests/exit_code_of.h"
 
 namespace {
 
@@ -29,13 +30,9 @@ void ExpectRows(const std::vector<std::string>& rows) {
 
 // Raises the error and returns the code carried by the end of the process.
 int RaiseAndCatch(uint16_t code, const Text& context) {
-  try {
-    RaiseError(code, context);
-  } catch (const plat::ProgramExit& e) {
-    return e.code;
-  }
-  ADD_FAILURE() << "RaiseError returned for code " << code;
-  return -1;
+  const int exit = testexit::ExitCodeOf([&] { RaiseError(code, context); });
+  if (exit == testexit::kNoExit) ADD_FAILURE() << "RaiseError returned for code " << code;
+  return exit;
 }
 
 class RuntimeHalt : public ::testing::Test {

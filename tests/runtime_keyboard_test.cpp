@@ -6,6 +6,7 @@
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/keyboard.h"
+#include "tests/exit_code_of.h"
 
 namespace {
 
@@ -66,13 +67,7 @@ TEST_F(RuntimeKeyboard, WaitsForAKeyThatArrivesLater) {
 TEST_F(RuntimeKeyboard, CtrlBreakEndsWithCaretCAnd255) {
   plat::ScriptKeys({plat::Key('a'), {plat::kCtrlBreak, 0}});
   EXPECT_EQ(GetKey(), 'a');
-  int code = -1;
-  try {
-    GetKey();
-  } catch (const plat::ProgramExit& e) {
-    code = e.code;
-  }
-  EXPECT_EQ(code, 255);
+  EXPECT_EQ(testexit::ExitCodeOf([] { GetKey(); }), 255);
   EXPECT_EQ(plat::ScreenRow(1), "^C");
 }
 

@@ -11,6 +11,7 @@
 #include "runtime/keyboard.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
+#include "tests/exit_code_of.h"
 
 namespace {
 // The halt screen shows the context somewhere in its box.
@@ -105,12 +106,7 @@ TEST_F(ScreenColors, PushSetPopRestoresAllFourAttributes) {
 
 TEST_F(ScreenColors, PopOnEmptyStackHaltsWith217) {
   SetColors(14, 1, 1, 7);
-  try {
-    PopColors();
-    FAIL() << "no halt";
-  } catch (const plat::ProgramExit& e) {
-    EXPECT_EQ(e.code, 217);
-  }
+  EXPECT_EQ(testexit::ExitCodeOf([] { PopColors(); }), 217);
   EXPECT_EQ(ErrorCode, 217);
   EXPECT_TRUE(HaltScreenShows("Empty Colors Stack [PopColors]"));
   EXPECT_EQ(Colors.StdAttr, 0x1E);
@@ -119,12 +115,7 @@ TEST_F(ScreenColors, PopOnEmptyStackHaltsWith217) {
 TEST_F(ScreenColors, PushWithoutMemoryHaltsWith217AndPushesNothing) {
   size_t base = plat::HeapInUse();
   plat::SetHeapBudget(base + 8);
-  try {
-    PushColors();
-    FAIL() << "no halt";
-  } catch (const plat::ProgramExit& e) {
-    EXPECT_EQ(e.code, 217);
-  }
+  EXPECT_EQ(testexit::ExitCodeOf([] { PushColors(); }), 217);
   EXPECT_TRUE(HaltScreenShows("[PushColors]"));
   EXPECT_EQ(ColorStackDepth(), 0);
   EXPECT_EQ(plat::HeapInUse(), base);

@@ -17,6 +17,7 @@
 #include "table/navigation.h"
 #include "table/workarea.h"
 #include "tests/dbf_fixture.h"
+#include "tests/exit_code_of.h"
 
 namespace tabletest {
 
@@ -49,11 +50,10 @@ struct Halt {
 template <class F>
 Halt CatchHalt(F&& f) {
   Halt h;
-  try {
-    std::forward<F>(f)();
-  } catch (const plat::ProgramExit& e) {
+  const int code = testexit::ExitCodeOf(std::forward<F>(f));
+  if (code != testexit::kNoExit) {
     h.halted = true;
-    h.exitCode = e.code;
+    h.exitCode = code;
     h.errorCode = ErrorCode;
     h.context = HaltContext();
   }

@@ -114,6 +114,29 @@ TEST_F(DialogGauge, FortyRecordsStopAtEightyFourHalfCells) {
   EXPECT_TRUE(dEOF());
 }
 
+// Far more records than half cells, so most reads leave the bar as it is:
+// after every read it is still the one the rounded share gives, the
+// (counter - 1) * 86 / (total - 1) half cells, halves up, up to the 84 at
+// which it stops.
+TEST_F(DialogGauge, AThousandRecordsGrowTheBarAtEveryRoundedShare) {
+  const int total = 1000;
+  Open("many.dbf", total);
+  ProgramGauge();
+  StartGauge();
+  int drawn = 0;  // half cells
+  for (int k = 1; k <= total; ++k) {
+    SKIP(1);
+    const int counter = k < 2 ? 1 : k;  // the first read still sees record 1
+    const int share = (2 * (counter - 1) * 86 + (total - 1)) / (2 * (total - 1));
+    if (drawn < 84 && share > drawn) drawn = share;
+    const int full = drawn == 0 ? 0 : (drawn - 1) / 2 + 1;
+    const int half = drawn == 0 ? 0 : (drawn - 1) % 2;
+    ASSERT_EQ(plat::ScreenRow(16), BarRow(full, half)) << "SKIP " << k;
+  }
+  ExpectBar(42, 1);
+  EXPECT_TRUE(dEOF());
+}
+
 TEST_F(DialogGauge, FewerThanTwoRecordsOrNoTableLeaveItInactive) {
   ProgramGauge();
   StartGauge();  // no table

@@ -33,7 +33,6 @@ struct BatchOptions {
   bool haveFields = false;
 };
 
-std::string g_tempName;  // the temporary output while it is being written
 int32_t g_total = 0;
 uint32_t g_reads = 0;
 uint64_t g_lastProgressMs = 0;
@@ -104,13 +103,7 @@ void EraseProgress() {
 }
 
 // Runs on every end of the batch program, the halt screen and signals included.
-void BatchExitStep() {
-  EraseProgress();
-  if (!g_tempName.empty()) {
-    plat::FileErase(g_tempName);
-    g_tempName.clear();
-  }
-}
+void BatchExitStep() { EraseProgress(); }
 
 // The record-read hook while the output is written, when standard error is
 // a terminal: records done of total, at most ten times a second.
@@ -142,52 +135,56 @@ bool MapFields(const std::vector<std::string>& names, std::vector<int32_t>* numb
   return true;
 }
 
-bool OutputExists(const std::string& name) {
-  plat::File f;
-  if (plat::FileOpen(&f, name, plat::OpenMode::Read) != 0) return false;
-  plat::FileClose(&f);
-  return true;
+// Anything standing at the name, a link or a FIFO too (never opened here).
+bool OutputExists(const std::string& name) { return plat::LookAtName(name).kind != plat::NameKind::Missing; }
+
+constexpr char kStdoutName[] = "-";
+
+// The output's name as the user gave it, for the second line of a report.
+std::string OutputLabel(const std::string& output) {
+  return output == kStdoutName ? "standard output" : output;
+}
+
+[[noreturn]] void OutputFailed(const std::string& output, int rc, const char* where = "WriteMergeFile") {
+  EraseProgress();
+  plat::RunError(rc, where, OutputLabel(output) + ": " + plat::LastFailureReason());
+}
+
+int ExistsWithoutForce(const std::string& output) {
+  plat::WriteStderr("karvelo: " + output + " exists; give --force to replace it\n");
+  return kExitOutputExists;
 }
 
 int ListFields() {
   BuildFieldDescriptions();
-  for (int i = 1; i <= FieldCount(); ++i) plat::WriteStdout(FieldDescriptions[size_t(i)].str() + "\n");
+  std::string text;
+  for (int i = 1; i <= FieldCount(); ++i) text += FieldDescriptions[size_t(i)].str() + "\n";
+  if (int rc = plat::WriteStdout(text)) OutputFailed(kStdoutName, rc, "ListFields");
   CloseAll();
   return 0;
 }
 
+// Written as a new file that takes the output's name only when complete
+// (or straight to standard output for "-"), so a failed or interrupted run
+// leaves the old output, or none, and never half a file.
 int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
-  if (!o.force && OutputExists(o.output)) {
-    plat::WriteStderr("karvelo: " + o.output + " exists; give --force to replace it\n");
-    return kExitOutputExists;
-  }
-  // Written beside the output under a temporary name and renamed only when
-  // complete, so a failed or interrupted run never leaves half a file there.
-  g_tempName = plat::TempNameBeside(o.output);
-  plat::File probe;
-  int rc = plat::FileCreate(&probe, g_tempName, true);
-  if (rc != 0) plat::RunError(rc, "WriteMergeFile");
-  plat::FileClose(&probe);
+  const bool toStdout = o.output == kStdoutName;
+  if (!toStdout && !o.force && OutputExists(o.output)) return ExistsWithoutForce(o.output);
   plat::TextFile out;
-  plat::TextAssign(&out, g_tempName);
-  rc = plat::TextRewrite(&out);
-  if (rc == 0) {
-    g_total = RecCount();
-    if (plat::StderrIsTerminal()) RecordReadHook = ShowProgress;
-    rc = WriteMergeData(&out, fields);
-    RecordReadHook = nullptr;
-    int closeRc = plat::TextClose(&out);
-    if (rc == 0) rc = closeRc;
-  }
-  if (rc != 0) plat::RunError(rc, "WriteMergeFile");
+  int rc = toStdout ? plat::TextRewriteStdout(&out)
+                    : plat::TextRewriteNew(&out, MergeOutputPlan(o.output, plat::LookAtName(o.output), o.force));
+  if (rc != 0) OutputFailed(o.output, rc);
+  g_total = RecCount();
+  if (plat::StderrIsTerminal()) RecordReadHook = ShowProgress;
+  rc = WriteMergeData(&out, fields);
+  RecordReadHook = nullptr;
+  if (rc != 0) OutputFailed(o.output, rc);
   EraseProgress();
-  rc = o.force ? plat::ReplaceFile(g_tempName, o.output) : plat::FileRename(g_tempName, o.output);
-  if (rc != 0 && !o.force && OutputExists(o.output)) {
-    plat::WriteStderr("karvelo: " + o.output + " exists; give --force to replace it\n");
-    return kExitOutputExists;  // the exit step removes the temporary file
-  }
-  if (rc != 0) plat::RunError(rc, "RenameMergeFile");
-  g_tempName.clear();
+  rc = plat::TextPublish(&out);
+  // Without --force a file that appeared meanwhile is the same refusal as one
+  // found at the start.
+  if (rc != 0 && !toStdout && !o.force && OutputExists(o.output)) return ExistsWithoutForce(o.output);
+  if (rc != 0) OutputFailed(o.output, rc);
   CloseAll();
   return 0;
 }
@@ -208,7 +205,6 @@ int KarveloBatch() {
   std::string problem = ParseOptions(&o);
   if (!problem.empty()) return UsageError(problem);
 
-  g_tempName.clear();
   g_reads = 0;
   g_lastProgressMs = 0;
   g_progressShown = false;
@@ -216,12 +212,12 @@ int KarveloBatch() {
   plat::AddExitStep(BatchExitStep);
   HaltReporter = ReportHalt;
 
-  // Named exactly as on the interactive command line; a missing table is
-  // reported by the open (error 2) rather than ending silently.
-  Text name(plat::FullPath(o.table));
-  if (name.Pos('*') > 0 || name.Pos('?') > 0) return UsageError("a table name cannot hold * or ? here");
-  if (name.Pos('.') == 0) name += Text(".DBF");
-  USE(name, nullptr, 0);
+  // Named and opened exactly as on the interactive command line (a path too
+  // long is refused with 3); a missing table is reported by the open (error
+  // 2) rather than ending silently.
+  if (o.table.find_first_of("*?") != std::string::npos) return UsageError("a table name cannot hold * or ? here");
+  Text name = ExpandedTablePath(o.table, true);
+  USE(UseNameFor(name), nullptr, 0);
   if (o.listFields) return ListFields();
 
   std::vector<int32_t> fields;

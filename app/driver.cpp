@@ -51,16 +51,14 @@ void SetColorScheme() {
 
 bool HasWildcard(const Text& t) { return t.Pos('*') > 0 || t.Pos('?') > 0; }
 
-// A name expanded to a full path. A path too long for a path text is refused
-// as a missing path, never cut into the name of some other file.
-Text ExpandedPath(const std::string& name, bool defaultExtension) {
+}  // namespace
+
+Text ExpandedTablePath(const std::string& name, bool defaultExtension) {
   std::string full = plat::FullPath(name);
   if (defaultExtension && full.find('.') == std::string::npos) full += ".DBF";
   if (full.size() > size_t(Text::kMax)) RaiseError(3, "Failure to open " + Text(full) + " [OpenDbf]");
   return Text(full);
 }
-
-}  // namespace
 
 void StartUp() {
   InitConsole();
@@ -83,7 +81,7 @@ void StartUp() {
 void ChooseTable() {
   TableName = "";
   if (plat::ArgCount() >= 1) {
-    TableName = ExpandedPath(plat::Arg(1), true);
+    TableName = ExpandedTablePath(plat::Arg(1), true);
     if (HasWildcard(TableName)) {
       TableName = PickFile(TableName);
     } else {
@@ -97,7 +95,7 @@ void ChooseTable() {
   if (TableName.empty()) ExitProgram();
   // The chosen entry as a full path, so its blanks are its own and never
   // trimmed away as the blanks around a name.
-  TableName = ExpandedPath(TableName.str(), false);
+  TableName = ExpandedTablePath(TableName.str(), false);
 }
 
 void ExitProgram() {
@@ -116,6 +114,10 @@ int KarveloProgram() {
 void RunProgram() {
   SetColorScheme();
   ShowTitleScreen();
+  // What stands at DEFAULT.REC now is all the writer may replace, and only
+  // when the user chooses to overwrite it.
+  MergeFileFound = plat::LookAtName("DEFAULT.REC");
+  MergeFileOverlay = false;
   if (FileExists("DEFAULT.REC")) {
     CheckExistingMergeFile();
     ShowTitleScreen();

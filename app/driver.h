@@ -1,5 +1,7 @@
 #pragma once
 // The program driver: start-up order, run sequence, exit routine.
+#include <string>
+
 #include "entry/text.h"
 
 extern Text TableName;
@@ -13,4 +15,8 @@ void StartUp();  // every subsystem, in the start-up order
 void ShowTitleScreen();
 void ShowFieldInstructions();
 void ChooseTable();
+// A table named on the command line as a full path, with ".DBF" added to a
+// name without "." when `defaultExtension`. A path too long for a path text
+// is refused with 3 (the halt screen), never cut into another file's name.
+Text ExpandedTablePath(const std::string& name, bool defaultExtension);
 [[noreturn]] void ExitProgram();

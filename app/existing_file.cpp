@@ -2,6 +2,7 @@
 #include "app/existing_file.h"
 
 #include "app/driver.h"
+#include "app/merge_writer.h"
 #include "dialogs/message.h"
 #include "entry/get_table.h"
 #include "entry/prompt.h"
@@ -72,6 +73,7 @@ void CheckExistingMergeFile() {
                              Text("ROE") + char(27)));
   if (Answer == 27 || Answer == 'E') ExitProgram();
   if (Answer == 'R') RenameMergeFile();
+  if (Answer == 'O') MergeFileOverlay = true;
   NormalColors();
 }
 
@@ -101,7 +103,9 @@ void RenameMergeFile() {
         SetMessageBox(9, 0xC1, "");
         MessageBox("Renaming 'DEFAULT.REC' to '" + target + "'", NoWaitKey);
         // Never replaces a file, even one that appeared since the test above.
-        if (int rc = plat::FileRename("DEFAULT.REC", target.str())) plat::RunError(rc, "RenameMergeFile");
+        if (int rc = plat::FileRename("DEFAULT.REC", target.str()))
+          plat::RunError(rc, "RenameMergeFile", "DEFAULT.REC: " + plat::LastFailureReason());
+        MergeFileFound = plat::LookAtName("DEFAULT.REC");  // the name is free now
         CloseMessage();
         plat::GotoXY(1, 25);
         return;

@@ -17,11 +17,14 @@
 #include "table/activity.h"
 #include "table/fields.h"
 #include "table/navigation.h"
+#include "table/workarea.h"
 
 std::vector<Text> FieldDescriptions;
 std::vector<int32_t> ChosenFields;
 int32_t ChosenCount = 0;
 plat::TextFile MergeFile;
+plat::NameState MergeFileFound;
+bool MergeFileOverlay = false;
 
 namespace {
 
@@ -206,14 +209,36 @@ void ShowJobProgress(bool on) {
   }
 }
 
+plat::OutputPlan MergeOutputPlan(const std::string& name, const plat::NameState& found, bool replace) {
+  plat::OutputPlan plan;
+  plan.name = name;
+  plan.found = found;
+  plan.replace = replace;
+  if (WorkArea* wa = CurrentWorkArea()) plan.input = &wa->file;
+  plan.inputRefusal = "is the table being converted";
+  return plan;
+}
+
+namespace {
+
+[[noreturn]] void MergeFileFailed(int rc) {
+  plat::RunError(rc, "WriteMergeFile", std::string(kMergeFileName) + ": " + plat::LastFailureReason());
+}
+
+}  // namespace
+
+// DEFAULT.REC is written as a new file that takes its name only once it is
+// complete, before the viewer is offered: until then the old DEFAULT.REC
+// (or none) stays, whatever ends the run.
 void WriteMergeFile() {
   std::span<const int32_t> fields(ChosenFields.data() + 1, static_cast<size_t>(ChosenCount));
-  plat::TextAssign(&MergeFile, kMergeFileName);
-  if (int rc = plat::TextRewrite(&MergeFile)) plat::RunError(rc, "WriteMergeFile");
-  if (int rc = WriteMergeTemplate(&MergeFile, fields)) plat::RunError(rc, "WriteMergeFile");
+  if (int rc = plat::TextRewriteNew(&MergeFile, MergeOutputPlan(kMergeFileName, MergeFileFound, MergeFileOverlay)))
+    MergeFileFailed(rc);
+  if (int rc = WriteMergeTemplate(&MergeFile, fields)) MergeFileFailed(rc);
   ShowJobProgress(true);
-  if (int rc = WriteMergeRecords(&MergeFile, fields)) plat::RunError(rc, "WriteMergeFile");
+  if (int rc = WriteMergeRecords(&MergeFile, fields)) MergeFileFailed(rc);
   ShowJobProgress(false);
+  if (int rc = plat::TextPublish(&MergeFile)) MergeFileFailed(rc);
   plat::WriteLn();
   ViewMergeFile();
 }

@@ -2,6 +2,7 @@
 // Field descriptions, the field chooser and the DEFAULT.REC writer.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 #include "entry/text.h"
 #include "platform/files.h"
@@ -10,6 +11,11 @@ extern std::vector<Text> FieldDescriptions;  // index 1..FieldCount (entry 0 unu
 extern std::vector<int32_t> ChosenFields;    // index 1..ChosenCount
 extern int32_t ChosenCount;
 extern plat::TextFile MergeFile;
+// What stood at DEFAULT.REC when the user was asked about it (or when the
+// run began) and whether the user chose to overwrite it: the writer replaces
+// nothing else, and refuses whatever appeared meanwhile.
+extern plat::NameState MergeFileFound;
+extern bool MergeFileOverlay;
 
 void BuildFieldDescriptions();
 Text FieldTypeWord(uint8_t field);
@@ -28,6 +34,9 @@ int WriteMergeTemplate(plat::TextFile* out, std::span<const int32_t> fields);
 int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields);
 // Both of the above.
 int WriteMergeData(plat::TextFile* out, std::span<const int32_t> fields);
+// The output plan for `name`: replace what was found there only when the
+// user said so, and never the open table.
+plat::OutputPlan MergeOutputPlan(const std::string& name, const plat::NameState& found, bool replace);
 
 // BuildFieldDescriptions is done by the caller; this is the field step:
 // ChooseFields, then (when something was chosen) WriteMergeFile and the viewer.

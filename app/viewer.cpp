@@ -16,8 +16,12 @@ namespace {
 constexpr int kPageLines = 21;
 constexpr size_t kLineMax = 255;
 
+[[noreturn]] void ViewFailed(int rc) {
+  plat::RunError(rc, "ViewMergeFile", "DEFAULT.REC: " + plat::LastFailureReason());
+}
+
 void CloseMergeFile() {
-  if (int rc = plat::TextClose(&MergeFile)) plat::RunError(rc, "ViewMergeFile");
+  if (int rc = plat::TextClose(&MergeFile)) ViewFailed(rc);
 }
 
 }  // namespace
@@ -26,22 +30,19 @@ void FlushKeyboard() {
   while (KeyAvailable()) GetKey();
 }
 
+// DEFAULT.REC is complete and closed when this is called; the file read is
+// the one the writer gave its name to.
 void ViewMergeFile() {
   PromptKey("Do you wish to view the DEFAULT.REC file just created Y/N ?", Answer);
-  if (UpCase(Answer) != 'Y') {
-    CloseMergeFile();
-    return;
-  }
+  if (UpCase(Answer) != 'Y') return;
   plat::ClrScr();
   FlushKeyboard();
   int lines = 0;
 
-  // Closing completes the written file; then it is read from its start.
-  CloseMergeFile();
-  if (int rc = plat::TextReset(&MergeFile)) plat::RunError(rc, "ViewMergeFile");
+  if (int rc = plat::TextReset(&MergeFile)) ViewFailed(rc);
   std::string line;
   while (!plat::TextEof(&MergeFile)) {
-    if (int rc = plat::TextReadLn(&MergeFile, &line, kLineMax)) plat::RunError(rc, "ViewMergeFile");
+    if (int rc = plat::TextReadLn(&MergeFile, &line, kLineMax)) ViewFailed(rc);
     plat::WriteLn(line);
     if (++lines >= kPageLines) {
       plat::GotoXY(1, 25);

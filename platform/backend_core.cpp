@@ -76,6 +76,12 @@ void Poll() {
   }
 }
 
+void PollInterrupts() {
+  ActOnEvents();
+  g_backend.pollInput(false);
+  ActOnEvents();
+}
+
 void ResetPresenting() {
   g_lastFrameMs = 0;
   g_lastInputPollMs = 0;

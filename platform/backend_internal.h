@@ -63,6 +63,9 @@ int RunToEnd(ProgramMain program);
 // signal), then a pending Ctrl+Break (waiting keys discarded, "^C" and a
 // line end written, Halt(255)). Returns when there is neither.
 void ActOnEvents();
+// For a wait on a file that may last (a pipe or FIFO): takes the input that
+// has arrived and acts on Ctrl+Break and signals at once, unthrottled.
+void PollInterrupts();
 // Rings the backend bell and counts it (BellCount).
 void RingBell();
 

@@ -12,13 +12,39 @@
 
 #include "platform/backend_internal.h"
 #include "platform/files.h"
+#include "platform/output_file_internal.h"
 #include "platform/process.h"
+#include "platform/signal_sets.h"
 
 namespace plat {
 namespace {
 
 
 void OnSignal(int sig) { NoteSignal(sig); }
+
+// A crash removes what an unfinished output left under a hidden name, then
+// ends by the signal (SA_RESETHAND put the default back).
+void OnCrash(int sig) {
+  const char* pending = PendingOutputForCrash();
+  if (pending[0] != '\0') unlink(pending);
+  raise(sig);
+}
+
+void InstallSignals() {
+  // A closed pipe on standard output fails the write, which is reported.
+  sigset_t end = sigs::EndSignals();
+  sigdelset(&end, SIGPIPE);
+  std::signal(SIGPIPE, SIG_IGN);
+  sigs::InstallForSet(end, OnSignal);
+  sigs::IgnoreFileSizeLimitSignal();
+  for (int sig : sigs::kCrashSignals) {
+    struct sigaction sa {};
+    sa.sa_handler = OnCrash;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigaction(sig, &sa, nullptr);
+  }
+}
 
 uint64_t BatchNowMs() {
   timespec ts{};
@@ -61,23 +87,16 @@ void WriteAll(int fd, std::string_view text) {
 
 }  // namespace
 
-void WriteStdout(std::string_view text) { WriteAll(1, text); }
+int WriteStdout(std::string_view text) {
+  // Through the file services, so a stalled reader can be interrupted and a
+  // failure says why.
+  File out;
+  out.fd = 1;
+  out.stream = true;
+  return FileWrite(&out, text.data(), text.size());
+}
+
 void WriteStderr(std::string_view text) { WriteAll(2, text); }
-
-int ReplaceFile(const std::string& from, const std::string& to) {
-  std::string src = ResolveCase(from);
-  std::string dst = ResolveCase(to);
-  if (std::rename(src.c_str(), dst.c_str()) == 0) return 0;
-  return 5;
-}
-
-std::string TempNameBeside(const std::string& path) {
-  static unsigned counter = 0;
-  size_t slash = path.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  return dir + "." + base + ".karvelo-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-}
 
 int RunBatch(int argc, char** argv, ProgramMain program) {
   std::vector<std::string> args;
@@ -94,7 +113,7 @@ int RunBatch(int argc, char** argv, ProgramMain program) {
   b.report = BatchReport;
   b.raiseSignal = BatchRaiseSignal;
   SetBackend(b);
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) std::signal(sig, OnSignal);
+  InstallSignals();
 
   return RunToEnd(program) & 0xFF;
 }

@@ -15,13 +15,9 @@ namespace plat {
 int RunBatch(int argc, char** argv, ProgramMain program);
 
 bool StderrIsTerminal();
-void WriteStdout(std::string_view text);
-void WriteStderr(std::string_view text);
-
-// Replaces `to` with `from` in one step (the old `to`, if any, is gone only
-// once `from` has taken its name).
-int ReplaceFile(const std::string& from, const std::string& to);
-// A name for a temporary file beside `path`, unique to this process and call.
-std::string TempNameBeside(const std::string& path);
+// All of `text` on standard output, or the write's code (101; the reason in
+// LastFailureReason).
+int WriteStdout(std::string_view text);
+void WriteStderr(std::string_view text);  // failures have nowhere to go
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 // Binary file services, erase, rename and directories, DOS-style over POSIX.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <new>
 #include <string>
 
+#include "platform/backend_internal.h"
 #include "platform/files.h"
 
 namespace plat {
@@ -19,6 +21,7 @@ namespace plat {
 using files_detail::DirPart;
 using files_detail::DosError;
 using files_detail::kReadBlock;
+using files_detail::RenameNoReplace;
 using files_detail::ResolveParent;
 
 namespace {
@@ -26,6 +29,31 @@ namespace {
 // Bytes FileWrite may still pass before the injected fault; UINT64_MAX is off.
 uint64_t faultBudget = UINT64_MAX;
 int faultCode = 101;
+
+std::string g_reason;  // LastFailureReason
+
+// How long a read or write of a pipe, FIFO or terminal waits before keys
+// and signals are looked at again.
+constexpr int kStreamWaitMs = 250;
+// A pipe takes this much at once without blocking once it says it has room.
+constexpr size_t kStreamChunk = PIPE_BUF;
+
+// Waits a little for the stream to become readable or writable (`events`);
+// when it has not, looks at keys and signals, and whatever must end the run
+// ends it from here. The caller then tries again.
+void AwaitStream(int fd, short events) {
+  pollfd p{fd, events, 0};
+  if (poll(&p, 1, kStreamWaitMs) <= 0) PollInterrupts();
+}
+
+// Waits until the stream is ready (or hung up or failed: the write tells).
+void WaitForStream(int fd, short events) {
+  for (;;) {
+    pollfd p{fd, events, 0};
+    if (poll(&p, 1, kStreamWaitMs) > 0) return;
+    PollInterrupts();
+  }
+}
 
 bool IsDirectory(const std::string& path) {
   struct stat st;
@@ -64,7 +92,15 @@ int ReadAt(File* f, uint8_t* dst, size_t n, uint64_t offset, size_t* got) {
     ssize_t r = f->stream ? read(f->fd, dst + *got, n - *got)
                           : pread(f->fd, dst + *got, n - *got, static_cast<off_t>(offset + *got));
     if (r < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        PollInterrupts();
+        continue;
+      }
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a stream opened without blocking
+        AwaitStream(f->fd, POLLIN);
+        continue;
+      }
+      files_detail::NoteFailure(errno);
       if (errno == EBADF) return 5;  // the handle is not open for reading
       return 100;
     }
@@ -104,18 +140,32 @@ bool InBlock(const File* f) {
   return f->buf && f->bufLen > 0 && f->pos >= f->bufStart && f->pos - f->bufStart < f->bufLen;
 }
 
-// Writes all of n bytes at `offset`, retrying after signals and short writes.
+// Writes all of n bytes at `offset`, going on after short writes; a stream
+// is written in pieces it takes without blocking, so its waits can be ended.
 int WriteAll(File* f, const uint8_t* src, size_t n, uint64_t offset) {
   size_t done = 0;
   while (done < n) {
-    ssize_t w = f->stream ? write(f->fd, src + done, n - done)
-                          : pwrite(f->fd, src + done, n - done, static_cast<off_t>(offset + done));
+    ssize_t w;
+    if (f->stream) {
+      WaitForStream(f->fd, POLLOUT);
+      w = write(f->fd, src + done, n - done < kStreamChunk ? n - done : kStreamChunk);
+    } else {
+      w = pwrite(f->fd, src + done, n - done, static_cast<off_t>(offset + done));
+    }
     if (w < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        PollInterrupts();
+        continue;
+      }
+      if (errno == EAGAIN || errno == EWOULDBLOCK) continue;  // waited for above
+      files_detail::NoteFailure(errno);
       if (errno == EBADF) return 5;  // the handle is not open for writing
       return 101;
     }
-    if (w == 0) return 101;
+    if (w == 0) {
+      files_detail::NoteFailure(ENOSPC);
+      return 101;
+    }
     done += static_cast<size_t>(w);
   }
   return 0;
@@ -131,9 +181,12 @@ int CheckNotCurrentDir(const std::string& path) {
   return (target.st_dev == cwd.st_dev && target.st_ino == cwd.st_ino) ? 16 : 0;
 }
 
-// Rename that fails with EEXIST when `to` exists. renameat2 where the kernel
-// and file system have it; else a link and unlink for files, which is just as
-// atomic about the target.
+}  // namespace
+
+namespace files_detail {
+
+// renameat2 where the kernel and file system have it; else a link and
+// unlink for files, which is just as atomic about the target.
 int RenameNoReplace(const char* from, const char* to) {
 #ifdef SYS_renameat2
   if (syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1u /* RENAME_NOREPLACE */) == 0) return 0;
@@ -156,9 +209,12 @@ int RenameNoReplace(const char* from, const char* to) {
   return rename(from, to);
 }
 
-}  // namespace
+void NoteFailure(int err) { g_reason = std::strerror(err); }
 
-namespace files_detail {
+int NoteRefusal(const char* why) {
+  g_reason = why;
+  return 5;
+}
 
 uint8_t* NewBlock(size_t n) {
   return static_cast<uint8_t*>(::operator new[](n, std::align_val_t{4096}, std::nothrow));
@@ -169,6 +225,7 @@ void FreeBlock(uint8_t* block) {
 }
 
 int DosError(int err, const std::string& path) {
+  NoteFailure(err);
   switch (err) {
     case ENOENT:
       return IsDirectory(DirPart(path)) ? 2 : 3;
@@ -223,12 +280,17 @@ int FileFill(File* f, const uint8_t** p, size_t* avail) {
 int FileOpen(File* f, const std::string& name, OpenMode mode) {
   std::string path = ResolveCase(name);
   int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
-  // O_NONBLOCK keeps a FIFO from hanging the open; it is cleared at once.
+  // O_NONBLOCK keeps a FIFO from hanging the open. A stream keeps it, so a
+  // read that would wait is a wait the run can leave (a FIFO whose writer
+  // stalls); a file or block device drops it.
   int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return DosError(errno, path);
-  int fl = fcntl(fd, F_GETFL);
-  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  return AdoptFd(f, fd);
+  int rc = AdoptFd(f, fd);
+  if (rc == 0 && !f->stream) {
+    int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  }
+  return rc;
 }
 
 int FileCreate(File* f, const std::string& name, bool exclusive) {
@@ -297,7 +359,9 @@ int FileWrite(File* f, const void* src, size_t n) {
   if (faultBudget != UINT64_MAX) faultBudget -= allowed;
   if (rc != 0) return rc;
   f->pos += allowed;
-  return allowed < n ? faultCode : 0;
+  if (allowed == n) return 0;
+  files_detail::NoteFailure(ENOSPC);  // what a full disk would say
+  return faultCode;
 }
 
 int FileClose(File* f) {
@@ -314,6 +378,15 @@ int FileSize(File* f, uint64_t* size) {
   *size = f->stream ? 0 : static_cast<uint64_t>(st.st_size);
   return 0;
 }
+
+bool FileIdentity(const File* f, FileId* id) {
+  struct stat st;
+  if (!f || f->fd < 0 || fstat(f->fd, &st) != 0) return false;
+  *id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  return true;
+}
+
+std::string LastFailureReason() { return g_reason; }
 
 int FileErase(const std::string& name) {
   std::string path = ResolveCase(name);

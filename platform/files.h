@@ -26,6 +26,11 @@
 //   failed or short write          101
 //   a failed read (EIO, ...)       100
 //   anything else                  31
+// LastFailureReason() then gives the system's own words for the failure.
+//
+// Reads and writes of a pipe, FIFO or terminal never wait without end: while
+// one waits, keys and signals are looked at about four times a second, so
+// Ctrl+Break and a signal from outside end the run as they do anywhere else.
 // ChDir, MkDir and RmDir give 3 for any missing name; removing the current
 // directory gives 16. Text files add 102 (no name
 // assigned), 103 (not open), 104 (not open for input), 105 (not open for
@@ -56,6 +61,11 @@ std::string FullPath(const std::string& name);
 // that matches nothing on, the name stays as given. Relative stays relative.
 std::string ResolveCase(const std::string& name);
 
+// What the last failing file operation failed for, in the system's words
+// ("Permission denied", "No space left on device") or, for an output refused
+// before anything was written, why ("is a FIFO, not a regular file").
+std::string LastFailureReason();
+
 // ---- Binary files ---------------------------------------------------------------
 // Reads are buffered in blocks; a seek that lands inside the buffered block
 // keeps the block, so walking a file record by record, forwards or
@@ -85,6 +95,13 @@ int FileRead(File* f, void* dst, size_t n, size_t* got);
 int FileWrite(File* f, const void* src, size_t n);
 int FileClose(File* f);
 int FileSize(File* f, uint64_t* size);
+// The file's identity (device and inode), so two names or links can be told
+// to be one file. False when it cannot be had.
+struct FileId {
+  uint64_t dev = 0, ino = 0;
+  bool operator==(const FileId&) const = default;
+};
+bool FileIdentity(const File* f, FileId* id);
 
 // ---- Names and directories ---------------------------------------------------------
 // A directory or a read-only file (no write bit) is refused with 5, as on DOS.
@@ -121,6 +138,7 @@ int FindFiles(const std::string& pattern, uint8_t attrMask, std::vector<DirEntry
 // in one write() when it fills and at TextClose; a failed flush is kept and
 // returned by every later write and by TextClose. Bytes pass unchanged
 // (NUL and 1Ah included).
+struct PendingOutput;
 struct TextFile {
   std::string name;
   File file;
@@ -130,6 +148,7 @@ struct TextFile {
   size_t bufLen = 0;
   bool eof = false;
   int error = 0;           // first failed flush; sticky until closed
+  PendingOutput* pending = nullptr;  // a new output not published yet (owned)
 };
 void TextAssign(TextFile* t, const std::string& name);
 int TextRewrite(TextFile* t);               // create or truncate, open for writing
@@ -148,6 +167,52 @@ int TextReadLn(TextFile* t, std::string* line, size_t maxLen);
 // True when no byte is left to read (and for a file not open for reading).
 bool TextEof(TextFile* t);
 int TextClose(TextFile* t);
+// Standard output as a text file for writing (a pipe, a file or a terminal).
+int TextRewriteStdout(TextFile* t);
+
+// ---- Outputs that take their name only when complete -------------------------------
+// A new output is written as a file without a name in the folder it will live
+// in (or, where the file system has no such files, under a hidden name that
+// every way out removes) and takes its name only when TextPublish finds it
+// whole: flushed, synced to disk when it replaces a file, closed. Until then
+// the name holds what it held before. Nothing is ever written through a
+// dangling link, into a FIFO, device, socket or directory, or into the input.
+
+// What stands at a name now: the entry as the file services find it (without
+// regard to case), links not followed, and what a link stands for.
+enum class NameKind { Missing, File, Directory, Fifo, Device, Socket, DanglingLink };
+struct NameState {
+  NameKind kind = NameKind::Missing;  // of the entry, or of a link's final target
+  bool link = false;                  // the entry is a symbolic link
+  std::string path;                   // the entry as found (case resolved)
+  std::string target;                 // the file written in its place: path, or a link's final target
+  FileId entry, file;                 // identities of the entry itself and of what it stands for
+  uint32_t mode = 0;                  // permission bits of the file (File only)
+  uint32_t uid = 0, gid = 0;
+};
+NameState LookAtName(const std::string& name);
+
+struct OutputPlan {
+  std::string name;
+  NameState found;           // what stood at the name when the user was asked
+  bool replace = false;      // the user chose to replace what stood there
+  const File* input = nullptr;  // the file being read, which the output must never be
+  std::string inputRefusal = "is the file being read";  // why, in the caller's words
+};
+// Refuses with 5 (LastFailureReason says why) a name that stands for a
+// directory, FIFO, device, socket, a dangling link, the input, or a file that
+// is not what stood there when the user was asked (a file that appeared, or
+// a different one, when replacing); otherwise creates the unnamed file.
+// Replacing keeps the old file's permission bits (and owner, where allowed);
+// a link stays a link and its target gets the new contents.
+int TextRewriteNew(TextFile* t, const OutputPlan& plan);
+// Flushes and closes the new file and gives it its name after the same
+// checks once more; a name taken meanwhile is refused. Afterwards t->name is
+// the file written, ready for TextReset. TextClose instead abandons it.
+int TextPublish(TextFile* t);
+// Test hook: new outputs use hidden temporary names, as on a file system
+// without unnamed files.
+void UseNamedTemporaries(bool on);
 
 // ---- Fault injection (tests) --------------------------------------------------------
 // After `bytes` more bytes have been written through FileWrite, every write
@@ -170,8 +235,15 @@ std::string NormalizeName(const std::string& name);
 std::string ResolveParent(const std::string& name);
 // The directory part of a normalised name ("." when it has none).
 std::string DirPart(const std::string& name);
-// DOS code for errno `err` from an operation on `path`.
+// DOS code for errno `err` from an operation on `path`; LastFailureReason
+// then gives the system's words for `err`.
 int DosError(int err, const std::string& path);
+// Keeps the system's words for `err` as the last failure's reason.
+void NoteFailure(int err);
+// An output refused before anything was written: the reason, and code 5.
+int NoteRefusal(const char* why);
+// Rename that fails with EEXIST when `to` exists (-1 and errno on failure).
+int RenameNoReplace(const char* from, const char* to);
 // Makes the read buffer hold the byte at f->pos; *p and *avail give the
 // buffered bytes from there (avail 0 at end of file). Used by TextReadLn.
 int FileFill(File* f, const uint8_t** p, size_t* avail);

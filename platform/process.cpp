@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/backend_internal.h"
+#include "platform/output_file_internal.h"
 #include "platform/pc.h"
 
 #include <csignal>
@@ -80,7 +81,10 @@ void RunExitSteps() {
     if (outermost) g_ending = false;
     throw;
   }
-  if (outermost) g_ending = false;
+  if (outermost) {
+    RemovePendingOutputs();  // an output never finished leaves nothing behind
+    g_ending = false;
+  }
 }
 
 int RunToEnd(ProgramMain program) {
@@ -100,12 +104,17 @@ void Halt(int code) {
   throw ProgramExit{code};
 }
 
-void RunError(int code, const char* where) {
+void RunError(int code, const char* where) { RunError(code, where, ""); }
+
+void RunError(int code, const char* where, const std::string& detail) {
   std::string line = "Runtime error " + std::to_string(code) + " at " + (where ? where : "") + ".";
-  Write(line);
-  WriteLn();
   Backend& b = CurrentBackend();
-  if (b.report) b.report(line.c_str());
+  for (const std::string& l : {line, detail}) {
+    if (l.empty()) continue;
+    Write(l);
+    WriteLn();
+    if (b.report) b.report(l.c_str());
+  }
   Halt(code);
 }
 

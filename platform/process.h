@@ -25,6 +25,9 @@ void AddExitStep(ExitStep step);
 // The run time's report for a failed file or console operation:
 // "Runtime error N at WHERE." on standard output, then Halt(N).
 [[noreturn]] void RunError(int code, const char* where);
+// The same with a second line naming the file and why ("DEFAULT.REC:
+// Permission denied"), on the screen and standard output alike.
+[[noreturn]] void RunError(int code, const char* where, const std::string& detail);
 
 // Thrown by Halt in the headless backend; caught by the harness and by main.
 struct ProgramExit { int code; };

@@ -28,7 +28,8 @@ std::string FinalScreenText(bool utf8);
 uint64_t MonotonicMs();
 
 // ---- Signals (terminal_signals.cpp) --------------------------------------------
-// Installs the handlers: SIGTERM, SIGHUP and SIGINT are noted for the core;
+// Installs the handlers: the end signals of signal_sets.h (SIGTERM, SIGHUP,
+// SIGINT, SIGQUIT, SIGUSR1, ...) are noted for the core; SIGXFSZ is ignored;
 // SIGWINCH sets a flag; crash signals reset the terminal (a fixed string on
 // `outFd`, the saved modes on `inFd`) and end the process by the signal.
 void InstallSignalHandlers(int inFd, int outFd, const termios& saved);
@@ -38,7 +39,7 @@ bool TakeResize();         // a SIGWINCH arrived since the last call (clears it)
 bool ResizePending();      // the same, without clearing
 bool TakeContinued();      // a SIGCONT arrived (after a stop) since the last call
 bool ContinuedPending();   // the same, without clearing
-int SignalSeen();          // SIGTERM, SIGHUP or SIGINT noted (0: none)
+int SignalSeen();          // the end signal noted (0: none)
 // The signal set that the key wait unblocks atomically (ppoll), so a signal
 // arriving just before the wait is never missed.
 void BlockWakeSignals(sigset_t* old);

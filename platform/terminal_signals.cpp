@@ -2,6 +2,8 @@
 // crash, write a fixed reset string and put back the saved terminal modes)
 // and leave everything else to the ordinary flow of the program.
 #include "platform/backend_internal.h"
+#include "platform/output_file_internal.h"
+#include "platform/signal_sets.h"
 #include "platform/terminal.h"
 
 #include <csignal>
@@ -23,8 +25,6 @@ termios g_saved{};
 // Attributes off, cursor visible, leave the alternate screen, line end.
 constexpr char kReset[] = "\033[0m\033[?25h\033[?1049l\r\n";
 
-constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void OnStop(int sig) {
   g_signal = sig;
@@ -36,6 +36,8 @@ void OnResize(int) { g_resize = 1; }
 void OnContinue(int) { g_continued = 1; }
 
 void OnCrash(int sig) {
+  const char* pending = PendingOutputForCrash();
+  if (pending[0] != '\0') unlink(pending);
   int in = g_inFd, out = g_outFd;
   if (in >= 0 && out >= 0) {
     ssize_t ignored = write(out, kReset, sizeof kReset - 1);
@@ -62,16 +64,11 @@ void InstallSignalHandlers(int inFd, int outFd, const termios& saved) {
   g_outFd = outFd;
   // No SA_RESTART: a blocked read or wait returns EINTR, so the key wait
   // gets to look at the flag at once.
-  for (int sig : kStopSignals) {
-    // A signal ignored by whoever started the program (nohup, a background
-    // job) stays ignored.
-    struct sigaction old {};
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    Install(sig, OnStop, 0);
-  }
+  sigs::InstallForSet(sigs::EndSignals(), OnStop);
+  sigs::IgnoreFileSizeLimitSignal();
   Install(SIGWINCH, OnResize, 0);
   Install(SIGCONT, OnContinue, SA_RESTART);
-  for (int sig : kCrashSignals) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
+  for (int sig : sigs::kCrashSignals) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
 }
 
 void ForgetTerminal() {
@@ -98,9 +95,7 @@ bool TakeContinued() {
 int SignalSeen() { return g_signal; }
 
 void BlockWakeSignals(sigset_t* old) {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : kStopSignals) sigaddset(&set, sig);
+  sigset_t set = sigs::EndSignals();
   sigaddset(&set, SIGWINCH);
   sigaddset(&set, SIGCONT);
   sigprocmask(SIG_BLOCK, &set, old);

@@ -1,11 +1,16 @@
 // Buffered text streams over the binary file services: lines written with
 // CR LF into a large buffer, lines read with any of CR LF, LF or CR.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/output_file_internal.h"
 
 namespace plat {
 
@@ -61,6 +66,55 @@ int TextRewrite(TextFile* t) {
     Release(t);
     return rc;
   }
+  t->open = true;
+  t->writing = true;
+  return 0;
+}
+
+int TextRewriteNew(TextFile* t, const OutputPlan& plan) {
+  if (t->open) TextClose(t);
+  t->name = plan.name;
+  t->buf = files_detail::NewBlock(kTextBlock);
+  if (!t->buf) return 8;
+  int rc = files_detail::CreateUnnamed(plan, &t->file, &t->pending);
+  if (rc != 0) {
+    Release(t);
+    return rc;
+  }
+  t->open = true;
+  t->writing = true;
+  return 0;
+}
+
+int TextPublish(TextFile* t) {
+  PendingOutput* p = t->pending;
+  if (!p) return TextClose(t);
+  int rc = Flush(t);
+  if (rc == 0) rc = files_detail::GiveName(&t->file, p);
+  if (rc == 0) t->name = p->finalPath;
+  int closeRc = FileClose(&t->file);
+  if (rc == 0) rc = closeRc;
+  files_detail::Abandon(p);  // removes a hidden name that is still there
+  t->pending = nullptr;
+  Release(t);
+  return rc;
+}
+
+int TextRewriteStdout(TextFile* t) {
+  if (t->open) TextClose(t);
+  t->name = "-";
+  t->buf = files_detail::NewBlock(kTextBlock);
+  if (!t->buf) return 8;
+  // Written with write(), never at an offset: standard output may be a file
+  // opened for appending, a pipe or a terminal.
+  int fd = fcntl(1, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) {
+    Release(t);
+    return files_detail::DosError(errno, "");
+  }
+  t->file = File{};
+  t->file.fd = fd;
+  t->file.stream = true;
   t->open = true;
   t->writing = true;
   return 0;
@@ -161,6 +215,14 @@ bool TextEof(TextFile* t) {
 
 int TextClose(TextFile* t) {
   if (!t->open) return 103;
+  if (t->pending) {
+    // An output never published is abandoned: its name keeps what it had.
+    FileClose(&t->file);
+    files_detail::Abandon(t->pending);
+    t->pending = nullptr;
+    Release(t);
+    return 0;
+  }
   int rc = t->writing ? Flush(t) : 0;
   int closeRc = FileClose(&t->file);
   Release(t);

@@ -1,6 +1,8 @@
 // Whole-program conversions: the fields chosen in the tag list and the
 // DEFAULT.REC they give, byte for byte.
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -116,12 +118,11 @@ TEST_F(AppConversion, FullDiskStopsWithTheRuntimeReport) {
   auto run = Run({"BIG"}, {kSpace, kEnter});
   plat::InjectWriteFault(SIZE_MAX);
   EXPECT_EQ(run.exitCode, 101);
-  EXPECT_EQ(run.stdoutText.rfind("Runtime error 101 at WriteMergeFile.", 0), 0u) << run.stdoutText;
-  // The 64 KB write buffer failed part-way: what reached the disk is the
-  // start of the file.
-  std::string rec = ReadFile("DEFAULT.REC");
-  EXPECT_LE(rec.size(), 10000u);
-  EXPECT_EQ(rec.rfind("@TEMPLATE{\r\n<F1>}\r\n\r\n@DATA\r\n\r\nR1F1\r\n\r\nR2F1\r\n", 0), 0u);
+  EXPECT_EQ(run.stdoutText, "Runtime error 101 at WriteMergeFile.\nDEFAULT.REC: No space left on device\n");
+  // The 64 KB write buffer failed part-way: the unfinished file never takes
+  // the name, and nothing else is left in the folder.
+  EXPECT_FALSE(Exists("DEFAULT.REC"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(AppConversion, ViewerAfterTheConversion) {

@@ -176,11 +176,12 @@ TEST_F(AppExistingFile, YOffersThePreviousEntryForEditing) {
 
 // A name in a directory that does not exist passes the name tests (the
 // directory could be made), but the rename is refused: the run stops with
-// the run time's report and the old file stays where it was.
+// the run time's report and the system's reason, and the old file stays
+// where it was.
 TEST_F(AppExistingFile, RefusedRenameStopsWithTheRuntimeReport) {
   auto run = Run({"T"}, Cat({{Key('r')}, Typed("q/x.rec"), {kEnter}}));
-  EXPECT_GT(run.exitCode, 0);
-  EXPECT_EQ(run.stdoutText, "Runtime error " + std::to_string(run.exitCode) + " at RenameMergeFile.\n");
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.stdoutText, "Runtime error 3 at RenameMergeFile.\nDEFAULT.REC: No such file or directory\n");
   EXPECT_EQ(ReadFile("DEFAULT.REC"), kOld);
   EXPECT_FALSE(Exists("q"));
   EXPECT_FALSE(Exists("Q"));

@@ -1,5 +1,6 @@
 // The result viewer on DEFAULT.REC files of known lines: pages of 21
-// lines, the pause on row 25, Esc, long lines, and the file closed on every way.
+// lines, the pause on row 25, Esc, long lines, and the file closed on every way
+// out.
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ class AppViewer : public AppRun {
     StartUp();
     SetColors(15, 1, 0, 7);
   }
-  // DEFAULT.REC open for writing, as the writer leaves it, holding these lines.
+  // DEFAULT.REC complete and closed, as the writer leaves it, holding these lines.
   void Merge(const std::vector<std::string>& lines) {
     plat::TextAssign(&MergeFile, "DEFAULT.REC");
     ASSERT_EQ(plat::TextRewrite(&MergeFile), 0);
@@ -32,6 +33,7 @@ class AppViewer : public AppRun {
       ASSERT_EQ(plat::TextWriteLn(&MergeFile, l), 0);
       written += l + "\r\n";
     }
+    ASSERT_EQ(plat::TextClose(&MergeFile), 0);
   }
   static std::vector<std::string> Numbered(int n) {
     std::vector<std::string> v;
@@ -56,7 +58,7 @@ void ExpectRows(int from, const std::vector<std::string>& rows) {
     EXPECT_EQ(plat::ScreenRow(from + static_cast<int>(i)), rows[i]) << "row " << from + i;
 }
 
-TEST_F(AppViewer, AnyAnswerButYSkipsTheListingAndClosesTheFile) {
+TEST_F(AppViewer, AnyAnswerButYSkipsTheListing) {
   for (ScriptedKey answer : {Key('n'), kEnter, kEsc, Scan(0x3B)}) {
     Merge(Numbered(3));
     plat::ClrScr();

@@ -104,22 +104,20 @@ TEST_F(EndToEndRun, TagConvertAndPageThroughTheResult) {
 }
 
 TEST_F(EndToEndRun, RuntimeErrorLineStaysVisibleAfterTheEnd) {
-  // DEFAULT.REC on a full disk: every write fails.
-  dbf::WriteTable(dir_ + "/customer.dbf", NamedTable("CU", 3));
-  ASSERT_EQ(symlink("/dev/full", (dir_ + "/DEFAULT.REC").c_str()), 0);
+  // DEFAULT.REC grows past the file size limit: a write fails as on a full
+  // disk, before the viewer is offered.
+  WriteBigTable(dir_ + "/big.dbf", 20000);
   tmux::Pane pane;
-  ASSERT_TRUE(tmux::StartProgram(pane, dir_, "customer"));
-  ASSERT_TRUE(tmux::WaitForText(pane, "<R>ename, <O>verlay, <E>xit")) << tmux::CaptureText(pane);
-  tmux::SendText(pane, "o");
-  ASSERT_TRUE(tmux::WaitForText(pane, "CUNUM      Numeric")) << tmux::CaptureText(pane);
-  tmux::SendKeys(pane, {"Space"});
+  ASSERT_TRUE(tmux::Start(pane, dir_, "ulimit -f 100; " + tmux::Quote(KARVELO_BINARY) +
+                                          " big 2> stderr.txt; echo \"exit=$?\" > exitcode"));
+  ASSERT_TRUE(tmux::WaitForText(pane, "F4         Logical")) << tmux::CaptureText(pane);
   tmux::SendKeys(pane, {"Enter"});
-  // The failure shows when the written file is completed, at the latest.
-  if (tmux::WaitForText(pane, "Y/N ?", 5000)) tmux::SendText(pane, "n");
   EXPECT_EQ(tmux::WaitForExit(pane), 101) << tmux::CaptureText(pane);
   std::string text = tmux::CaptureText(pane);
-  EXPECT_NE(text.find("Runtime error 101 at"), std::string::npos) << text;
+  EXPECT_NE(text.find("Runtime error 101 at WriteMergeFile.\nDEFAULT.REC: File too large"), std::string::npos) << text;
   EXPECT_EQ(text.find("Runtime error 101 at"), text.rfind("Runtime error 101 at")) << text;
+  EXPECT_EQ(text.find("Y/N ?"), std::string::npos) << text;
+  EXPECT_EQ(File("DEFAULT.REC"), "");
 }
 
 TEST_F(EndToEndRun, ProgressWindowDuringALargeConversionThenASignalOrCtrlC) {

@@ -1,10 +1,12 @@
-// Faults around the run: a DEFAULT.REC on a full disk (a link to /dev/full)
-// overwritten with "O" stops with the run time's report and its number as
-// exit code, whether the write fails while records are written or only when
-// the file is closed.
+// Faults around the run: a DEFAULT.REC on a full disk, overwritten with "O",
+// stops with the run time's report, the reason and its number as exit code,
+// whether the write fails while records are written or only when the last
+// block goes out; the old DEFAULT.REC stays whole and the viewer is never
+// offered.
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <sys/stat.h>
@@ -19,28 +21,30 @@ namespace fs = std::filesystem;
 class HostileFaults : public AppRun {};
 
 TEST_F(HostileFaults, DefaultRecOnAFullDiskGivesRuntimeError101) {
-  ASSERT_TRUE(fs::exists("/dev/full")) << "this test needs /dev/full";
   struct Case {
     const char* what;
     int records;  // 8000 records pass the 64 KB write buffer; 3 do not
-  } cases[] = {{"failing while records are written", 8000}, {"failing when the file is closed", 3}};
+  } cases[] = {{"failing while records are written", 8000}, {"failing when the last block goes out", 3}};
+  const std::string report = "Runtime error 101 at WriteMergeFile.\nDEFAULT.REC: No space left on device\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     plat::HeadlessReset();
-    fs::remove(Path("DEFAULT.REC"));
     Table("T.DBF", dbf::Generated(2, c.records));
-    fs::create_symlink("/dev/full", Path("DEFAULT.REC"));
-    auto run = Run({"T"}, {Key('o'), kSpace, kSpace, kEnter, Key('n')});
+    WriteFile("DEFAULT.REC", "old merge data\r\n");
+    plat::InjectWriteFault(0);
+    auto run = Run({"T"}, {Key('o'), kSpace, kSpace, kEnter});
+    plat::InjectWriteFault(SIZE_MAX);
     EXPECT_EQ(run.exitCode, 101) << Screen();
-    EXPECT_EQ(run.stdoutText.rfind("Runtime error 101 at ", 0), 0u) << run.stdoutText;
-    EXPECT_EQ(run.stdoutText.back(), '\n');
-    EXPECT_EQ(std::count(run.stdoutText.begin(), run.stdoutText.end(), '\n'), 1);
-    // The report is on screen too (it may wrap), and the link is still the link.
+    EXPECT_EQ(run.stdoutText, report);
+    EXPECT_EQ(plat::KeysLeft(), 0u);
+    // Both lines are on screen too (the first may wrap).
     std::string rows;
     for (int r = 1; r <= 25; ++r) rows += plat::ScreenRowRaw(r);
-    EXPECT_NE(rows.find(run.stdoutText.substr(0, run.stdoutText.size() - 1)), std::string::npos) << Screen();
-    EXPECT_TRUE(fs::is_symlink(Path("DEFAULT.REC")));
-    EXPECT_EQ(fs::read_symlink(Path("DEFAULT.REC")), "/dev/full");
+    EXPECT_NE(rows.find("Runtime error 101 at WriteMergeFile."), std::string::npos) << Screen();
+    EXPECT_NE(rows.find("DEFAULT.REC: No space left on device"), std::string::npos) << Screen();
+    EXPECT_EQ(rows.find("Y/N ?"), std::string::npos) << Screen();
+    EXPECT_EQ(ReadFile("DEFAULT.REC"), "old merge data\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
   }
 }
 

@@ -1,6 +1,7 @@
 // Hostile tables through the whole program, headless: each either converts
 // to the right DEFAULT.REC or ends on the halt screen with its code and
 // context. Header refusals already proven on USE itself are not repeated.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -105,16 +106,14 @@ TEST_F(HostileTables, RecordLengthOneWithAnEmptyFieldConverts) {
 }
 
 // The header promises more records than the file holds: the conversion runs
-// up to the first missing (or cut) record and halts there with 213. What
-// reached DEFAULT.REC is the start of the conversion, never anything else.
+// up to the first missing (or cut) record and halts there with 213. The old
+// DEFAULT.REC, overwritten with "O", is still there, whole.
 TEST_F(HostileTables, RecordsMissingFromTheFileHaltWith213) {
   // 500 records of 200 bytes: more than the writer's 64 KB buffer, so part of
-  // the output reaches the disk before the halt.
+  // the output has been written before the halt.
   dbf::TableSpec big;
   big.fields = {{"TEXT", 'C', 200, 0}};
   for (int i = 1; i <= 500; ++i) big.records.push_back({{"R" + std::to_string(i) + std::string(150, 'x')}, false});
-  std::string bigRec = "@TEMPLATE{\r\n<TEXT>}\r\n\r\n@DATA\r\n\r\n";
-  for (int i = 1; i <= 500; ++i) bigRec += "R" + std::to_string(i) + std::string(150, 'x') + "\r\n\r\n";
 
   struct Case {
     const char* what;
@@ -130,19 +129,18 @@ TEST_F(HostileTables, RecordsMissingFromTheFileHaltWith213) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     plat::HeadlessReset();
-    std::filesystem::remove(Path("DEFAULT.REC"));
+    WriteFile("DEFAULT.REC", "old merge data\r\n");
     dbf::TableSpec t = big;
     t.recordCount = c.count;
     t.endByte = c.endByte;
     std::vector<uint8_t> b = dbf::Build(t);
     b.resize(b.size() - c.cut);
     dbf::WriteBytes(Path("T.DBF"), b);
-    auto run = Run({"T"}, {kEnter});
+    auto run = Run({"T"}, {Key('o'), kEnter});
     EXPECT_EQ(run.exitCode, 213);
     ExpectHaltScreen(213, "End of file found unexpectedly", "File:  " + TablePath() + "  [GetDbfRecord]");
-    std::string rec = ReadFile("DEFAULT.REC");
-    EXPECT_GT(rec.size(), 0u);
-    EXPECT_EQ(bigRec.compare(0, rec.size(), rec), 0) << "DEFAULT.REC is not the start of the conversion";
+    EXPECT_EQ(ReadFile("DEFAULT.REC"), "old merge data\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
   }
 }
 

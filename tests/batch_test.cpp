@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "app/batch.h"
 #include "platform/backend.h"
@@ -157,6 +161,53 @@ TEST_F(Batch, AFailedWriteWithForceLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_NE(run.stdoutText.find("Runtime error 101 at WriteMergeFile."), std::string::npos) << run.stdoutText;
   EXPECT_EQ(ReadFile("DEFAULT.REC"), "old data");
   EXPECT_EQ(Files(), (std::vector<std::string>{"DEFAULT.REC", "big.dbf"}));
+}
+
+// --output=- streams the merge data to standard output, the same bytes as
+// the file; when the reader stops reading, the wait for room in the pipe
+// still gives way to SIGTERM, and the program ends by it.
+TEST_F(Batch, OutputToStandardOutputAndAStalledReader) {
+  Table("people.dbf", People());
+  BinaryRun b = RunBinary("--fields=CITY,NAME --output=- people");
+  EXPECT_EQ(b.exitCode, 0) << b.err;
+  ASSERT_EQ(RunBinary("--fields=CITY,NAME people").exitCode, 0);
+  EXPECT_EQ(b.out, ReadFile("DEFAULT.REC"));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"DEFAULT.REC", "people.dbf"}));
+
+  Table("big.dbf", dbf::Generated(3, 20000));  // far more than a pipe holds
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], 1);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execl(KARVELO_BINARY, KARVELO_BINARY, "--fields=F1,F2,F3", "--output=-", "big", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  // Wait until the pipe is full: the program is then waiting for room.
+  int queued = 0;
+  for (int i = 0; i < 400 && queued < 60000; ++i) {
+    usleep(25000);
+    ioctl(pipeFds[0], FIONREAD, &queued);
+  }
+  ASSERT_GE(queued, 60000);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  int status = 0;
+  pid_t done = 0;
+  for (int i = 0; i < 400 && done == 0; ++i) {
+    done = waitpid(pid, &status, WNOHANG);
+    if (done == 0) usleep(25000);
+  }
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  close(pipeFds[0]);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+  EXPECT_EQ(Files(), (std::vector<std::string>{"DEFAULT.REC", "big.dbf", "people.dbf"}));
 }
 
 }  // namespace

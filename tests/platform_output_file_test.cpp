@@ -276,8 +276,8 @@ TEST_P(PlatformOutputFile, AnUnfinishedOutputLeavesNothing) {
   ASSERT_EQ(plat::TextRewriteNew(&u, Plan("NEW.REC", false)), 0);
   ASSERT_EQ(plat::TextWrite(&u, std::string(100000, 'x')), 0);
   plat::RunExitSteps();  // every way out of the program ends with these
-  plat::FileClose(&u.file);  // the process would close it
   EXPECT_EQ(Snapshot(dir_), before);
+  plat::TextClose(&u);  // what the end of the process would free
 }
 
 // A failure names the system's reason: a folder that is missing, a write

@@ -100,8 +100,9 @@ int ReadAt(File* f, uint8_t* dst, size_t n, uint64_t offset, size_t* got) {
         AwaitStream(f->fd, POLLIN);
         continue;
       }
-      files_detail::NoteFailure(errno);
-      if (errno == EBADF) return 5;  // the handle is not open for reading
+      const int err = errno;
+      files_detail::NoteFailure(err);
+      if (err == EBADF) return 5;  // the handle is not open for reading
       return 100;
     }
     if (r == 0) break;
@@ -158,8 +159,9 @@ int WriteAll(File* f, const uint8_t* src, size_t n, uint64_t offset) {
         continue;
       }
       if (errno == EAGAIN || errno == EWOULDBLOCK) continue;  // waited for above
-      files_detail::NoteFailure(errno);
-      if (errno == EBADF) return 5;  // the handle is not open for writing
+      const int err = errno;
+      files_detail::NoteFailure(err);
+      if (err == EBADF) return 5;  // the handle is not open for writing
       return 101;
     }
     if (w == 0) {

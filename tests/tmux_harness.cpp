@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -234,6 +235,74 @@ int ProgramPid(const Pane& pane, int timeoutMs) {
 PlainRun RunPlain(const std::vector<std::string>& argv, const std::string& stdinPath,
                   const std::vector<std::string>& env) {
   return Spawn(argv, stdinPath, env);
+}
+
+Identity Identify(const std::string& path) {
+  Identity id;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) {
+    id.kind = "missing";
+    return id;
+  }
+  id.mode = st.st_mode & 07777;
+  id.dev = st.st_dev;
+  id.ino = st.st_ino;
+  if (S_ISREG(st.st_mode)) {
+    id.kind = "file";
+    id.size = uint64_t(st.st_size);
+    // FNV-1a over the bytes.
+    id.hash = 14695981039346656037ull;
+    std::ifstream f(path, std::ios::binary);
+    char buf[65536];
+    while (f.read(buf, sizeof buf) || f.gcount() > 0) {
+      for (std::streamsize i = 0; i < f.gcount(); ++i) id.hash = (id.hash ^ uint8_t(buf[i])) * 1099511628211ull;
+    }
+  } else if (S_ISLNK(st.st_mode)) {
+    id.kind = "link";
+    char buf[4096];
+    ssize_t n = readlink(path.c_str(), buf, sizeof buf);
+    if (n > 0) id.target.assign(buf, size_t(n));
+  } else if (S_ISFIFO(st.st_mode)) {
+    id.kind = "fifo";
+  } else if (S_ISDIR(st.st_mode)) {
+    id.kind = "dir";
+  } else if (S_ISCHR(st.st_mode)) {
+    id.kind = "chardev";
+  } else if (S_ISBLK(st.st_mode)) {
+    id.kind = "blockdev";
+  } else if (S_ISSOCK(st.st_mode)) {
+    id.kind = "socket";
+  }
+  return id;
+}
+
+void PrintTo(const Identity& id, std::ostream* os) {
+  *os << id.kind;
+  if (id.kind == "missing") return;
+  if (id.kind == "link") *os << " -> " << id.target;
+  if (id.kind == "file") *os << " " << id.size << " bytes, hash " << std::hex << id.hash << std::dec;
+  *os << ", mode " << std::oct << id.mode << std::dec << ", inode " << id.ino;
+}
+
+std::map<std::string, Identity> Snapshot(const std::string& dir) {
+  std::map<std::string, Identity> entries;
+  std::vector<std::string> pending = {""};
+  while (!pending.empty()) {
+    std::string sub = pending.back();
+    pending.pop_back();
+    DIR* d = opendir((dir + "/" + sub).c_str());
+    if (!d) continue;
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      std::string rel = sub.empty() ? name : sub + "/" + name;
+      Identity id = Identify(dir + "/" + rel);
+      if (id.kind == "dir") pending.push_back(rel);
+      entries[rel] = id;
+    }
+    closedir(d);
+  }
+  return entries;
 }
 
 bool SttySame(const std::string& dir) {

@@ -4,7 +4,10 @@
 // person would type them, the pane read back as text.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +73,24 @@ PlainRun RunPlain(const std::vector<std::string>& argv, const std::string& stdin
 // The stty settings a shell command saved in dir/stty.before and
 // dir/stty.after are there and the same: the terminal was restored.
 bool SttySame(const std::string& dir);
+
+// What a name in the file system stands for, read with lstat so that a link
+// is described rather than followed: two identities are equal when nothing
+// about the entry changed (kind, link target, contents, permission bits,
+// device and inode).
+struct Identity {
+  std::string kind;    // "missing", "file", "link", "fifo", "dir", "chardev", "blockdev", "socket"
+  std::string target;  // link: what it points at, as stored
+  uint64_t size = 0;   // file: length
+  uint64_t hash = 0;   // file: hash of the contents (FIFOs and devices are never opened)
+  unsigned mode = 0;   // permission bits
+  uint64_t dev = 0, ino = 0;
+  bool operator==(const Identity&) const = default;
+};
+Identity Identify(const std::string& path);
+void PrintTo(const Identity& id, std::ostream* os);
+// Every entry under `dir` (subfolders included), by its path relative to it.
+std::map<std::string, Identity> Snapshot(const std::string& dir);
 
 // The fixture of the end-to-end tests. Without tmux the test fails rather
 // than skips: the project's own set-up installs it, and a skip would hide a

@@ -261,14 +261,15 @@ class OutputSafety : public tmux::EndToEndTest {
     return fd;
   }
 
-  // Waits until the program has taken everything sent and waits in a read
-  // of the FIFO: it is stuck inside the conversion.
+  // Waits until the program has taken everything sent and waits for more
+  // from the FIFO (in a read, or polling it): it is stuck inside the
+  // conversion.
   static bool StuckReading(int pid, int fifo) {
     for (int waited = 0; waited < 30000; waited += 50) {
       int unread = -1;
       std::string wchan = Slurp("/proc/" + std::to_string(pid) + "/wchan");
-      if (ioctl(fifo, FIONREAD, &unread) == 0 && unread == 0 && wchan.find("pipe_read") != std::string::npos)
-        return true;
+      bool waiting = wchan.find("pipe_read") != std::string::npos || wchan.find("poll") != std::string::npos;
+      if (ioctl(fifo, FIONREAD, &unread) == 0 && unread == 0 && waiting) return true;
       SleepMs(50);
     }
     return false;
@@ -401,8 +402,8 @@ TEST_F(OutputSafety, InteractiveRefusesANameThatIsNotAPlainFileOfItsOwn) {
          symlink((folder + "/sub/../customer.dbf").c_str(), rec.c_str());
        },
        Box::kOverlay, "is the table being converted"},
-      {"dangling symlink", [](const std::string& rec) { symlink("NOWHERE.TXT", rec.c_str()); }, Box::kNone,
-       "is a link to a missing file; not followed"},
+      {"dangling symlink", [](const std::string& rec) { symlink("NOWHERE.TXT", rec.c_str()); },
+       Box::kOverlayIfAsked, "is a link to a missing file; not followed"},
       {"FIFO without a reader", [](const std::string& rec) { mkfifo(rec.c_str(), 0644); }, Box::kOverlay,
        "is a FIFO, not a regular file"},
       {"directory", [](const std::string& rec) { mkdir(rec.c_str(), 0755); }, Box::kOverlayIfAsked,

@@ -178,7 +178,10 @@ int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
   if (plat::StderrIsTerminal()) RecordReadHook = ShowProgress;
   rc = WriteMergeData(&out, fields);
   RecordReadHook = nullptr;
-  if (rc != 0) OutputFailed(o.output, rc);
+  if (rc != 0) {
+    plat::TextClose(&out);  // dropped: the name keeps what it had
+    OutputFailed(o.output, rc);
+  }
   EraseProgress();
   rc = plat::TextPublish(&out);
   // Without --force a file that appeared meanwhile is the same refusal as one

@@ -103,6 +103,28 @@ TEST_F(EndToEndRun, TagConvertAndPageThroughTheResult) {
   EXPECT_EQ(tmux::ProgramStderr(pane), "");
 }
 
+TEST_F(EndToEndRun, AShortResultStaysOnScreenUntilAKey) {
+  // One field of the sample table: 15 lines, less than a page.
+  std::ifstream in(std::string(KARVELO_SOURCE_DIR) + "/examples/phones.dbf", std::ios::binary);
+  std::ofstream(dir_ + "/phones.dbf", std::ios::binary) << in.rdbuf();
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::StartProgram(pane, dir_, "phones"));
+  ASSERT_TRUE(tmux::WaitForText(pane, "PHONE      Character")) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"Enter"});
+  ASSERT_TRUE(tmux::WaitForText(pane, "Y/N ?")) << tmux::CaptureText(pane);
+  tmux::SendText(pane, "y");
+  ASSERT_TRUE(tmux::WaitForText(pane, "Press any key to continue, ESC = Exit")) << tmux::CaptureText(pane);
+  std::vector<std::string> rows = tmux::Capture(pane);
+  std::string merge = File("DEFAULT.REC"), shown;
+  for (int r = 0; r < 15; ++r) shown += rows[size_t(r)] + "\r\n";
+  EXPECT_EQ(shown, merge);
+  EXPECT_EQ(rows[13], "Elena Petrov");
+  EXPECT_EQ(rows[24], "Press any key to continue, ESC = Exit");
+  tmux::SendText(pane, "x");
+  EXPECT_EQ(tmux::WaitForExit(pane), 0) << tmux::CaptureText(pane);
+  EXPECT_EQ(tmux::ProgramStderr(pane), "");
+}
+
 TEST_F(EndToEndRun, RuntimeErrorLineStaysVisibleAfterTheEnd) {
   // DEFAULT.REC grows past the file size limit: a write fails as on a full
   // disk, before the viewer is offered.

@@ -38,9 +38,13 @@ void InnerWindow() {
   plat::SetWindow(Win().left + 2, Win().top + 2, Win().right, Win().bottom);
 }
 
-void WriteItem(int item) {
-  SayAt(ItemRow(item), FirstInnerColumn(), ShownText(int16_t(item)));
+// A row drawn again shows the mark of a tagged item, as tagging drew it.
+void WriteItemText(int item, const Text& text) {
+  SayAt(ItemRow(item), FirstInnerColumn(), text);
+  if (List.tagList && List.marked && List.marked(item)) ListMarkCell(int16_t(item), kTagMark);
 }
+
+void WriteItem(int item) { WriteItemText(item, ShownText(int16_t(item))); }
 
 // The bar colours, or the normal ones, over the current item's row.
 void PaintBar(uint8_t fg, uint8_t bg) {
@@ -117,6 +121,12 @@ Text ShownText(int16_t item) {
   return t.Cut(InnerWidth() - (List.tagList ? 3 : 1));
 }
 
+void ListMarkCell(int16_t item, uint8_t ch) {
+  uint8_t row = ItemRow(item);
+  SayAt(row, FirstInnerColumn(), Text::Byte(ch));
+  PaintAttr(row, FirstInnerColumn(), 1, uint8_t(Colors.SelectAttr & 0x0F), List.bg);
+}
+
 uint8_t ReadListKey() {
   uint8_t key = GetKey();
   if (key != 0) return key;
@@ -186,7 +196,7 @@ void ListDown() {
       plat::GotoXY(1, Rows());
       plat::WriteLn();
       WholeScreenWindow();
-      SayAt(ItemRow(List.bottom), FirstInnerColumn(), text);
+      WriteItemText(List.bottom, text);
     }
     List.current = List.bottom;
   }
@@ -289,6 +299,7 @@ ListCaller BeginListRun(ListWindow& window, bool tagList, ItemTextFunc itemText,
   plat::SetWindow(1, 1, 80, ScreenHeight());
 
   List.itemText = itemText;
+  List.marked = nullptr;
   List.first = int16_t(first);
   List.last = int16_t(last);
   if (List.first > List.last) std::swap(List.first, List.last);

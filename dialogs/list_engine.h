@@ -21,10 +21,14 @@ struct ListState {
   int16_t first = 1, last = 1;
   int16_t top = 1, bottom = 1, current = 1, start = 1;
   ItemTextFunc itemText = nullptr;
+  bool (*marked)(int32_t item) = nullptr;  // tag list: the items that show the mark
   uint8_t fg = 7, bg = 0, barFg = 0, barBg = 7;
   uint16_t savedCursorShape = 0;
   SavedRect saved;
 };
+
+// The tag list's mark, shown in the mark column of a tagged item's row.
+constexpr uint8_t kTagMark = 16;
 
 extern ListWindow PickWindow;
 extern ListWindow TagWindow;
@@ -47,6 +51,9 @@ void ListPageUp();
 void ListPageDown();
 void SearchByLetter(uint8_t key);
 Text ShownText(int16_t item);  // the item's text cut to the shown width
+// Writes `ch` into the mark column of a shown item's row, in the mark
+// colours (the foreground of SelectAttr on the normal background).
+void ListMarkCell(int16_t item, uint8_t ch);
 // Colours in force for a run (PushColors, SetColors, GetColors, reversal).
 void ListSetupColors();
 // Saves the screen under the list's frame; false when there is no memory.

@@ -73,12 +73,22 @@ bool Qualifies(uint8_t key) {
   return (k >= 33 && k <= 96) || (k >= 123 && k <= 126);
 }
 
-bool Matches(uint8_t key) {
-  Text t = LTrim(ShownText(List.current));
+bool Matches(int16_t item, uint8_t key) {
+  Text t = LTrim(ShownText(item));
   return !t.empty() && UpCase(t[0]) == UpCase(key);
 }
 
 int16_t Clamp16(int v, int lo, int hi) { return int16_t(v < lo ? lo : v > hi ? hi : v); }
+
+// Blanks the inner area in the list's colours: a box of frame code 0 over it.
+void ClearInnerArea() {
+  if (Rows() < 1 || InnerWidth() < 1) return;
+  uint8_t oldExplode = ExplodeMode;
+  ExplodeMode = 1;
+  DrawBox(uint8_t(Win().top + 1), uint8_t(Win().left + 1), uint8_t(Win().bottom - 1),
+          uint8_t(Win().right - 1), 0, Text());
+  ExplodeMode = oldExplode;
+}
 
 }  // namespace
 
@@ -206,13 +216,7 @@ void ListDown() {
 void ListHome() {
   ListBarOff();
   List.start = List.first;
-  if (Rows() >= 1 && InnerWidth() >= 1) {
-    uint8_t oldExplode = ExplodeMode;
-    ExplodeMode = 1;
-    DrawBox(uint8_t(Win().top + 1), uint8_t(Win().left + 1), uint8_t(Win().bottom - 1),
-            uint8_t(Win().right - 1), 0, Text());
-    ExplodeMode = oldExplode;
-  }
+  ClearInnerArea();
   DrawListPage();
   List.current = List.first;
   ListBarOn();
@@ -232,30 +236,35 @@ void ListPageDown() {
   for (int i = Rows(); i > 0; --i) ListDown();
 }
 
+// The item a search for `key` ends on: the next one after the current item
+// that starts with it, round from the first item when none follows, or the
+// current item when no other one does. On the last item the search starts
+// there, as a move down from it stays on it.
+int16_t SearchTarget(uint8_t key) {
+  int16_t origin = List.current;
+  for (int i = origin < List.last ? origin + 1 : List.last; i <= List.last; ++i)
+    if (Matches(int16_t(i), key)) return int16_t(i);
+  for (int i = List.first; i < origin; ++i)
+    if (Matches(int16_t(i), key)) return int16_t(i);
+  return origin;
+}
+
+// The items are walked without drawing; then the bar moves to the item
+// found, on the page shown when it is there, otherwise on the page that
+// ends with it (or the first page), as the bar running to it would leave
+// the screen. Keys typed meanwhile stay in the keyboard buffer.
 void SearchByLetter(uint8_t key) {
   if (!Qualifies(key)) return;
-  int16_t origin = List.current;
-  bool waiting = false;
-  for (;;) {
-    ListDown();
-    if (List.current == List.last || Matches(key)) break;
-    if (KeyAvailable()) {
-      waiting = true;
-      break;
-    }
+  int16_t target = SearchTarget(key);
+  ListBarOff();
+  if (target < List.top || target > List.bottom) {
+    List.top = Clamp16(target - Rows() + 1, List.first, 32767);
+    List.bottom = Clamp16(List.top + Rows() - 1, -32768, List.last);
+    ClearInnerArea();
+    for (int i = List.top; i <= List.bottom; ++i) WriteItem(i);
   }
-  if (waiting) {
-    while (KeyAvailable()) GetKey();
-    return;
-  }
-  if (Matches(key)) return;
-  // The end was reached without a match: go round from the first item.
-  ListHome();
-  while (List.current != origin && !Matches(key)) {
-    int16_t before = List.current;
-    ListDown();
-    if (List.current == before) break;  // the origin lies outside the list
-  }
+  List.current = target;
+  ListBarOn();
 }
 
 void ListSetupColors() {

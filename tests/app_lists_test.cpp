@@ -1,5 +1,6 @@
 // The pick list and the field list in whole runs of the program: what the
 // rows show of the fields that will be written, and keys typed ahead.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,29 @@ TEST_F(AppLists, HomeAndScrollingShowTheMarksOfTaggedFields) {
   EXPECT_TRUE(starts(afterHome, 14, "►3 ")) << afterHome[14];
   EXPECT_TRUE(starts(afterHome, 15, "F4 ")) << afterHome[15];
   EXPECT_EQ(Template(), "@TEMPLATE{\r\n<F1>\\\r\n<F2>\\\r\n<F3>}\r\n\r\n");
+}
+
+TEST_F(AppLists, KeysTypedAheadAreTakenInTheOrderTyped) {
+  // All at once, as a quick typist's keys reach the program: "c" jumps to
+  // CITY, Space tags it, "a" jumps to AMOUNT, Space, Enter.
+  auto run = Run({"customer"}, Cat({Typed("c a "), {kEnter, Key('n')}}));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(plat::KeysLeft(), 0u);
+  EXPECT_EQ(Template(), "@TEMPLATE{\r\n<CITY>\\\r\n<AMOUNT>}\r\n\r\n");
+
+  // In the pick list: "s" and Enter open SALES.DBF, whose field list then
+  // takes the Esc typed with them.
+  dbf::TableSpec t;
+  t.fields = {{"SALESNO", 'N', 4, 0}};
+  t.records = {{{"1"}, false}};
+  for (const char* name : {"ALPHA.DBF", "BETA.DBF", "SALES.DBF"}) Table(name, t);
+  std::filesystem::remove(Path("DEFAULT.REC"));
+  listPictures.clear();
+  run = RunWithPictures({}, {Key('s'), kEnter, kEsc});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(plat::KeysLeft(), 0u);
+  ASSERT_EQ(listPictures.size(), 3u);  // the pick list twice, the field list
+  EXPECT_NE(listPictures[2][12].find("SALESNO    Numeric"), std::string::npos) << listPictures[2][12];
 }
 
 }  // namespace

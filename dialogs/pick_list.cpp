@@ -30,9 +30,8 @@ Text NameStem(const Text& name) {
 
 Text ListedName(const Text& name) { return noExtension ? NameStem(name) : name; }
 
-Text FileItemText(int16_t& item) {
-  FileEntry* e = FileAt(item);
-  Text name = e ? ListedName(e->name) : Text();
+Text FileItemText(int32_t& item) {
+  Text name = ListedName(FileName(item));
   return " " + name + Space(PickInnerWidth() - name.size()) + " ";
 }
 
@@ -180,12 +179,9 @@ Text PickFile(const Text& specArg) {
   // The whole stored name, blanks and all, so the chosen file is the one
   // that opens.
   Text result;
-  if (chosen > 0) {
-    FileEntry* e = FileAt(chosen);
-    if (e) {
-      result = directory + ListedName(e->name);
-      if (noExtension) result += extensionPart;
-    }
+  if (chosen > 0 && chosen <= FileCount) {
+    result = directory + ListedName(FileName(chosen));
+    if (noExtension) result += extensionPart;
   }
   FreeFileList();
   return result;

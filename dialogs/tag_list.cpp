@@ -64,8 +64,6 @@ void ToggleTag() {
   ListDown();
 }
 
-int16_t Low16(int32_t v) { return int16_t(v); }
-
 }  // namespace
 
 void InitTagList() {
@@ -132,7 +130,7 @@ int16_t TagItems(ItemTextFunc itemText, int32_t first, int32_t last, int32_t sta
 int32_t NextTagged() {
   if (head == nullptr) return 0;
   int32_t item = head->item;
-  List.current = Low16(item);
+  List.current = item;
   eraseMarks = false;
   RemoveTag(item);
   return item;

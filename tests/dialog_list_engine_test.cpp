@@ -26,7 +26,7 @@ using screentest::StartDialogScreen;
 
 std::vector<std::string> items;
 
-Text ItemText(int16_t& i) {
+Text ItemText(int32_t& i) {
   if (i < 1 || size_t(i) > items.size()) return Text();
   return Text(items[size_t(i - 1)]);
 }
@@ -96,8 +96,8 @@ class DialogListEngine : public ::testing::Test {
     ListSetupColors();
     List.itemText = ItemText;
     List.first = 1;
-    List.last = int16_t(items.size());
-    List.start = int16_t(start);
+    List.last = int32_t(items.size());
+    List.start = start;
     ListOpen();
     DrawScrollArrows();
   }

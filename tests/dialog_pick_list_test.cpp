@@ -1,7 +1,11 @@
 // The file pick list in a scratch directory: the fitted window, scrolling,
 // the "No Files" box, the option words and what PickFile returns.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -222,11 +226,47 @@ TEST_F(DialogPickList, EscReturnsNothing) {
 TEST_F(DialogPickList, NoMemoryForAnEntryHalts) {
   Touch("A.DBF");
   Touch("B.DBF");
-  plat::SetHeapBudget(plat::HeapInUse() + sizeof(FileEntry));
-  EXPECT_EQ(testexit::ExitCodeOf([] { PickFile("*.DBF"); }), 217);
-  plat::SetHeapBudget(SIZE_MAX);
-  EXPECT_EQ(ErrorCode, 217);
-  EXPECT_EQ(plat::ScreenRow(4), "[PickFile]");  // the halt screen's context line
+  // No room for the array of entries; room for it and the first name only.
+  for (size_t budget : {sizeof(FileEntry), 64 * sizeof(FileEntry) + 6}) {
+    SCOPED_TRACE(budget);
+    InitErrors();
+    FreeFileList();
+    plat::SetHeapBudget(plat::HeapInUse() + budget);
+    EXPECT_EQ(testexit::ExitCodeOf([] { PickFile("*.DBF"); }), 217);
+    plat::SetHeapBudget(SIZE_MAX);
+    EXPECT_EQ(ErrorCode, 217);
+    EXPECT_EQ(plat::ScreenRow(4), "[PickFile]");  // the halt screen's context line
+  }
+}
+
+TEST_F(DialogPickList, FortyThousandTablesAreAllListedInByteOrder) {
+  // Created in an order that is not the sorted one; the last ten start with
+  // Z, beyond the 32,767th entry.
+  constexpr int kFiles = 40000;
+  auto nameOf = [](int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%05d.DBF", n < kFiles - 10 ? 'T' : 'Z', n);
+    return std::string(name);
+  };
+  for (int i = 0; i < kFiles; ++i) {
+    int fd = ::creat((dir + "/" + nameOf(int((int64_t(i) * 7919) % kFiles))).c_str(), 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  ScanFiles(Text(), Text("*.DBF"), 0);
+  SortFileList();
+  ASSERT_EQ(FileCount, kFiles);
+  for (int i = 1; i <= kFiles; ++i) ASSERT_EQ(FileName(i).str(), nameOf(i - 1)) << i;
+  FreeFileList();
+
+  // "z" jumps to the first Z table: the page ends on it.
+  plat::ScriptKeys({plat::Key('z'), plat::Key('\r')});
+  EXPECT_EQ(PickFile("*.DBF"), Text(nameOf(kFiles - 10)));
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0][6], FileRow(nameOf(0)));
+  EXPECT_EQ(shots[1][6], FileRow(nameOf(kFiles - 18)));
+  EXPECT_EQ(shots[1][14], FileRow(nameOf(kFiles - 10)));
+  EXPECT_EQ(FileCount, 0);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ using plat::Key;
 using plat::Scan;
 
 std::vector<std::string> items;
-Text ItemText(int16_t& i) {
+Text ItemText(int32_t& i) {
   if (i < 1 || size_t(i) > items.size()) return Text();
   return Text(items[size_t(i - 1)]);
 }

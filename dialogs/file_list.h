@@ -4,10 +4,12 @@
 #include <cstdint>
 #include "entry/text.h"
 
-// One entry: its name as stored on disk, in a heap block of its own.
+// One entry: its name as stored on disk followed by the name as the screen
+// shows it (platform NameForScreen), in one heap block of its own.
 struct FileEntry {
   char* name = nullptr;
   uint8_t length = 0;
+  uint8_t shownLength = 0;
 };
 
 extern int32_t FileCount;
@@ -24,4 +26,5 @@ void ScanFiles(const Text& directory, const Text& mask, uint8_t attrMask);
 // the seed.
 void SortFileList();
 void FreeFileList();
-Text FileName(int32_t item);  // 1-based; empty outside the list
+Text FileName(int32_t item);       // 1-based, as on disk; empty outside the list
+Text FileShownName(int32_t item);  // the same name in code page 437

@@ -1,11 +1,13 @@
 // The file list of the pick list: directory search with the attribute
-// rules, an array of the names sorted in byte order, release.
+// rules, an array of the names (as on disk and as shown) sorted in byte
+// order of the names on disk, release.
 #include "dialogs/file_list.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "entry/text_helpers.h"
@@ -44,13 +46,18 @@ void MakeRoom() {
   capacity = grown;
 }
 
+size_t BlockSize(const FileEntry& e) { return size_t(e.length) + e.shownLength; }
+
 void Append(const std::string& name) {
   MakeRoom();
-  size_t length = std::min(name.size(), size_t(Text::kMax));
-  auto* block = static_cast<char*>(ListMemory(length));
-  if (block == nullptr || FileCount >= capacity) return;
-  std::memcpy(block, name.data(), length);
-  entries[FileCount++] = FileEntry{block, uint8_t(length)};
+  std::string_view stored(name.data(), std::min(name.size(), size_t(Text::kMax)));
+  std::string shown = plat::NameForScreen(stored);
+  FileEntry e{nullptr, uint8_t(stored.size()), uint8_t(shown.size())};
+  e.name = static_cast<char*>(ListMemory(BlockSize(e)));
+  if (e.name == nullptr || FileCount >= capacity) return;
+  std::memcpy(e.name, stored.data(), stored.size());
+  std::memcpy(e.name + e.length, shown.data(), shown.size());
+  entries[FileCount++] = e;
 }
 
 // Byte by byte; a prefix sorts before the longer name.
@@ -65,7 +72,7 @@ Text NameOf(const FileEntry& e) { return Text(std::string_view(e.name, e.length)
 }  // namespace
 
 void FreeFileList() {
-  for (int32_t i = 0; i < FileCount; ++i) plat::FreeMem(entries[i].name, entries[i].length);
+  for (int32_t i = 0; i < FileCount; ++i) plat::FreeMem(entries[i].name, BlockSize(entries[i]));
   if (entries) plat::FreeMem(entries, sizeof(FileEntry) * size_t(capacity));
   entries = nullptr;
   capacity = 0;
@@ -75,6 +82,12 @@ void FreeFileList() {
 Text FileName(int32_t item) {
   if (item < 1 || item > FileCount) return Text();
   return NameOf(entries[item - 1]);
+}
+
+Text FileShownName(int32_t item) {
+  if (item < 1 || item > FileCount) return Text();
+  const FileEntry& e = entries[item - 1];
+  return Text(std::string_view(e.name + e.length, e.shownLength));
 }
 
 void ScanFiles(const Text& directory, const Text& mask, uint8_t attrMask) {

@@ -46,10 +46,17 @@ void Shoot() {
   shots.push_back(rows);
 }
 
+// Screen cells of a UTF-8 picture text.
+size_t Cells(const std::string& s) {
+  size_t n = 0;
+  for (char c : s) n += (uint8_t(c) & 0xC0) != 0x80;
+  return n;
+}
+
 // A row of the program's window, solid-block frame from column 2, with
 // `inner` cells between the frame columns.
 std::string FileRow(const std::string& name, int inner = 14) {
-  return At(2, "█ " + name + std::string(size_t(inner - 1) - name.size(), ' ') + "█");
+  return At(2, "█ " + name + std::string(size_t(inner - 1) - Cells(name), ' ') + "█");
 }
 
 class DialogPickList : public ::testing::Test {
@@ -153,6 +160,36 @@ TEST_F(DialogPickList, DirectoryPartComesBeforeTheWholeChosenName) {
       EXPECT_EQ(shots[0][6], FileRow("My Table.dbf"));
     }
   }
+}
+
+TEST_F(DialogPickList, LongAndUtf8NamesAreShownWhole) {
+  // customers-2023.dbf (18 characters) widens the window to 20 inner cells.
+  // é has a code page 437 glyph; the snowman and a byte that is not UTF-8
+  // show as "?". The chosen entry is its name on disk.
+  const std::string donnees = "donn\xC3\xA9" "es.dbf";
+  for (const std::string& n : {std::string("customers-2023.dbf"), std::string("customers-2024.dbf"), donnees,
+                               std::string("snow\xE2\x98\x83.dbf"), std::string("x\xFF.dbf"), std::string("A.DBF")})
+    Touch(n);
+  plat::ScriptKeys({plat::Scan(0x50), plat::Scan(0x50), plat::Scan(0x50), plat::Key('\r')});
+  EXPECT_EQ(PickFile("*.DBF").str(), donnees);
+  const auto& s = shots[0];
+  EXPECT_EQ(s[5], At(2, "█" + Rep("▀", 5) + " Databases " + Rep("▀", 4) + "█"));
+  EXPECT_EQ(s[6], FileRow("A.DBF", 20));
+  EXPECT_EQ(s[7], FileRow("customers-2023.dbf", 20));
+  EXPECT_EQ(s[8], FileRow("customers-2024.dbf", 20));
+  EXPECT_EQ(s[9], FileRow("données.dbf", 20));
+  EXPECT_EQ(s[10], FileRow("snow?.dbf", 20));
+  EXPECT_EQ(s[11], FileRow("x?.dbf", 20));
+  EXPECT_EQ(s[12], At(2, "█" + Rep("▄", 20) + "█"));
+  EXPECT_EQ(PickWindow.right, 13);  // the settings are back
+
+  // A name longer than the screen is wide: the window reaches column 80.
+  shots.clear();
+  Touch(std::string(100, 'b') + ".dbf");
+  plat::ScriptKeys({plat::Key('\x1b')});
+  EXPECT_EQ(PickFile("*.DBF"), "");
+  EXPECT_EQ(shots[0][5], At(2, "█" + Rep("▀", 33) + " Databases " + Rep("▀", 33) + "█"));
+  EXPECT_EQ(shots[0][7], FileRow(std::string(75, 'b'), 77));
 }
 
 TEST_F(DialogPickList, SeedOpensTheListOnThatFile) {

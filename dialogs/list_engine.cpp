@@ -161,7 +161,7 @@ void DrawListPage() {
   int rows = Rows();
   List.top = Clamp(List.start - rows / 2, List.first, INT32_MAX);
   List.bottom = Clamp(List.top + rows - 1, INT32_MIN, List.last);
-  for (int i = List.top; i <= List.bottom; ++i) WriteItem(i);
+  for (int32_t i = List.top; i <= List.bottom; ++i) WriteItem(i);
 }
 
 void DrawScrollArrows() {
@@ -266,7 +266,7 @@ void SearchByLetter(uint8_t key) {
     List.top = Clamp(target - Rows() + 1, List.first, INT32_MAX);
     List.bottom = Clamp(List.top + Rows() - 1, INT32_MIN, List.last);
     ClearInnerArea();
-    for (int i = List.top; i <= List.bottom; ++i) WriteItem(i);
+    for (int32_t i = List.top; i <= List.bottom; ++i) WriteItem(i);
   }
   List.current = target;
   ListBarOn();

@@ -33,15 +33,18 @@ void Buzz() {
   Beep();
 }
 
+// The boxes below show the name as typed: their option word travels apart
+// from the text, so a name holding one is shown, never obeyed.
 uint8_t NamingError() {
   Buzz();
   WarningColors();
   SetMessageBox(7, 0xC1, " FILE NAMING ERROR ");
-  return MessageBox("The file name " + Trim(NewFileName) +
-                        " is incorrect.;Do you wish to try again with another name?;;"
-                        "'Y' = attempt to name file again;"
-                        "'N' = exit to DOS                centertext",
-                    kEscKeys);
+  return MessageBoxWith("centertext",
+                        "The file name " + Trim(NewFileName) +
+                            " is incorrect.;Do you wish to try again with another name?;;"
+                            "'Y' = attempt to name file again;"
+                            "'N' = exit to DOS                ",
+                        kEscKeys);
 }
 
 uint8_t ExistsError() {
@@ -49,12 +52,20 @@ uint8_t ExistsError() {
   DrawBox(10, 6, 70, 20, 0xC2, " Error Renaming DEFAULT.REC ");
   Buzz();
   SetMessageBox(7, 0xC1, " NOTE on error ");
-  return MessageBox("The file " + Trim(NewFileName) +
-                        " Exists.;Do you wish to try again with another name?;;"
-                        "'Y' = attempt to rename file again;"
-                        "'N' = exit to DOS                  centertext",
-                    kEscKeys);
+  return MessageBoxWith("centertext",
+                        "The file " + Trim(NewFileName) +
+                            " Exists.;Do you wish to try again with another name?;;"
+                            "'Y' = attempt to rename file again;"
+                            "'N' = exit to DOS                  ",
+                        kEscKeys);
 }
+
+bool HasSeparator(const Text& name) { return name.Pos('/') > 0 || name.Pos('\\') > 0; }
+
+// DEFAULT.REC is renamed within the current folder only: a name with a
+// directory part, or the name of a folder (or of a link to one), is no name
+// for it.
+bool NamesAFolder(const Text& name) { return plat::LookAtName(name.str()).kind == plat::NameKind::Directory; }
 
 }  // namespace
 
@@ -92,7 +103,8 @@ void RenameMergeFile() {
     ReadGets();
     if (GetExitCode == 2) ExitProgram();
 
-    if (!ValidFileName(Trim(NewFileName)) || !IsValidDosName(NewFileName)) {
+    Text typed = Trim(NewFileName);
+    if (HasSeparator(typed) || !ValidFileName(typed) || !IsValidDosName(NewFileName) || NamesAFolder(typed)) {
       Answer = NamingError();
     } else {
       NewFileName = Upper(NewFileName);
@@ -101,7 +113,7 @@ void RenameMergeFile() {
         Answer = ExistsError();
       } else {
         SetMessageBox(9, 0xC1, "");
-        MessageBox("Renaming 'DEFAULT.REC' to '" + target + "'", NoWaitKey);
+        MessageBoxWith("", "Renaming 'DEFAULT.REC' to '" + target + "'", NoWaitKey);
         // Never replaces a file, even one that appeared since the test above.
         if (int rc = plat::FileRename("DEFAULT.REC", target.str()))
           plat::RunError(rc, "RenameMergeFile", "DEFAULT.REC: " + plat::LastFailureReason());

@@ -62,7 +62,7 @@ void BuildFieldDescriptions() {
   }
 }
 
-Text FieldDescriptionText(int16_t& item) {
+Text FieldDescriptionText(int32_t& item) {
   if (item < 1 || static_cast<size_t>(item) >= FieldDescriptions.size()) return Text();
   return FieldDescriptions[static_cast<size_t>(item)];
 }

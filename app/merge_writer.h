@@ -19,7 +19,7 @@ extern bool MergeFileOverlay;
 
 void BuildFieldDescriptions();
 Text FieldTypeWord(uint8_t field);
-Text FieldDescriptionText(int16_t& item);
+Text FieldDescriptionText(int32_t& item);
 void ChooseFields();
 void WriteMergeFile();
 void ShowJobProgress(bool on);

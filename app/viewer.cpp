@@ -1,4 +1,5 @@
-// The result viewer: an offer to page through DEFAULT.REC, 21 lines a page.
+// The result viewer: an offer to page through DEFAULT.REC, 21 lines a page,
+// with a pause after every page, the last one included.
 #include "app/viewer.h"
 
 #include <string>
@@ -24,6 +25,13 @@ void CloseMergeFile() {
   if (int rc = plat::TextClose(&MergeFile)) ViewFailed(rc);
 }
 
+// The prompt on row 25 and the key that ends the wait.
+uint8_t Pause() {
+  plat::GotoXY(1, 25);
+  PromptKey("Press any key to continue, ESC = Exit", Answer);
+  return Answer;
+}
+
 }  // namespace
 
 void FlushKeyboard() {
@@ -45,9 +53,7 @@ void ViewMergeFile() {
     if (int rc = plat::TextReadLn(&MergeFile, &line, kLineMax)) ViewFailed(rc);
     plat::WriteLn(line);
     if (++lines >= kPageLines) {
-      plat::GotoXY(1, 25);
-      PromptKey("Press any key to continue, ESC = Exit", Answer);
-      if (Answer == 27) {
+      if (Pause() == 27) {
         CloseMergeFile();
         return;
       }
@@ -55,5 +61,8 @@ void ViewMergeFile() {
       plat::ClrScr();
     }
   }
+  // The last lines stay on screen until a key, whatever it is: the end of
+  // the program clears the screen right after.
+  if (lines > 0) Pause();
   CloseMergeFile();
 }

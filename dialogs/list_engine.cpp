@@ -4,6 +4,7 @@
 // position handed to SayAt, PaintAttr and DrawBox here is (row, column) from 0.
 #include "dialogs/list_engine.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "entry/prompt.h"
@@ -28,7 +29,7 @@ int InnerWidth() { return Win().right - Win().left - 1; }
 int Rows() { return Win().bottom - Win().top - 1; }
 
 // The 0-based screen row of item i (top <= i <= bottom).
-uint8_t ItemRow(int item) { return uint8_t(Win().top + 1 + (item - List.top)); }
+uint8_t ItemRow(int32_t item) { return uint8_t(Win().top + 1 + (item - List.top)); }
 uint8_t FirstInnerColumn() { return uint8_t(Win().left + 1); }
 
 void WholeScreenWindow() { plat::SetWindow(1, 1, 80, ScreenHeight()); }
@@ -38,9 +39,13 @@ void InnerWindow() {
   plat::SetWindow(Win().left + 2, Win().top + 2, Win().right, Win().bottom);
 }
 
-void WriteItem(int item) {
-  SayAt(ItemRow(item), FirstInnerColumn(), ShownText(int16_t(item)));
+// A row drawn again shows the mark of a tagged item, as tagging drew it.
+void WriteItemText(int32_t item, const Text& text) {
+  SayAt(ItemRow(item), FirstInnerColumn(), text);
+  if (List.tagList && List.marked && List.marked(item)) ListMarkCell(item, kTagMark);
 }
+
+void WriteItem(int32_t item) { WriteItemText(item, ShownText(item)); }
 
 // The bar colours, or the normal ones, over the current item's row.
 void PaintBar(uint8_t fg, uint8_t bg) {
@@ -69,12 +74,22 @@ bool Qualifies(uint8_t key) {
   return (k >= 33 && k <= 96) || (k >= 123 && k <= 126);
 }
 
-bool Matches(uint8_t key) {
-  Text t = LTrim(ShownText(List.current));
+bool Matches(int32_t item, uint8_t key) {
+  Text t = LTrim(ShownText(item));
   return !t.empty() && UpCase(t[0]) == UpCase(key);
 }
 
-int16_t Clamp16(int v, int lo, int hi) { return int16_t(v < lo ? lo : v > hi ? hi : v); }
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// Blanks the inner area in the list's colours: a box of frame code 0 over it.
+void ClearInnerArea() {
+  if (Rows() < 1 || InnerWidth() < 1) return;
+  uint8_t oldExplode = ExplodeMode;
+  ExplodeMode = 1;
+  DrawBox(uint8_t(Win().top + 1), uint8_t(Win().left + 1), uint8_t(Win().bottom - 1),
+          uint8_t(Win().right - 1), 0, Text());
+  ExplodeMode = oldExplode;
+}
 
 }  // namespace
 
@@ -111,10 +126,16 @@ void SetListWindow(ListWindow& w, uint8_t left, uint8_t top, uint8_t right, uint
   }
 }
 
-Text ShownText(int16_t item) {
-  int16_t i = item;
+Text ShownText(int32_t item) {
+  int32_t i = item;
   Text t = List.itemText(i);
   return t.Cut(InnerWidth() - (List.tagList ? 3 : 1));
+}
+
+void ListMarkCell(int32_t item, uint8_t ch) {
+  uint8_t row = ItemRow(item);
+  SayAt(row, FirstInnerColumn(), Text::Byte(ch));
+  PaintAttr(row, FirstInnerColumn(), 1, uint8_t(Colors.SelectAttr & 0x0F), List.bg);
 }
 
 uint8_t ReadListKey() {
@@ -138,9 +159,9 @@ void ListBarOff() { PaintBar(List.fg, List.bg); }
 
 void DrawListPage() {
   int rows = Rows();
-  List.top = Clamp16(List.start - rows / 2, List.first, 32767);
-  List.bottom = Clamp16(List.top + rows - 1, -32768, List.last);
-  for (int i = List.top; i <= List.bottom; ++i) WriteItem(i);
+  List.top = Clamp(List.start - rows / 2, List.first, INT32_MAX);
+  List.bottom = Clamp(List.top + rows - 1, INT32_MIN, List.last);
+  for (int32_t i = List.top; i <= List.bottom; ++i) WriteItem(i);
 }
 
 void DrawScrollArrows() {
@@ -158,15 +179,15 @@ void DrawScrollArrows() {
 
 void ListUp() {
   ListBarOff();
-  List.current = Clamp16(List.current - 1, List.first, 32767);
+  List.current = Clamp(List.current - 1, List.first, INT32_MAX);
   if (List.current < List.top && Rows() >= 1) {
     // Scroll down one line: the console shifts the inner rows.
     InnerWindow();
     plat::GotoXY(1, 1);
     plat::InsLine();
     WholeScreenWindow();
-    List.top = Clamp16(List.top - 1, List.first, 32767);
-    List.bottom = Clamp16(List.top + Rows() - 1, -32768, List.last);
+    List.top = Clamp(List.top - 1, List.first, INT32_MAX);
+    List.bottom = Clamp(List.top + Rows() - 1, INT32_MIN, List.last);
     WriteItem(List.top);
     List.current = List.top;
   }
@@ -175,10 +196,10 @@ void ListUp() {
 
 void ListDown() {
   ListBarOff();
-  List.current = Clamp16(List.current + 1, -32768, List.last);
+  List.current = Clamp(List.current + 1, INT32_MIN, List.last);
   if (List.current > List.bottom && Rows() >= 1) {
-    List.bottom = Clamp16(List.bottom + 1, -32768, List.last);
-    List.top = int16_t(List.bottom - Rows() + 1);
+    List.bottom = Clamp(List.bottom + 1, INT32_MIN, List.last);
+    List.top = List.bottom - Rows() + 1;
     Text text = ShownText(List.bottom);
     if (!Trim(text).empty()) {
       // Scroll up one line: a line end on the inner area's last row.
@@ -186,7 +207,7 @@ void ListDown() {
       plat::GotoXY(1, Rows());
       plat::WriteLn();
       WholeScreenWindow();
-      SayAt(ItemRow(List.bottom), FirstInnerColumn(), text);
+      WriteItemText(List.bottom, text);
     }
     List.current = List.bottom;
   }
@@ -196,13 +217,7 @@ void ListDown() {
 void ListHome() {
   ListBarOff();
   List.start = List.first;
-  if (Rows() >= 1 && InnerWidth() >= 1) {
-    uint8_t oldExplode = ExplodeMode;
-    ExplodeMode = 1;
-    DrawBox(uint8_t(Win().top + 1), uint8_t(Win().left + 1), uint8_t(Win().bottom - 1),
-            uint8_t(Win().right - 1), 0, Text());
-    ExplodeMode = oldExplode;
-  }
+  ClearInnerArea();
   DrawListPage();
   List.current = List.first;
   ListBarOn();
@@ -222,30 +237,39 @@ void ListPageDown() {
   for (int i = Rows(); i > 0; --i) ListDown();
 }
 
+namespace {
+
+// The item a search for `key` ends on: the next one after the current item
+// that starts with it, round from the first item when none follows, or the
+// current item when no other one does. On the last item the search starts
+// there, as a move down from it stays on it.
+int32_t SearchTarget(uint8_t key) {
+  int32_t origin = List.current;
+  for (int32_t i = origin < List.last ? origin + 1 : List.last; i <= List.last; ++i)
+    if (Matches(i, key)) return i;
+  for (int32_t i = List.first; i < origin; ++i)
+    if (Matches(i, key)) return i;
+  return origin;
+}
+
+}  // namespace
+
+// The items are walked without drawing; then the bar moves to the item
+// found, on the page shown when it is there, otherwise on the page that
+// ends with it (or the first page), as the bar running to it would leave
+// the screen. Keys typed meanwhile stay in the keyboard buffer.
 void SearchByLetter(uint8_t key) {
   if (!Qualifies(key)) return;
-  int16_t origin = List.current;
-  bool waiting = false;
-  for (;;) {
-    ListDown();
-    if (List.current == List.last || Matches(key)) break;
-    if (KeyAvailable()) {
-      waiting = true;
-      break;
-    }
+  int32_t target = SearchTarget(key);
+  ListBarOff();
+  if (target < List.top || target > List.bottom) {
+    List.top = Clamp(target - Rows() + 1, List.first, INT32_MAX);
+    List.bottom = Clamp(List.top + Rows() - 1, INT32_MIN, List.last);
+    ClearInnerArea();
+    for (int32_t i = List.top; i <= List.bottom; ++i) WriteItem(i);
   }
-  if (waiting) {
-    while (KeyAvailable()) GetKey();
-    return;
-  }
-  if (Matches(key)) return;
-  // The end was reached without a match: go round from the first item.
-  ListHome();
-  while (List.current != origin && !Matches(key)) {
-    int16_t before = List.current;
-    ListDown();
-    if (List.current == before) break;  // the origin lies outside the list
-  }
+  List.current = target;
+  ListBarOn();
 }
 
 void ListSetupColors() {
@@ -289,10 +313,11 @@ ListCaller BeginListRun(ListWindow& window, bool tagList, ItemTextFunc itemText,
   plat::SetWindow(1, 1, 80, ScreenHeight());
 
   List.itemText = itemText;
-  List.first = int16_t(first);
-  List.last = int16_t(last);
+  List.marked = nullptr;
+  List.first = first;
+  List.last = last;
   if (List.first > List.last) std::swap(List.first, List.last);
-  List.start = int16_t(start);
+  List.start = start;
   if (List.start < List.first) List.start = List.first;
   if (List.start > List.last) List.start = List.last;
   return caller;

@@ -5,7 +5,7 @@
 #include "platform/pc.h"
 #include "screen/video.h"
 
-using ItemTextFunc = Text (*)(int16_t& item);
+using ItemTextFunc = Text (*)(int32_t& item);
 
 struct ListWindow {
   uint8_t top = 10, bottom = 20, left = 10, right = 30;  // 0-based
@@ -18,13 +18,17 @@ struct ListWindow {
 struct ListState {
   ListWindow* window = nullptr;
   bool tagList = false;
-  int16_t first = 1, last = 1;
-  int16_t top = 1, bottom = 1, current = 1, start = 1;
+  int32_t first = 1, last = 1;
+  int32_t top = 1, bottom = 1, current = 1, start = 1;
   ItemTextFunc itemText = nullptr;
+  bool (*marked)(int32_t item) = nullptr;  // tag list: the items that show the mark
   uint8_t fg = 7, bg = 0, barFg = 0, barBg = 7;
   uint16_t savedCursorShape = 0;
   SavedRect saved;
 };
+
+// The tag list's mark, shown in the mark column of a tagged item's row.
+constexpr uint8_t kTagMark = 16;
 
 extern ListWindow PickWindow;
 extern ListWindow TagWindow;
@@ -46,7 +50,10 @@ void ListEnd();
 void ListPageUp();
 void ListPageDown();
 void SearchByLetter(uint8_t key);
-Text ShownText(int16_t item);  // the item's text cut to the shown width
+Text ShownText(int32_t item);  // the item's text cut to the shown width
+// Writes `ch` into the mark column of a shown item's row, in the mark
+// colours (the foreground of SelectAttr on the normal background).
+void ListMarkCell(int32_t item, uint8_t ch);
 // Colours in force for a run (PushColors, SetColors, GetColors, reversal).
 void ListSetupColors();
 // Saves the screen under the list's frame; false when there is no memory.

@@ -69,57 +69,13 @@ uint8_t WaitKey(bool timed, int64_t deadline) {
   return key;
 }
 
-}  // namespace
-
-void InitMessages() {
-  boxRow = 255;
-  boxFrame = 1;
-  boxTitle = Text();
-  frameFg = 7; frameBg = 0; textFg = 7; textBg = 0;
-  OpenMessageCount = 0;
-  MsgSaveCursor();
-}
-
-void SetMessageBox(uint8_t row, uint8_t frameStyle, const Text& title) {
-  boxRow = row;
-  boxFrame = frameStyle;
-  boxTitle = title;
-  boxTitle.Cut(80);
-}
-
-void SetMessageColors(uint8_t fFg, uint8_t fBg, uint8_t tFg, uint8_t tBg) {
-  frameFg = fFg; frameBg = fBg; textFg = tFg; textBg = tBg;
-}
-
-void MsgSaveCursor() {
-  uint16_t shape = plat::CursorShape();
-  if (VideoMode() == 7 && shape == 0x0607) shape = 0x0C0D;
-  savedCursorShape = shape;
-}
-
-void MsgRestoreCursor() { plat::SetCursorShape(savedCursorShape); }
-
-void MsgHideCursor() { plat::SetCursorShape(0x2020); }
-
-void CloseMessage() {
-  if (OpenMessageCount > 0) {
-    PopWindow();
-    --OpenMessageCount;
-  }
-  MsgRestoreCursor();
-}
-
-uint8_t MessageBox(const Text& textArg, const Text& keysArg) {
-  Text text = textArg;
-  Text keys = keysArg;
-
+// Draws the box of `text` and waits as `keys` and the options say.
+uint8_t ShowMessage(const MessageOptions& opt, const Text& text, const Text& keys) {
   // A box left open by a no-wait call goes first.
   if (OpenMessageCount > 0) {
     PopWindow();
     --OpenMessageCount;
   }
-
-  MessageOptions opt = TakeOptions(text);
   if (text.empty()) return 0;
 
   bool oldRowFirst = RowFirstCoords;
@@ -206,4 +162,55 @@ uint8_t MessageBox(const Text& textArg, const Text& keysArg) {
   PopWindow();
   RowFirstCoords = oldRowFirst;
   return result;
+}
+
+}  // namespace
+
+void InitMessages() {
+  boxRow = 255;
+  boxFrame = 1;
+  boxTitle = Text();
+  frameFg = 7; frameBg = 0; textFg = 7; textBg = 0;
+  OpenMessageCount = 0;
+  MsgSaveCursor();
+}
+
+void SetMessageBox(uint8_t row, uint8_t frameStyle, const Text& title) {
+  boxRow = row;
+  boxFrame = frameStyle;
+  boxTitle = title;
+  boxTitle.Cut(80);
+}
+
+void SetMessageColors(uint8_t fFg, uint8_t fBg, uint8_t tFg, uint8_t tBg) {
+  frameFg = fFg; frameBg = fBg; textFg = tFg; textBg = tBg;
+}
+
+void MsgSaveCursor() {
+  uint16_t shape = plat::CursorShape();
+  if (VideoMode() == 7 && shape == 0x0607) shape = 0x0C0D;
+  savedCursorShape = shape;
+}
+
+void MsgRestoreCursor() { plat::SetCursorShape(savedCursorShape); }
+
+void MsgHideCursor() { plat::SetCursorShape(0x2020); }
+
+void CloseMessage() {
+  if (OpenMessageCount > 0) {
+    PopWindow();
+    --OpenMessageCount;
+  }
+  MsgRestoreCursor();
+}
+
+uint8_t MessageBox(const Text& textArg, const Text& keys) {
+  Text text = textArg;
+  MessageOptions opt = TakeOptions(text);
+  return ShowMessage(opt, text, keys);
+}
+
+uint8_t MessageBoxWith(const Text& optionsArg, const Text& text, const Text& keys) {
+  Text options = optionsArg;
+  return ShowMessage(TakeOptions(options), text, keys);
 }

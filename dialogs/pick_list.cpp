@@ -30,9 +30,8 @@ Text NameStem(const Text& name) {
 
 Text ListedName(const Text& name) { return noExtension ? NameStem(name) : name; }
 
-Text FileItemText(int16_t& item) {
-  FileEntry* e = FileAt(item);
-  Text name = e ? ListedName(e->name) : Text();
+Text FileItemText(int32_t& item) {
+  Text name = ListedName(FileShownName(item));
   return " " + name + Space(PickInnerWidth() - name.size()) + " ";
 }
 
@@ -63,13 +62,20 @@ int LastSeparator(const Text& mask) {
 }
 
 // Fits the window to the files: one inner row per file when they all fit,
-// inner width 14 (10 without extensions).
+// inner width 14 (10 without extensions), which shows a blank and 12 (8)
+// characters; wider, up to the screen's edge, when a name is longer, so
+// every name is seen whole.
 void FitWindow() {
   ListWindow& w = PickWindow;
   int rows = w.bottom - w.top - 1;
   if (rows >= FileCount && FileCount > 0) w.bottom = uint8_t(w.top + FileCount + 1);
   uint8_t oldRight = w.right;
-  int right = w.left + (noExtension ? 11 : 15);
+  int inner = noExtension ? 10 : 14;
+  for (int32_t i = 1; i <= FileCount; ++i) {
+    int needed = ListedName(FileShownName(i)).size() + 2;  // a blank before, one after
+    if (needed > inner) inner = needed;
+  }
+  int right = w.left + inner + 1;
   w.right = uint8_t(right > 79 ? 79 : right);
   if (w.title.size() > PickInnerWidth() && oldRight > w.right) w.right = oldRight;
   w.textWidth = int16_t(PickInnerWidth());
@@ -180,12 +186,9 @@ Text PickFile(const Text& specArg) {
   // The whole stored name, blanks and all, so the chosen file is the one
   // that opens.
   Text result;
-  if (chosen > 0) {
-    FileEntry* e = FileAt(chosen);
-    if (e) {
-      result = directory + ListedName(e->name);
-      if (noExtension) result += extensionPart;
-    }
+  if (chosen > 0 && chosen <= FileCount) {
+    result = directory + ListedName(FileName(chosen));
+    if (noExtension) result += extensionPart;
   }
   FreeFileList();
   return result;

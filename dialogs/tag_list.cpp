@@ -16,8 +16,6 @@ int16_t TagCount = 0;
 
 namespace {
 
-constexpr uint8_t kTagMark = 16;
-
 struct TagEntry {
   int32_t item = 0;
   TagEntry* prev = nullptr;
@@ -29,12 +27,7 @@ TagEntry* tail = nullptr;
 bool eraseMarks = false;
 
 // The mark column of the current item's row, in the mark colours.
-void WriteMarkCell(uint8_t ch) {
-  uint8_t row = uint8_t(TagWindow.top + 1 + (List.current - List.top));
-  uint8_t col = uint8_t(TagWindow.left + 1);
-  SayAt(row, col, Text::Byte(ch));
-  PaintAttr(row, col, 1, uint8_t(Colors.SelectAttr & 0x0F), List.bg);
-}
+void WriteMarkCell(uint8_t ch) { ListMarkCell(List.current, ch); }
 
 void AddTag() {
   void* mem = plat::MaxAvail() >= sizeof(TagEntry) ? plat::GetMem(sizeof(TagEntry)) : nullptr;
@@ -70,8 +63,6 @@ void ToggleTag() {
     AddTag();
   ListDown();
 }
-
-int16_t Low16(int32_t v) { return int16_t(v); }
 
 }  // namespace
 
@@ -112,6 +103,7 @@ void ClearTags() {
 
 int16_t TagItems(ItemTextFunc itemText, int32_t first, int32_t last, int32_t start) {
   ListCaller caller = BeginListRun(TagWindow, true, itemText, first, last, start);
+  List.marked = IsTagged;
   int16_t result = 0;
 
   // Marks show in the normal colours when no select colour is set.
@@ -138,7 +130,7 @@ int16_t TagItems(ItemTextFunc itemText, int32_t first, int32_t last, int32_t sta
 int32_t NextTagged() {
   if (head == nullptr) return 0;
   int32_t item = head->item;
-  List.current = Low16(item);
+  List.current = item;
   eraseMarks = false;
   RemoveTag(item);
   return item;

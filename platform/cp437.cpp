@@ -1,9 +1,13 @@
-// Code page 437, the PC's character set, as Unicode glyphs and back.
+// Code page 437, the PC's character set, as Unicode glyphs and back, and
+// file names in UTF-8 as the screen shows them.
 #include "platform/backend.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace plat {
@@ -61,7 +65,49 @@ struct ReverseTable {
   }
 };
 
+// The length of the well-formed UTF-8 sequence at s[i] (1 to 4) and its
+// code point, or 0 when the bytes there are not one (a stray continuation
+// byte, an overlong form, a surrogate, a code point past 10FFFFh, a cut-off
+// sequence).
+int Utf8Sequence(std::string_view s, size_t i, uint32_t* cp) {
+  auto at = [&](size_t k) { return i + k < s.size() ? uint8_t(s[i + k]) : uint8_t(0); };
+  uint8_t b = at(0);
+  if (b < 0x80) {
+    *cp = b;
+    return 1;
+  }
+  int n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+  if (n == 0) return 0;
+  // The second byte's range rules out the overlong forms, the surrogates and
+  // what lies past 10FFFFh.
+  uint8_t lo = 0x80, hi = 0xBF;
+  if (b == 0xE0) lo = 0xA0;
+  if (b == 0xED) hi = 0x9F;
+  if (b == 0xF0) lo = 0x90;
+  if (b == 0xF4) hi = 0x8F;
+  if (at(1) < lo || at(1) > hi) return 0;
+  for (int k = 2; k < n; ++k)
+    if ((at(size_t(k)) & 0xC0) != 0x80) return 0;
+  uint32_t c = b & (0x7F >> n);
+  for (int k = 1; k < n; ++k) c = (c << 6) | (at(size_t(k)) & 0x3F);
+  *cp = c;
+  return n;
+}
+
 }  // namespace
+
+std::string NameForScreen(std::string_view name) {
+  std::string shown;
+  shown.reserve(name.size());
+  for (size_t i = 0; i < name.size();) {
+    uint32_t cp = 0;
+    int n = Utf8Sequence(name, i, &cp);
+    int b = n > 0 ? UnicodeToCp437(cp) : -1;
+    shown += b >= 0 ? char(b) : '?';
+    i += n > 0 ? size_t(n) : 1;
+  }
+  return shown;
+}
 
 const char* Cp437ToUtf8(uint8_t byte) { return kGlyphs[byte]; }
 

@@ -121,6 +121,12 @@ struct DirEntry {
                      // (no write bit at all), system 04h (neither file nor dir)
   uint64_t size = 0;
 };
+// A name as the screen shows it, in code page 437: each UTF-8 character as
+// its glyph's byte (é as 82h), "?" for a character without one and for each
+// byte that is not part of a well-formed UTF-8 sequence. One byte per
+// character, so never longer than the name.
+std::string NameForScreen(std::string_view name);
+
 // Directory search for a pattern ("DIR/MASK"; no directory part means the
 // current directory). "*" matches any run of characters, dots included, "?"
 // exactly one, letters without regard to case; a name without a dot also

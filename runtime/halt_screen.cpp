@@ -9,6 +9,39 @@ namespace {
 
 constexpr uint8_t kHaltAttr = 14;  // yellow on black
 
+// The rows the context takes when the console writes it from column 1 of
+// an 80-column window: a line feed moves down a row (keeping the column), a
+// carriage return goes back to column 1, backspace one column left, and a
+// line past the right edge wraps. A wrap by the very last character leaves
+// the cursor at the start of a row the dash line can take.
+struct ContextLayout {
+  int rows = 1;
+  bool endsWrapped = false;
+};
+
+ContextLayout LayOut(const Text& context) {
+  ContextLayout l;
+  int col = 1;
+  for (int i = 1; i <= context.size(); ++i) {
+    uint8_t b = context.At(i);
+    l.endsWrapped = false;
+    switch (b) {
+      case 7: break;
+      case 8: if (col > 1) --col; break;
+      case 10: ++l.rows; break;
+      case 13: col = 1; break;
+      default:
+        if (++col > plat::kCols) {
+          col = 1;
+          ++l.rows;
+          l.endsWrapped = true;
+        }
+    }
+  }
+  if (l.endsWrapped) --l.rows;
+  return l;
+}
+
 }  // namespace
 
 void ShowErrorAndHalt() {
@@ -20,8 +53,10 @@ void ShowErrorAndHalt() {
   plat::Write("\x07");
   plat::WriteLn();
 
-  int lines = 1 + CharCount(10, ErrorContext);
-  // A context with many line feeds cannot make the box taller than the screen.
+  // The box grows by every row the context takes, line feeds and wrapped
+  // lines alike, but never beyond the screen.
+  ContextLayout layout = LayOut(ErrorContext);
+  int lines = layout.rows;
   int boxBottom = lines + 5;
   if (boxBottom > plat::kRows) boxBottom = plat::kRows;
 
@@ -34,7 +69,7 @@ void ShowErrorAndHalt() {
   Text line = "Error # " + NumToStr(ErrorCode, 3) + " (" + message + ")";
   plat::WriteLn(line.view());
   plat::Write(ErrorContext.view());
-  plat::WriteLn();
+  if (!layout.endsWrapped) plat::WriteLn();
   ErrorContext = Text();
   // The 80th dash fills the row and wraps, so the box ends with an empty row.
   plat::Write(Replicate('-', plat::kCols).view());

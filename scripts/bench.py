@@ -197,10 +197,55 @@ def terminal_once(table, scratch, cpu):
     return float(t1) - float(t0), wait
 
 
+def bench_picklist():
+    """The pick list on a folder of 40,000 empty tables (made once under
+    build/bench/): the whole program headless without an argument, so it
+    offers every *.DBF of the folder, times the list from the program's start
+    to its first key wait, and the answer to three letters: "z" (the last ten
+    tables, past the rest of the list), "b" (round from the end to the top)
+    and "#" (no table starts with it: the whole list is walked). Median of
+    BENCH_RUNS runs, each on one CPU. BENCH_PICKLIST=0 skips it, =only runs
+    nothing else. Prints a line starting with BENCH_PICKLIST holding the
+    figures as JSON."""
+    mode = os.environ.get("BENCH_PICKLIST", "1")
+    if mode == "0":
+        return
+    count, letters = 40000, "zb#"
+    folder = os.path.join(BENCH, f"picklist_{count}")
+    if not os.path.isdir(folder):
+        print(f"generating {folder} ...", flush=True)
+        tmp = folder + ".tmp"
+        shutil.rmtree(tmp, ignore_errors=True)
+        os.makedirs(tmp)
+        # Letters A to Y spread over the list, Z for the last ten.
+        for i in range(count):
+            first = "Z" if i >= count - 10 else chr(ord("A") + (i * 7919) % 25)
+            open(os.path.join(tmp, f"{first}{i:05d}.DBF"), "w").close()
+        os.rename(tmp, folder)
+    cpus = sorted(os.sched_getaffinity(0))
+    runs = []
+    for r in range(RUNS):
+        _, _, out = run_timed([os.path.join(BUILD, "bench_picklist"), letters], cwd=folder,
+                              stdout=subprocess.PIPE, cpu=cpus[r % len(cpus)])
+        runs.append(dict(line.split("=") for line in out.decode().split()))
+    up = statistics.median(float(r["up_ms"]) for r in runs)
+    jumps = {c: statistics.median(float(r[f"jump_{c}_ms"]) for r in runs) for c in letters}
+    print(f"\npick list, {count:,} tables in one folder (headless, median of {RUNS} runs)")
+    print(f"  list up from the start           {up / 1000:9.3f} s     (target under 0.3 s)")
+    for c, what in zip(letters, ("to the end of the list", "round from the end", "no match, all walked")):
+        print(f"  letter jump \"{c}\", {what:23}{jumps[c]:7.1f} ms    (target under 50 ms)")
+    print("BENCH_PICKLIST " + json.dumps({"tables": count, "up_s": round(up / 1000, 4),
+                                         **{f"jump_{c}_ms": round(v, 2) for c, v in jumps.items()}},
+                                        sort_keys=True), flush=True)
+    if mode == "only":
+        sys.exit(0)
+
+
 def main():
     os.makedirs(BENCH, exist_ok=True)
     machine = f"{os.cpu_count()} cores, {os.uname().machine}, {os.uname().release}"
     print(f"KARVELO benchmark  {time.strftime('%Y-%m-%d')}  ({machine})")
+    bench_picklist()
     summary = {}
     for n in SIZES:
         table = table_for(n)

@@ -174,17 +174,52 @@ TEST_F(AppExistingFile, YOffersThePreviousEntryForEditing) {
   EXPECT_FALSE(Exists("DEFAULT.REC"));
 }
 
-// A name in a directory that does not exist passes the name tests (the
-// directory could be made), but the rename is refused: the run stops with
-// the run time's report and the system's reason, and the old file stays
-// where it was.
-TEST_F(AppExistingFile, RefusedRenameStopsWithTheRuntimeReport) {
-  auto run = Run({"T"}, Cat({{Key('r')}, Typed("q/x.rec"), {kEnter}}));
-  EXPECT_EQ(run.exitCode, 3);
-  EXPECT_EQ(run.stdoutText, "Runtime error 3 at RenameMergeFile.\nDEFAULT.REC: No such file or directory\n");
+// A name with a directory part, or the name of a folder, gets the naming
+// error box and another try; no folder is made or touched.
+TEST_F(AppExistingFile, SeparatorsAndFoldersAreNamingErrors) {
+  std::filesystem::create_directory(Path("sub"));
+  for (const std::string name : {"q/x.rec", "q\\x.rec", "sub/x.rec", "SUB", "sub"}) {
+    SCOPED_TRACE(name);
+    plat::HeadlessReset();
+    auto run = Run({"T"}, Cat({{Key('r')}, Typed(name), {kEnter, kBreak}}));
+    EXPECT_EQ(run.exitCode, 255);
+    std::string all = Screen();
+    EXPECT_NE(all.find(" FILE NAMING ERROR "), std::string::npos) << all;
+    EXPECT_NE(all.find("The file name " + name + " is incorrect."), std::string::npos) << all;
+    EXPECT_EQ(ReadFile("DEFAULT.REC"), kOld);
+    EXPECT_FALSE(Exists("q"));
+    EXPECT_FALSE(Exists("Q"));
+    EXPECT_TRUE(std::filesystem::is_empty(Path("sub")));
+  }
+  // Y, the field cleared (Home, Ctrl+Y) and a plain name: renamed.
+  plat::HeadlessReset();
+  auto run = Run({"T"}, Cat({{Key('r')}, Typed("q/x.rec"), {kEnter, Key('y'), kHome, Key(25)}, Typed("keep"),
+                             {kEnter, kEsc}}));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadFile("KEEP"), kOld);
+  EXPECT_FALSE(Exists("DEFAULT.REC"));
+}
+
+// Text typed or found on disk is shown as it is: "timeout=" as the name of
+// an existing file does not end the box's wait, "centertext" in a name
+// neither vanishes nor centres the lines.
+TEST_F(AppExistingFile, NamesNeverActAsOptionWords) {
+  WriteFile("timeout=", "taken\r\n");
+  auto run = Run({"T"}, Cat({{Key('r')}, Typed("timeout="), {kEnter, kBreak}}));
+  EXPECT_EQ(run.exitCode, 255);  // the box waited for its key
+  std::string all = Screen();
+  EXPECT_NE(all.find(" NOTE on error "), std::string::npos) << all;
+  EXPECT_NE(all.find("The file TIMEOUT= Exists."), std::string::npos) << all;
   EXPECT_EQ(ReadFile("DEFAULT.REC"), kOld);
-  EXPECT_FALSE(Exists("q"));
-  EXPECT_FALSE(Exists("Q"));
+
+  plat::HeadlessReset();
+  run = Run({"T"}, Cat({{Key('r')}, Typed("centertext.a"), {kEnter, kBreak}}));
+  EXPECT_EQ(run.exitCode, 255);
+  all = Screen();
+  // The name whole; the lines centred as the program's own word asks.
+  EXPECT_EQ(plat::ScreenRow(8), "         ║      │  The file name centertext.a is incorrect.   │      ║") << all;
+  EXPECT_EQ(plat::ScreenRow(11), "         ║      │      'Y' = attempt to name file again       │      ║") << all;
+  EXPECT_EQ(plat::ScreenRow(12), "         ║      │      'N' = exit to DOS                      │      ║") << all;
 }
 
 TEST_F(AppExistingFile, EscInTheNameFieldOrErrorBoxExits) {

@@ -1,6 +1,6 @@
 // The result viewer on DEFAULT.REC files of known lines: pages of 21
-// lines, the pause on row 25, Esc, long lines, and the file closed on every way
-// out.
+// lines, the pause on row 25 (after the last line too), Esc, long lines, and
+// the file closed on every way out.
 #include <string>
 #include <vector>
 
@@ -47,7 +47,7 @@ class AppViewer : public AppRun {
   // The keys after the answer arrive later than the answer, as a person types
   // them: the viewer empties the keyboard buffer before it lists.
   static std::vector<ScriptedKey> Later(std::vector<ScriptedKey> keys) {
-    uint64_t at = 1000;
+    uint64_t at = plat::NowMs() + 1000;
     for (auto& k : keys) k.atMs = at += 1000;
     return keys;
   }
@@ -71,14 +71,18 @@ TEST_F(AppViewer, AnyAnswerButYSkipsTheListing) {
   }
 }
 
-TEST_F(AppViewer, TenLinesAreListedWithoutAPause) {
-  Merge(Numbered(10));
-  plat::ScriptKeys({Key('y')});
-  ViewMergeFile();
-  ExpectRows(1, Numbered(10));
-  EXPECT_EQ(plat::ScreenRow(11), "");
-  EXPECT_EQ(plat::ScreenRow(25), "");
-  ExpectClosedAndComplete();
+TEST_F(AppViewer, AShortFileWaitsAtItsEndForAnyKeyOrEsc) {
+  for (ScriptedKey last : {Key('x'), kEsc, Scan(0x50)}) {
+    Merge(Numbered(10));
+    plat::ScriptKeys(Cat({{Key('y')}, Later({last})}));
+    ViewMergeFile();
+    ExpectRows(1, Numbered(10));
+    EXPECT_EQ(plat::ScreenRow(11), "");
+    EXPECT_EQ(plat::ScreenRow(24), "");
+    EXPECT_EQ(plat::ScreenRow(25), "Press any key to continue, ESC = Exit");
+    EXPECT_EQ(plat::KeysLeft(), 0u);
+    ExpectClosedAndComplete();
+  }
 }
 
 TEST_F(AppViewer, TwentyOneLinesPauseOnRow25) {
@@ -100,11 +104,12 @@ TEST_F(AppViewer, AKeyAtTheLastPauseClearsAndShowsNothingMore) {
   ExpectClosedAndComplete();
 }
 
-TEST_F(AppViewer, FortyFiveLinesMakeThreePages) {
+TEST_F(AppViewer, FortyFiveLinesMakeThreePagesTheLastOneWaits) {
   Merge(Numbered(45));
-  plat::ScriptKeys(Cat({{Key('y')}, Later({Key('x'), Scan(0x50)})}));
+  plat::ScriptKeys(Cat({{Key('y')}, Later({Key('x'), Scan(0x50), Key('q')})}));
   ViewMergeFile();
   ExpectRows(1, {"L43", "L44", "L45", ""});
+  EXPECT_EQ(plat::ScreenRow(25), "Press any key to continue, ESC = Exit");
   EXPECT_EQ(plat::KeysLeft(), 0u);
   ExpectClosedAndComplete();
 }

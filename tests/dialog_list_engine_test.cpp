@@ -26,7 +26,7 @@ using screentest::StartDialogScreen;
 
 std::vector<std::string> items;
 
-Text ItemText(int16_t& i) {
+Text ItemText(int32_t& i) {
   if (i < 1 || size_t(i) > items.size()) return Text();
   return Text(items[size_t(i - 1)]);
 }
@@ -96,8 +96,8 @@ class DialogListEngine : public ::testing::Test {
     ListSetupColors();
     List.itemText = ItemText;
     List.first = 1;
-    List.last = int16_t(items.size());
-    List.start = int16_t(start);
+    List.last = int32_t(items.size());
+    List.start = start;
     ListOpen();
     DrawScrollArrows();
   }
@@ -247,22 +247,57 @@ TEST_F(DialogListEngine, FirstLetterSearch) {
     EXPECT_EQ(List.current, s.want) << "key " << s.key;
     ExpectBarOnRow(3 + s.want);
   }
-  // A key pressed during the search ends it where it is and is thrown away.
+  // Keys typed while the search runs wait their turn: it runs to its end.
   plat::ScriptKeys({plat::Key('x'), plat::Key('y')});
   SearchByLetter('f');
-  EXPECT_EQ(List.current, 2);
-  EXPECT_FALSE(KeyAvailable());
+  EXPECT_EQ(List.current, 6);
+  EXPECT_EQ(GetKey(), 'x');
+  EXPECT_EQ(GetKey(), 'y');
   // Characters that are not searched for leave the bar alone.
   SearchByLetter(' ');
   SearchByLetter(0x84);
-  EXPECT_EQ(List.current, 2);
+  EXPECT_EQ(List.current, 6);
 }
 
-TEST_F(DialogListEngine, SearchThroughTheRunLoopScrolls) {
+TEST_F(DialogListEngine, SearchOffThePageShowsThePageThatEndsOnTheItemFound) {
+  items = Numbered(30);
+  items[2] = "Apple";
+  items[24] = "Zebra";
+  OpenItems(1);
+  struct Step {
+    char key;
+    int want, from, to;  // the item found, the page shown
+    const char* indicator;
+  };
+  const Step steps[] = {
+      {'z', 25, 16, 25, "↑↓"},  // forward, off the page
+      {'i', 26, 17, 26, "↑↓"},  // the next row
+      {'a', 3, 1, 10, "↑↓"},    // round from the top
+      {'i', 4, 1, 10, "↑↓"},    // on the page: only the bar moves
+      {'q', 4, 1, 10, "↑↓"},    // no match
+      {'z', 25, 16, 25, "↑↓"},
+      {'a', 3, 1, 10, "↑↓"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.key);
+    SearchByLetter(uint8_t(s.key));
+    DrawScrollArrows();
+    EXPECT_EQ(List.current, s.want);
+    EXPECT_EQ(List.top, s.from);
+    EXPECT_EQ(List.bottom, s.to);
+    ExpectPage(s.from, s.to, s.indicator);
+    ExpectBarOnRow(4 + s.want - s.from);
+  }
+}
+
+TEST_F(DialogListEngine, KeysTypedAheadOfASearchAreTakenInOrder) {
   items = Numbered(30);
   items[24] = "Zebra";
-  plat::ScriptKeys({plat::Key('z'), {uint16_t('\r'), 600000}});
-  EXPECT_EQ(PickItems(ItemText, 1, 30, 1), 25);
+  items[26] = "Zulu";
+  // All typed at once: "z" to Zebra, Down to item 26, "z" to Zulu, Enter.
+  plat::ScriptKeys({plat::Key('z'), plat::Scan(0x50), plat::Key('z'), plat::Key('\r')});
+  EXPECT_EQ(PickItems(ItemText, 1, 30, 1), 27);
+  EXPECT_EQ(plat::KeysLeft(), 0u);
 }
 
 TEST_F(DialogListEngine, WindowSettings) {

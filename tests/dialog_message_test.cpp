@@ -210,6 +210,19 @@ TEST_F(DialogMessage, TimeOut) {
   }
 }
 
+TEST_F(DialogMessage, OptionWordsOnlyFromTheirOwnArgument) {
+  SetMessageBox(255, 1, "");
+  // The text is shown as given, option words and all; the options centre.
+  EXPECT_EQ(MessageBoxWith("centertext", "a TIMEOUT=0 ;centertext", NoWaitKey), 0);
+  ExpectRows(8, {"", At(33, "┌──────────────┐"), At(33, "│ a TIMEOUT=0  │"), At(33, "│  centertext  │"),
+                 At(33, "└──────────────┘"), ""});
+  CloseMessage();
+  // A time-out given apart ends the wait; one in the text does not.
+  plat::ScriptKeys({{uint16_t('y'), plat::NowMs() + 5000}});
+  EXPECT_EQ(MessageBoxWith("TIMEOUT=1 ", "Wait", "YN"), 0);
+  EXPECT_EQ(MessageBoxWith("", "TIMEOUT=1 ", "YN"), 'Y');
+}
+
 TEST_F(DialogMessage, EmptyTextDrawsNothingButClosesAnOpenBox) {
   EXPECT_EQ(MessageBox("", "YN"), 0);
   EXPECT_EQ(MessageBox("centertext", ""), 0);

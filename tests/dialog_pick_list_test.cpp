@@ -1,7 +1,11 @@
 // The file pick list in a scratch directory: the fitted window, scrolling,
 // the "No Files" box, the option words and what PickFile returns.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -42,10 +46,17 @@ void Shoot() {
   shots.push_back(rows);
 }
 
+// Screen cells of a UTF-8 picture text.
+size_t Cells(const std::string& s) {
+  size_t n = 0;
+  for (char c : s) n += (uint8_t(c) & 0xC0) != 0x80;
+  return n;
+}
+
 // A row of the program's window, solid-block frame from column 2, with
 // `inner` cells between the frame columns.
 std::string FileRow(const std::string& name, int inner = 14) {
-  return At(2, "█ " + name + std::string(size_t(inner - 1) - name.size(), ' ') + "█");
+  return At(2, "█ " + name + std::string(size_t(inner - 1) - Cells(name), ' ') + "█");
 }
 
 class DialogPickList : public ::testing::Test {
@@ -151,6 +162,36 @@ TEST_F(DialogPickList, DirectoryPartComesBeforeTheWholeChosenName) {
   }
 }
 
+TEST_F(DialogPickList, LongAndUtf8NamesAreShownWhole) {
+  // customers-2023.dbf (18 characters) widens the window to 20 inner cells.
+  // é has a code page 437 glyph; the snowman and a byte that is not UTF-8
+  // show as "?". The chosen entry is its name on disk.
+  const std::string donnees = "donn\xC3\xA9" "es.dbf";
+  for (const std::string& n : {std::string("customers-2023.dbf"), std::string("customers-2024.dbf"), donnees,
+                               std::string("snow\xE2\x98\x83.dbf"), std::string("x\xFF.dbf"), std::string("A.DBF")})
+    Touch(n);
+  plat::ScriptKeys({plat::Scan(0x50), plat::Scan(0x50), plat::Scan(0x50), plat::Key('\r')});
+  EXPECT_EQ(PickFile("*.DBF").str(), donnees);
+  const auto& s = shots[0];
+  EXPECT_EQ(s[5], At(2, "█" + Rep("▀", 5) + " Databases " + Rep("▀", 4) + "█"));
+  EXPECT_EQ(s[6], FileRow("A.DBF", 20));
+  EXPECT_EQ(s[7], FileRow("customers-2023.dbf", 20));
+  EXPECT_EQ(s[8], FileRow("customers-2024.dbf", 20));
+  EXPECT_EQ(s[9], FileRow("données.dbf", 20));
+  EXPECT_EQ(s[10], FileRow("snow?.dbf", 20));
+  EXPECT_EQ(s[11], FileRow("x?.dbf", 20));
+  EXPECT_EQ(s[12], At(2, "█" + Rep("▄", 20) + "█"));
+  EXPECT_EQ(PickWindow.right, 13);  // the settings are back
+
+  // A name longer than the screen is wide: the window reaches column 80.
+  shots.clear();
+  Touch(std::string(100, 'b') + ".dbf");
+  plat::ScriptKeys({plat::Key('\x1b')});
+  EXPECT_EQ(PickFile("*.DBF"), "");
+  EXPECT_EQ(shots[0][5], At(2, "█" + Rep("▀", 33) + " Databases " + Rep("▀", 33) + "█"));
+  EXPECT_EQ(shots[0][7], FileRow(std::string(75, 'b'), 77));
+}
+
 TEST_F(DialogPickList, SeedOpensTheListOnThatFile) {
   for (const char* n : {"Alpha.dbf", "Customer.dbf", "Zeta.dbf"}) Touch(n);
   struct Case {
@@ -222,11 +263,47 @@ TEST_F(DialogPickList, EscReturnsNothing) {
 TEST_F(DialogPickList, NoMemoryForAnEntryHalts) {
   Touch("A.DBF");
   Touch("B.DBF");
-  plat::SetHeapBudget(plat::HeapInUse() + sizeof(FileEntry));
-  EXPECT_EQ(testexit::ExitCodeOf([] { PickFile("*.DBF"); }), 217);
-  plat::SetHeapBudget(SIZE_MAX);
-  EXPECT_EQ(ErrorCode, 217);
-  EXPECT_EQ(plat::ScreenRow(4), "[PickFile]");  // the halt screen's context line
+  // No room for the array of entries; room for it and the first name only.
+  for (size_t budget : {sizeof(FileEntry), 64 * sizeof(FileEntry) + 6}) {
+    SCOPED_TRACE(budget);
+    InitErrors();
+    FreeFileList();
+    plat::SetHeapBudget(plat::HeapInUse() + budget);
+    EXPECT_EQ(testexit::ExitCodeOf([] { PickFile("*.DBF"); }), 217);
+    plat::SetHeapBudget(SIZE_MAX);
+    EXPECT_EQ(ErrorCode, 217);
+    EXPECT_EQ(plat::ScreenRow(4), "[PickFile]");  // the halt screen's context line
+  }
+}
+
+TEST_F(DialogPickList, FortyThousandTablesAreAllListedInByteOrder) {
+  // Created in an order that is not the sorted one; the last ten start with
+  // Z, beyond the 32,767th entry.
+  constexpr int kFiles = 40000;
+  auto nameOf = [](int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%05d.DBF", n < kFiles - 10 ? 'T' : 'Z', n);
+    return std::string(name);
+  };
+  for (int i = 0; i < kFiles; ++i) {
+    int fd = ::creat((dir + "/" + nameOf(int((int64_t(i) * 7919) % kFiles))).c_str(), 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  ScanFiles(Text(), Text("*.DBF"), 0);
+  SortFileList();
+  ASSERT_EQ(FileCount, kFiles);
+  for (int i = 1; i <= kFiles; ++i) ASSERT_EQ(FileName(i).str(), nameOf(i - 1)) << i;
+  FreeFileList();
+
+  // "z" jumps to the first Z table: the page ends on it.
+  plat::ScriptKeys({plat::Key('z'), plat::Key('\r')});
+  EXPECT_EQ(PickFile("*.DBF"), Text(nameOf(kFiles - 10)));
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0][6], FileRow(nameOf(0)));
+  EXPECT_EQ(shots[1][6], FileRow(nameOf(kFiles - 18)));
+  EXPECT_EQ(shots[1][14], FileRow(nameOf(kFiles - 10)));
+  EXPECT_EQ(FileCount, 0);
 }
 
 }  // namespace

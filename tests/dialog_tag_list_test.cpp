@@ -29,7 +29,7 @@ using plat::Key;
 using plat::Scan;
 
 std::vector<std::string> items;
-Text ItemText(int16_t& i) {
+Text ItemText(int32_t& i) {
   if (i < 1 || size_t(i) > items.size()) return Text();
   return Text(items[size_t(i - 1)]);
 }
@@ -174,12 +174,24 @@ TEST_F(DialogTagList, SpaceOnTheLastItemKeepsTheBarThere) {
   EXPECT_EQ(Drain(), (std::vector<int32_t>{12}));
 }
 
-TEST_F(DialogTagList, RedrawnRowShowsItsTextButStaysTagged) {
-  plat::ScriptKeys({Key(' '), Scan(0x47), Key('\r')});
-  EXPECT_EQ(TagItems(ItemText, 1, 12, 1), 1);
-  EXPECT_EQ(shots[1].rows[4], Row("►ield 01"));
-  EXPECT_EQ(shots[2].rows[4], Row("Field 01"));
-  EXPECT_EQ(Drain(), (std::vector<int32_t>{1}));
+TEST_F(DialogTagList, RedrawnRowsShowTheMarksOfTaggedItems) {
+  // Item 1 tagged, Home; item 12 tagged at the bottom, scrolled out by
+  // Home and back in by Down; item 2 untagged stays unmarked.
+  std::vector<plat::ScriptedKey> keys = {Key(' '), Scan(0x47)};
+  keys.insert(keys.end(), 11, Scan(0x50));
+  keys.insert(keys.end(), {Key(' '), Scan(0x47)});
+  keys.insert(keys.end(), 11, Scan(0x50));
+  keys.push_back(Key('\r'));
+  plat::ScriptKeys(keys);
+  EXPECT_EQ(TagItems(ItemText, 1, 12, 1), 2);
+  EXPECT_EQ(shots[2].rows[4], Row("►ield 01"));
+  EXPECT_EQ(shots[2].attrs[4], RowAttrs(0x2F, true));
+  EXPECT_EQ(shots[2].rows[5], Row("Field 02"));
+  const Shot& s = shots.back();
+  EXPECT_EQ(s.rows[4], Row("Field 03"));
+  EXPECT_EQ(s.rows[13], Row("►ield 12"));
+  EXPECT_EQ(s.attrs[13], RowAttrs(0x2F, true));
+  EXPECT_EQ(Drain(), (std::vector<int32_t>{1, 12}));
 }
 
 TEST_F(DialogTagList, ProgramWindowShowsThirtyOneCharacters) {

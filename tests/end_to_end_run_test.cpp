@@ -71,6 +71,28 @@ TEST_F(EndToEndRun, PickListDownAndEnterOpensTheSecondTable) {
   EXPECT_EQ(tmux::ProgramStderr(pane), "");
 }
 
+TEST_F(EndToEndRun, PickListShowsLongAndUtf8NamesWhole) {
+  dbf::WriteTable(dir_ + "/customers-2023.dbf", NamedTable("C3", 1));
+  dbf::WriteTable(dir_ + "/customers-2024.dbf", NamedTable("C4", 1));
+  dbf::WriteTable(dir_ + "/donn\xC3\xA9" "es.dbf", NamedTable("DO", 1));
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::StartProgram(pane, dir_, ""));
+  ASSERT_TRUE(tmux::WaitForText(pane, "donn\xC3\xA9" "es.dbf")) << tmux::CaptureText(pane);
+  // Rows 6 to 8 from column 2 (the title screen's text stands to the right).
+  std::vector<std::string> rows = tmux::Capture(pane);
+  const std::string listed[] = {"customers-2023.dbf ", "customers-2024.dbf ", "donn\xC3\xA9" "es.dbf        "};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(rows[size_t(5 + i)].rfind(" \xE2\x96\x88 " + listed[i] + "\xE2\x96\x88", 0), 0u) << rows[size_t(5 + i)];
+  tmux::SendKeys(pane, {"Down"});
+  tmux::SendKeys(pane, {"Down"});
+  tmux::SendKeys(pane, {"Enter"});
+  // The entry chosen is the file of that name on disk.
+  ASSERT_TRUE(tmux::WaitForText(pane, "DONUM      Numeric")) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"Escape"});
+  EXPECT_EQ(tmux::WaitForExit(pane), 0);
+  EXPECT_EQ(tmux::ProgramStderr(pane), "");
+}
+
 TEST_F(EndToEndRun, TagConvertAndPageThroughTheResult) {
   dbf::WriteTable(dir_ + "/customer.dbf", NamedTable("CU", 30));
   tmux::Pane pane;
@@ -100,6 +122,28 @@ TEST_F(EndToEndRun, TagConvertAndPageThroughTheResult) {
   std::string merge = File("DEFAULT.REC");
   EXPECT_EQ(merge.rfind("@TEMPLATE{\r\n<CUNUM>\\\r\n<CUNAME>}\r\n\r\n@DATA\r\n", 0), 0u) << merge;
   EXPECT_NE(merge.find("CU30"), std::string::npos);
+  EXPECT_EQ(tmux::ProgramStderr(pane), "");
+}
+
+TEST_F(EndToEndRun, AShortResultStaysOnScreenUntilAKey) {
+  // One field of the sample table: 15 lines, less than a page.
+  std::ifstream in(std::string(KARVELO_SOURCE_DIR) + "/examples/phones.dbf", std::ios::binary);
+  std::ofstream(dir_ + "/phones.dbf", std::ios::binary) << in.rdbuf();
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::StartProgram(pane, dir_, "phones"));
+  ASSERT_TRUE(tmux::WaitForText(pane, "PHONE      Character")) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"Enter"});
+  ASSERT_TRUE(tmux::WaitForText(pane, "Y/N ?")) << tmux::CaptureText(pane);
+  tmux::SendText(pane, "y");
+  ASSERT_TRUE(tmux::WaitForText(pane, "Press any key to continue, ESC = Exit")) << tmux::CaptureText(pane);
+  std::vector<std::string> rows = tmux::Capture(pane);
+  std::string merge = File("DEFAULT.REC"), shown;
+  for (int r = 0; r < 15; ++r) shown += rows[size_t(r)] + "\r\n";
+  EXPECT_EQ(shown, merge);
+  EXPECT_EQ(rows[13], "Elena Petrov");
+  EXPECT_EQ(rows[24], "Press any key to continue, ESC = Exit");
+  tmux::SendText(pane, "x");
+  EXPECT_EQ(tmux::WaitForExit(pane), 0) << tmux::CaptureText(pane);
   EXPECT_EQ(tmux::ProgramStderr(pane), "");
 }
 

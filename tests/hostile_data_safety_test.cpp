@@ -103,17 +103,17 @@ TEST_F(HostileDataSafety, EveryWayOutLeavesTheFolderAsItShould) {
       {"O and a conversion", {"T"}, {Key('o'), kEnter, Key('n')}, 0, Change::Overwritten},
       {"renamed, then a table that is refused", {"BAD"}, Rename("new.rec", {}), 210, Change::Renamed},
       {"renamed, then Esc in the tag list", {"T"}, Rename("new.rec", {kEsc}), 0, Change::Renamed},
-      // ValidFileName tries the bare name here, where K.REC stands: that
-      // file proves the name and is never created over.
-      {"renamed into a folder, its bare name taken here", {"T"}, Rename("sub/k.rec", {kEsc}), 0,
-       Change::Renamed, "SUB/K.REC"},
+      // DEFAULT.REC is renamed within its folder only; nothing is tried
+      // (K.REC here, SUB) for a name with a folder in it.
+      {"a name in a folder, its bare name taken here, then N", {"T"}, Rename("sub/k.rec", {Key('n')}), 0,
+       Change::None},
+      {"the name of a folder, then N", {"T"}, Rename("sub", {Key('n')}), 0, Change::None},
       {"renamed and a conversion", {"T"}, Rename("new.rec", {kEnter, Key('n')}), 0, Change::RenamedAndNew},
   };
   for (const Path_& p : paths) {
     SCOPED_TRACE(p.what);
     plat::HeadlessReset();
     fs::remove(Path("NEW.REC"));
-    fs::remove(Path("SUB/K.REC"));
     WriteFile("DEFAULT.REC", kOld);
     const Snapshot before = Take(dir);
     auto run = Run(p.args, p.keys);

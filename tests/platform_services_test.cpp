@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/pc.h"
 #include "platform/process.h"
 
@@ -130,6 +131,25 @@ TEST_F(PlatformServices, CodePage437GlyphsRoundTrip) {
   EXPECT_EQ(plat::UnicodeToCp437(0x00C0), -1);  // A with grave
   EXPECT_EQ(plat::UnicodeToCp437(0x00A0), 0xFF);
   EXPECT_EQ(plat::UnicodeToCp437(0x03B2), 0xE1);  // Greek beta for sharp s
+}
+
+TEST_F(PlatformServices, FileNamesAsTheScreenShowsThem) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain.dbf", "plain.dbf"},
+      {"donn\xC3\xA9" "es.dbf", "donn\x82" "es.dbf"},  // é
+      {"\xE2\x94\x82\xE2\x96\x88", "\xB3\xDB"},        // box and block glyphs
+      {"\xE2\x82\xAC", "?"},                            // the euro sign has no glyph
+      {"\xF0\x9F\x98\x80.dbf", "?.dbf"},               // nor has a 4-byte emoji
+      {"x\xFFy", "x?y"},                                 // not UTF-8
+      {"\x80\xBF", "??"},                                // stray continuation bytes
+      {"\xC0\x80", "??"},                                // overlong NUL
+      {"\xE0\x80\xAF", "???"},                           // overlong slash
+      {"\xED\xA0\x80", "???"},                           // a surrogate
+      {"\xF4\x90\x80\x80", "????"},                      // past 10FFFFh
+      {"ab\xE2\x98", "ab??"},                            // cut off at the end
+      {"\xC3(", "?("},                                   // cut off by an ASCII byte
+  };
+  for (const auto& [name, shown] : cases) EXPECT_EQ(plat::NameForScreen(name), shown) << name;
 }
 
 TEST_F(PlatformServices, ScreenRowsAsPictures) {

@@ -105,15 +105,33 @@ TEST_F(RuntimeHalt, FourDigitAndUndefinedCodes) {
   EXPECT_EQ(plat::ScreenRow(3), "Error #   7 (Undefined error)");
 }
 
-TEST_F(RuntimeHalt, LongContextScrollsInsideTheBox) {
-  std::string context(100, 'x');
-  RaiseAndCatch(210, Text(context));
-  // The wrapped context takes a row the box does not have: its content moves
-  // up one row and the screen below stays as it was.
-  ExpectRows({"Program halted.", "Error # 210 (Not a dBASE data file)", std::string(80, 'x'),
-              std::string(20, 'x'), kDashes, "", ""});
-  EXPECT_EQ(plat::AttrRow(7), kGrey);
-  EXPECT_EQ(plat::CursorRow(), 7);
+TEST_F(RuntimeHalt, LongContextLinesGrowTheBox) {
+  const std::string x80(80, 'x');
+  struct Case {
+    std::string context;
+    std::vector<std::string> rows;  // from row 4; the box ends on the row after the dashes
+  };
+  const Case cases[] = {
+      {std::string(100, 'x'), {x80, std::string(20, 'x'), kDashes, ""}},
+      {x80, {x80, kDashes, ""}},  // exactly one row: no empty row before the dashes
+      {std::string(170, 'a') + "\nb",
+       {std::string(80, 'a'), std::string(80, 'a'), std::string(10, 'a'), std::string(10, ' ') + "b", kDashes, ""}},
+      {x80 + "\r\n" + "y", {x80, "", "y", kDashes, ""}},  // the wrap, then the line feed's own row
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.context);
+    plat::HeadlessReset();
+    InitErrors();
+    RaiseAndCatch(210, Text(c.context));
+    std::vector<std::string> rows = {"", "Program halted.", "Error # 210 (Not a dBASE data file)"};
+    rows.insert(rows.end(), c.rows.begin(), c.rows.end());
+    rows.push_back("");
+    ExpectRows(rows);
+    int bottom = int(rows.size()) - 1;
+    EXPECT_EQ(plat::AttrRow(bottom), kYellow);
+    EXPECT_EQ(plat::AttrRow(bottom + 1), kGrey);
+    EXPECT_EQ(plat::CursorRow(), bottom + 1);
+  }
 }
 
 TEST_F(RuntimeHalt, ManyLineFeedsStayOnTheScreen) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/command_line.h"
 #include "app/existing_file.h"
 #include "app/merge_writer.h"
 #include "dialogs/gauge.h"
@@ -80,8 +81,9 @@ void StartUp() {
 
 void ChooseTable() {
   TableName = "";
-  if (plat::ArgCount() >= 1) {
-    TableName = ExpandedTablePath(plat::Arg(1), true);
+  std::string named = ProgramCommandLine().table;
+  if (!named.empty()) {
+    TableName = ExpandedTablePath(named, true);
     if (HasWildcard(TableName)) {
       TableName = PickFile(TableName);
     } else {

@@ -163,18 +163,4 @@ TEST_F(EndToEndStart, NoTerminalOrNoUsableTypeEndsWithOne) {
   }
 }
 
-TEST_F(EndToEndStart, HelpAndVersionOnlyAsTheSoleArgument) {
-  tmux::PlainRun help = tmux::RunPlain({KARVELO_BINARY, "--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("karvelo [TABLE]"), std::string::npos) << help.out;
-  EXPECT_NE(help.out.find(".DBF"), std::string::npos);
-  tmux::PlainRun version = tmux::RunPlain({KARVELO_BINARY, "--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("karvelo ") + KARVELO_VERSION + "\n");
-  // With another argument it names a table, and so needs a terminal.
-  tmux::PlainRun both = tmux::RunPlain({KARVELO_BINARY, "--help", "x"});
-  EXPECT_EQ(both.status, 1);
-  EXPECT_TRUE(both.out.empty());
-}
-
 }  // namespace

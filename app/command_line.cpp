@@ -33,9 +33,9 @@ constexpr char kKeysAndCodes[] =
     "Keys: arrows, PgUp/PgDn, Home/End move; Enter chooses or goes on; Space marks\n"
     "a field; Esc leaves; Ctrl+C stops the program.\n"
     "Exit codes: 0 normal end (also when a dialog is left); 1 no usable terminal;\n"
-    "the error number of a halt screen (210: not a table) or of a \"Runtime error\"\n"
-    "line; 64 usage error; 73 the output exists (batch); 255 Ctrl+C; 128 + N\n"
-    "ended by signal N.\n"
+    "2 the table is not there; the error number of a halt screen (210: not a\n"
+    "table) or of a \"Runtime error\" line; 64 usage error; 73 the output exists\n"
+    "(batch); 255 Ctrl+C; 128 + N ended by signal N.\n"
     "Needs a terminal of at least 80x25 (TERM set); NO_COLOR=1 gives monochrome,\n"
     "COUNTRY sets the country style. More in karvelo(1).\n";
 

@@ -37,6 +37,7 @@ struct HeadlessRun {
   // What the run time's report wrote: each "Runtime error N at WHERE." line
   // with "\n" (the line is on screen as well).
   std::string stdoutText;
+  std::string closingMessage;  // ClosingMessage() at the end
 };
 
 // Resets every piece of platform state (screen memory cleared to blanks on

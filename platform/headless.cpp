@@ -139,6 +139,7 @@ HeadlessRun RunHeadless(const std::vector<std::string>& args, ProgramMain progra
   g_stdout.clear();
   run.exitCode = RunToEnd(program);
   run.stdoutText = g_stdout;
+  run.closingMessage = ClosingMessage();
   return run;
 }
 

@@ -339,6 +339,11 @@ int RunInTerminal(int argc, char** argv, ProgramMain program) {
     throw;
   }
   TermRestore();
+  const std::string& closing = ClosingMessage();
+  if (!closing.empty()) {
+    fwrite(closing.data(), 1, closing.size(), stderr);
+    fflush(stderr);
+  }
   // A signal from outside (or the terminal closing, taken as a hang-up) has
   // had its shut-down; now the parent must see the signal itself.
   int sig = term::SignalSeen();

@@ -81,13 +81,17 @@ TEST_F(EndToEndStart, ColourDisplayOrMonochromeWithNoColor) {
   }
 }
 
-TEST_F(EndToEndStart, MissingTableEndsSilentlyWithZero) {
+TEST_F(EndToEndStart, MissingTableEndsWithItsNameAndTwo) {
+  std::ofstream(dir_ + "/DEFAULT.REC") << "old\r\n";
   tmux::Pane pane;
   ASSERT_TRUE(tmux::Start(pane, dir_, std::string(kSttyWrap) + tmux::Quote(KARVELO_BINARY) +
-                                          " missing; s=$?; stty -g > stty.after; echo \"exit=$s\" > exitcode"));
-  EXPECT_EQ(tmux::WaitForExit(pane), 0);
+                                          " NOSUCH; s=$?; stty -g > stty.after; echo \"exit=$s\" > exitcode"));
+  EXPECT_EQ(tmux::WaitForExit(pane), 2) << tmux::CaptureText(pane);
   EXPECT_TRUE(tmux::SttySame(dir_));
-  EXPECT_EQ(tmux::CaptureText(pane).find("KARVELO"), std::string::npos) << tmux::CaptureText(pane);
+  std::vector<std::string> rows = tmux::Capture(pane);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], "KARVELO: table NOSUCH.DBF not found") << tmux::CaptureText(pane);
+  EXPECT_EQ(tmux::CaptureText(pane).find("DEFAULT.REC exists"), std::string::npos) << tmux::CaptureText(pane);
 }
 
 TEST_F(EndToEndStart, NotATableLeavesTheHaltBoxInTheTerminal) {

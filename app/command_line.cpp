@@ -31,7 +31,7 @@ constexpr char kAbout[] =
 
 constexpr char kKeysAndCodes[] =
     "Keys: arrows, PgUp/PgDn, Home/End move; Enter chooses or goes on; Space marks\n"
-    "a field; Esc leaves; Ctrl+C stops the program.\n"
+    "a field; Esc leaves; Ctrl+C stops the program; Ctrl+Z suspends it.\n"
     "Exit codes: 0 normal end (also when a dialog is left); 1 no usable terminal;\n"
     "2 the table is not there; the error number of a halt screen (210: not a\n"
     "table) or of a \"Runtime error\" line; 64 usage error; 73 the output exists\n"

@@ -36,6 +36,7 @@ constexpr int kInFd = 0;
 constexpr int kOutFd = 1;
 constexpr int kDefaultEscDelayMs = 25;
 constexpr int kDeadReadsForGone = 3;
+constexpr uint16_t kEscKey = 0x011B;
 
 SCREEN* g_screen = nullptr;
 bool g_active = false;   // full-screen mode is on
@@ -85,13 +86,19 @@ int EscDelayFromEnvironment() {
   return int(ms);
 }
 
-// Raw keys: Ctrl+C, Ctrl+S, Ctrl+Q, Ctrl+Z, Ctrl+V reach the program as
-// bytes, CR stays CR, all eight bits arrive.
+// Raw keys: Ctrl+C, Ctrl+S, Ctrl+Q, Ctrl+\\, Ctrl+V reach the program as
+// bytes, CR stays CR, all eight bits arrive. The terminal's suspend key
+// (Ctrl+Z) alone keeps its meaning: it sends SIGTSTP, as in any terminal
+// program; NOFLSH keeps the keys typed before it and the output under way
+// (a frame cut inside an escape sequence would garble the shell's screen).
 void SetRawModes() {
   termios t{};
   if (tcgetattr(kInFd, &t) != 0) return;
   t.c_iflag &= ~tcflag_t(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
-  t.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
+  t.c_lflag &= ~tcflag_t(ICANON | ECHO | IEXTEN);
+  t.c_lflag |= ISIG | NOFLSH;
+  t.c_cc[VINTR] = _POSIX_VDISABLE;
+  t.c_cc[VQUIT] = _POSIX_VDISABLE;
   t.c_cflag = (t.c_cflag & ~tcflag_t(CSIZE | PARENB)) | CS8;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
@@ -147,7 +154,7 @@ void ReadAvailable(std::vector<uint16_t>& keys) {
 void WaitForInput(int timeoutMs, bool watchInput) {
   sigset_t old;
   term::BlockWakeSignals(&old);
-  if (term::SignalSeen() == 0 && !term::ResizePending() && !term::ContinuedPending()) {
+  if (term::SignalSeen() == 0 && !term::ResizePending() && !term::ContinuedPending() && !term::SuspendPending()) {
     pollfd p{kInFd, POLLIN, 0};
     timespec ts{timeoutMs / 1000, long(timeoutMs % 1000) * 1000000L};
     ppoll(watchInput ? &p : nullptr, watchInput ? 1 : 0, timeoutMs < 0 ? nullptr : &ts, &old);
@@ -161,17 +168,71 @@ int EscWaitLeft() {
   return since >= uint64_t(g_escDelayMs) ? 0 : g_escDelayMs - int(since);
 }
 
-void Repaint() {
-  term::FollowResize(kOutFd);
-  term::PresentFrame(true);
+bool TooSmall() { return COLS < kCols || LINES < kRows; }
+
+// Ctrl+Z or SIGTSTP: the terminal as it was found (its modes, the shell's
+// screen), the stop, and on continuing our modes again; the caller redraws.
+void Suspend() {
+  endwin();
+  tcsetattr(kInFd, TCSANOW, &g_saved);
+  term::StopHere();
+  reset_prog_mode();
 }
 
-// After a stop from outside (SIGSTOP, then SIGCONT) the shell may have put
-// the terminal back into its own modes: take ours again and draw it all.
-void ResumeAfterStop() {
-  if (!term::TakeContinued()) return;
-  reset_prog_mode();
-  Repaint();
+enum class SizeWaitEnd { Large, Esc, CtrlC, Signal, InputGone };
+
+// While the terminal is below 80x25: the notice, until it is large enough
+// (or Esc when `escQuits`, Ctrl+C, a signal, the terminal gone). Other keys
+// typed meanwhile answer nothing and are dropped.
+SizeWaitEnd WaitWhileTooSmall(bool escQuits) {
+  while (TooSmall()) {
+    term::ShowSizeNotice(COLS, LINES, escQuits ? "Esc" : "Ctrl+C");
+    WaitForInput(EscWaitLeft(), true);
+    if (term::SignalSeen() != 0) return SizeWaitEnd::Signal;
+    bool redraw = term::TakeResize();
+    if (term::TakeSuspend()) {
+      Suspend();
+      redraw = true;
+    }
+    if (term::TakeContinued()) {
+      reset_prog_mode();
+      redraw = true;
+    }
+    if (redraw) term::FollowResize(kOutFd);
+    std::vector<uint16_t> keys;
+    ReadAvailable(keys);
+    if (g_inputGone) return SizeWaitEnd::InputGone;
+    for (uint16_t k : keys) {
+      if (k == kCtrlBreak) return SizeWaitEnd::CtrlC;
+      if (k == kEscKey && escQuits) return SizeWaitEnd::Esc;
+    }
+  }
+  return SizeWaitEnd::Large;
+}
+
+// What happened to the terminal since the last look: a stop asked for, a
+// continue after a stop from outside (SIGSTOP; the shell may have put its
+// own modes back), a new size. Below 80x25 the program waits under the
+// notice; then everything is drawn again.
+void FollowTerminal() {
+  bool changed = false;
+  if (term::TakeSuspend()) {
+    Suspend();
+    changed = true;
+  }
+  if (term::TakeContinued()) {
+    reset_prog_mode();
+    changed = true;
+  }
+  if (term::TakeResize()) changed = true;
+  if (!changed) return;
+  term::FollowResize(kOutFd);
+  if (TooSmall()) {
+    // A signal or a closed terminal is acted on by the program's next poll.
+    if (WaitWhileTooSmall(false) == SizeWaitEnd::CtrlC) NoteBreak();
+    term::FollowResize(kOutFd);
+  }
+  term::PresentFrame(true);
 }
 
 // ---- Backend hooks -------------------------------------------------------------
@@ -179,19 +240,18 @@ void ResumeAfterStop() {
 void TermPollInput(bool block) {
   if (!g_active) return;
   for (;;) {
-    ResumeAfterStop();
-    if (term::TakeResize()) Repaint();
+    FollowTerminal();
     std::vector<uint16_t> keys;
     ReadAvailable(keys);
     PushKeys(keys);
-    if (!block || !keys.empty() || g_inputGone || term::SignalSeen() != 0) return;
+    if (!block || !keys.empty() || g_inputGone || term::SignalSeen() != 0 || BreakPending()) return;
     WaitForInput(EscWaitLeft(), true);
   }
 }
 
 void TermPresent(bool force) {
   if (!g_active) return;
-  ResumeAfterStop();
+  FollowTerminal();
   term::PresentFrame(force);
 }
 
@@ -205,7 +265,7 @@ void TermSleepMs(unsigned ms) {
     uint64_t now = term::MonotonicMs();
     if (now >= end || term::SignalSeen() != 0) return;
     if (g_active) {
-      if (term::TakeResize()) Repaint();
+      FollowTerminal();
       std::vector<uint16_t> keys;
       ReadAvailable(keys);
       PushKeys(keys);
@@ -252,6 +312,9 @@ bool StartFullScreen(bool colorTerminal) {
   g_screen = newterm(nullptr, stdout, stdin);
   if (g_screen == nullptr) return false;
   set_term(g_screen);
+  // The terminal's own size, whatever COLUMNS and LINES in the environment
+  // say (ncurses would believe them).
+  term::FollowResize(kOutFd);
   set_escdelay(g_escDelayMs);
   g_active = true;
   raw();
@@ -267,30 +330,6 @@ bool StartFullScreen(bool colorTerminal) {
   bool mono = !colorTerminal || !has_colors() || (noColor != nullptr && *noColor != '\0');
   if (mono) UseMonochromeAdapter();
   term::PresenterStart(kOutFd, g_utf8, mono);
-  return true;
-}
-
-// A terminal below 80x25: a notice until it is large enough. Returns false
-// when the user pressed Esc there (or the terminal went away).
-bool WaitForScreenSize() {
-  while (COLS < kCols || LINES < kRows) {
-    term::ShowSizeNotice(COLS, LINES);
-    WaitForInput(EscWaitLeft(), true);
-    int sig = term::SignalSeen();
-    if (sig != 0) {
-      TermRestore();
-      term::RaiseDefault(sig);
-    }
-    if (term::TakeResize()) term::FollowResize(kOutFd);
-    std::vector<uint16_t> keys;
-    ReadAvailable(keys);
-    if (g_inputGone) {
-      TermRestore();
-      term::RaiseDefault(SIGHUP);
-    }
-    for (uint16_t k : keys)
-      if (k == 0x011B || k == kCtrlBreak) return false;
-  }
   return true;
 }
 
@@ -312,9 +351,24 @@ int RunInTerminal(int argc, char** argv, ProgramMain program) {
   term::InstallSignalHandlers(kInFd, kOutFd, g_saved);
   atexit(RestoreAtExit);
   if (!StartFullScreen(colorTerminal)) return Refuse("the terminal cannot be set up for full-screen use");
-  if (!WaitForScreenSize()) {
-    TermRestore();
-    return 1;
+  // A terminal below 80x25 before the program runs: Esc gives up (1),
+  // Ctrl+C ends as it does everywhere (255 and "^C").
+  switch (WaitWhileTooSmall(true)) {
+    case SizeWaitEnd::Large:
+      break;
+    case SizeWaitEnd::Esc:
+      TermRestore();
+      return 1;
+    case SizeWaitEnd::CtrlC:
+      TermRestore();
+      fputs("^C\n", stdout);
+      return 255;
+    case SizeWaitEnd::Signal:
+      TermRestore();
+      term::RaiseDefault(term::SignalSeen());
+    case SizeWaitEnd::InputGone:
+      TermRestore();
+      term::RaiseDefault(SIGHUP);
   }
 
   std::vector<std::string> args;

@@ -30,19 +30,24 @@ class EndToEndTerminal : public tmux::EndToEndTest {
   }
 };
 
-TEST_F(EndToEndTerminal, ResizeClipsThenRepaintsAndLargerShowsTopLeft) {
+// Below 80x25 the notice stands over the program, which waits: a key typed
+// then answers nothing. Large enough again, the screen comes back; larger,
+// it sits at the top left. Ctrl+C still ends the run at the notice.
+TEST_F(EndToEndTerminal, ShrunkTerminalShowsTheNoticeUntilLargeAgain) {
   tmux::Pane pane;
   ASSERT_TRUE(StartToQuestion(pane)) << tmux::CaptureText(pane);
   tmux::Resize(pane, 50, 15);
-  ASSERT_TRUE(tmux::WaitForText(pane, std::string(kQuestion).substr(0, 50) + "\n")) << tmux::CaptureText(pane);
-  EXPECT_EQ(tmux::Capture(pane).size(), 15u);
-  EXPECT_EQ(tmux::Capture(pane)[0], std::string(34, ' ') + "KARVELO");
+  ASSERT_TRUE(tmux::WaitForText(pane, "has 50 columns and 15 rows")) << tmux::CaptureText(pane);
+  EXPECT_EQ(tmux::CaptureText(pane).find("Y/N"), std::string::npos) << tmux::CaptureText(pane);
+  EXPECT_NE(tmux::CaptureText(pane).find("Ctrl+C to quit"), std::string::npos) << tmux::CaptureText(pane);
+  tmux::SendText(pane, "n");
 
   tmux::Resize(pane, 80, 25);
   ASSERT_TRUE(tmux::WaitForText(pane, std::string(kQuestion) + "\n")) << tmux::CaptureText(pane);
   EXPECT_NE(tmux::CaptureText(pane).find("Mark the fields you wish to transfer to SPRINT with the Spacebar."),
             std::string::npos)
       << tmux::CaptureText(pane);
+  EXPECT_EQ(tmux::CaptureText(pane).find("columns and"), std::string::npos) << tmux::CaptureText(pane);
 
   tmux::Resize(pane, 100, 30);
   ASSERT_TRUE(tmux::WaitForText(pane, kQuestion));
@@ -51,8 +56,13 @@ TEST_F(EndToEndTerminal, ResizeClipsThenRepaintsAndLargerShowsTopLeft) {
   EXPECT_EQ(rows[0], std::string(34, ' ') + "KARVELO");
   EXPECT_EQ(rows[9], kQuestion);
   for (size_t r = 25; r < rows.size(); ++r) EXPECT_EQ(rows[r], "") << r;
-  tmux::SendText(pane, "n");
-  EXPECT_EQ(tmux::WaitForExit(pane), 0);
+  EXPECT_FALSE(tmux::WaitForExit(pane, 200).has_value());  // the "n" answered nothing
+
+  tmux::Resize(pane, 70, 20);
+  ASSERT_TRUE(tmux::WaitForText(pane, "has 70 columns and 20 rows")) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"C-c"});
+  EXPECT_EQ(tmux::WaitForExit(pane), 255) << tmux::CaptureText(pane);
+  EXPECT_NE(tmux::CaptureText(pane).find("^C"), std::string::npos) << tmux::CaptureText(pane);
 }
 
 TEST_F(EndToEndTerminal, CursorHiddenInTheListShownAfterThePrompt) {

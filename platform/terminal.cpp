@@ -20,6 +20,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -41,6 +42,7 @@ constexpr uint16_t kEscKey = 0x011B;
 SCREEN* g_screen = nullptr;
 bool g_active = false;   // full-screen mode is on
 bool g_utf8 = true;
+bool g_alternateScreen = true;  // the terminal keeps the shell's screen aside
 termios g_saved{};       // the terminal modes found at start
 KeyReader g_keys;
 int g_escDelayMs = kDefaultEscDelayMs;
@@ -279,10 +281,44 @@ void TermBell() {
   if (g_active) beep();
 }
 
+// A terminal capability, or "" when the terminal has none.
+std::string Capability(const char* name) {
+  const char* s = tigetstr(name);
+  return s == nullptr || s == reinterpret_cast<char*>(-1) ? std::string() : std::string(s);
+}
+
+// A capability's text without its padding ("$<5>"), which only tputs
+// understands; the terminals here need no delays.
+std::string WithoutPadding(std::string s) {
+  for (size_t at = s.find("$<"); at != std::string::npos; at = s.find("$<", at)) {
+    size_t end = s.find('>', at);
+    if (end == std::string::npos) break;
+    s.erase(at, end - at + 1);
+  }
+  return s;
+}
+
+// Without an alternate screen the final frame stays on the terminal: the
+// cursor goes below its rows `text` (as FinalScreenText gives them), and
+// what lies under them is cleared, as the rows printed after leaving an
+// alternate screen would look.
+std::string BelowTheFinalRows(const std::string& text) {
+  std::string cup = Capability("cup");
+  if (cup.empty()) return "\r\n";
+  int rows = int(std::count(text.begin(), text.end(), '\n'));
+  int last = std::max(LINES, 1) - 1;
+  return WithoutPadding(tiparm(cup.c_str(), std::min(rows, last), 0)) +
+         (rows > last ? "\r\n" : WithoutPadding(Capability("ed")));
+}
+
 void TermRestore() {
   if (!g_active) return;
   g_active = false;
+  // The final frame first: a terminal without an alternate screen keeps what
+  // was drawn last, so it must be what screen memory holds now.
+  term::PresentFrame(true);
   std::string text = term::FinalScreenText(g_utf8);
+  if (!g_alternateScreen) text = BelowTheFinalRows(text);
   curs_set(1);
   endwin();
   tcsetattr(kInFd, TCSANOW, &g_saved);
@@ -312,6 +348,7 @@ bool StartFullScreen(bool colorTerminal) {
   g_screen = newterm(nullptr, stdout, stdin);
   if (g_screen == nullptr) return false;
   set_term(g_screen);
+  g_alternateScreen = !Capability("smcup").empty();
   // The terminal's own size, whatever COLUMNS and LINES in the environment
   // say (ncurses would believe them).
   term::FollowResize(kOutFd);

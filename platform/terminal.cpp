@@ -88,8 +88,8 @@ int EscDelayFromEnvironment() {
   return int(ms);
 }
 
-// Raw keys: Ctrl+C, Ctrl+S, Ctrl+Q, Ctrl+\\, Ctrl+V reach the program as
-// bytes, CR stays CR, all eight bits arrive. The terminal's suspend key
+// Raw keys: Ctrl+C, Ctrl+S, Ctrl+Q, Ctrl+Backslash, Ctrl+V reach the program
+// as bytes, CR stays CR, all eight bits arrive. The terminal's suspend key
 // (Ctrl+Z) alone keeps its meaning: it sends SIGTSTP, as in any terminal
 // program; NOFLSH keeps the keys typed before it and the output under way
 // (a frame cut inside an escape sequence would garble the shell's screen).

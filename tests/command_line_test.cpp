@@ -39,6 +39,7 @@ TEST_F(CommandLine, UsageErrorsInBothWaysOfUseEndWith64AndTheShortUsage) {
       {{"--bogus", "people"}, "karvelo: unknown option --bogus"},
       {{"-"}, "karvelo: unknown option -"},
       {{"people", "other"}, "karvelo: more than one table given: other"},
+      {{""}, "karvelo: an empty table name"},
       {{"--help", "people"}, "karvelo: --help takes no other arguments"},
       {{"people", "-h"}, "karvelo: --help takes no other arguments"},
       {{"--version", "people"}, "karvelo: --version takes no other arguments"},
@@ -51,7 +52,7 @@ TEST_F(CommandLine, UsageErrorsInBothWaysOfUseEndWith64AndTheShortUsage) {
   };
   for (const auto& c : cases) {
     tmux::PlainRun r = RunIn(c.args);
-    std::string where = c.args[0] + " ...";
+    std::string where = "'" + c.args[0] + "' ...";
     EXPECT_EQ(r.status, 64) << where << "\n" << r.err;
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.problem) << where;
     EXPECT_NE(r.err.find("\nUsage: karvelo [TABLE]\n"), std::string::npos) << where << "\n" << r.err;

@@ -73,10 +73,12 @@ bench: deps build
 	@bash scripts/deps.sh pgdbf
 	python3 scripts/bench.py
 
-# make install [PREFIX=/usr/local] [DESTDIR=...]: karvelo and karvelo.1.
+# make install [PREFIX=/usr/local] [DESTDIR=...]: karvelo, stripped, and
+# karvelo.1. Only the program is built, not the tests.
 PREFIX ?= /usr/local
-install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+install: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target karvelo
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -2,10 +2,10 @@
 // program, driven by options instead of screens.
 #include "app/batch.h"
 
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/driver.h"
 #include "app/merge_writer.h"
 #include "entry/text_helpers.h"
@@ -19,10 +19,6 @@
 #include "table/workarea.h"
 
 namespace {
-
-constexpr char kBatchUsage[] =
-    "Usage: karvelo --fields=NAME[,NAME...] [--output=FILE] [--force] TABLE\n"
-    "       karvelo --list-fields TABLE\n";
 
 struct BatchOptions {
   std::string table;
@@ -38,12 +34,7 @@ uint32_t g_reads = 0;
 uint64_t g_lastProgressMs = 0;
 bool g_progressShown = false;
 
-int UsageError(const std::string& problem) {
-  plat::WriteStderr("karvelo: " + problem + "\n" + kBatchUsage);
-  return kExitUsage;
-}
-
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+int UsageError(const std::string& problem) { return ReportUsageError(problem); }
 
 std::vector<std::string> SplitFields(const std::string& list) {
   std::vector<std::string> out;
@@ -57,28 +48,19 @@ std::vector<std::string> SplitFields(const std::string& list) {
   return out;
 }
 
-// Empty when the arguments are sound; otherwise the problem.
+// Empty when the arguments are sound for batch use; otherwise the problem.
 std::string ParseOptions(BatchOptions* o) {
-  for (int i = 1; i <= plat::ArgCount(); ++i) {
-    std::string a = plat::Arg(i);
-    if (StartsWith(a, "--fields=")) {
-      o->fields = SplitFields(a.substr(9));
-      o->haveFields = true;
-    } else if (StartsWith(a, "--output=")) {
-      o->output = a.substr(9);
-      if (o->output.empty()) return "--output needs a file name";
-    } else if (a == "--force") {
-      o->force = true;
-    } else if (a == "--list-fields") {
-      o->listFields = true;
-    } else if (StartsWith(a, "--")) {
-      return "unknown option " + a;
-    } else if (o->table.empty()) {
-      o->table = a;
-    } else {
-      return "more than one table given: " + a;
-    }
+  CommandLine cl = ProgramCommandLine();
+  if (!cl.problem.empty()) return cl.problem;
+  o->table = cl.table;
+  o->haveFields = cl.Has("--fields");
+  if (o->haveFields) o->fields = SplitFields(cl.Value("--fields"));
+  if (cl.Has("--output")) {
+    o->output = cl.Value("--output");
+    if (o->output.empty()) return "--output needs a file name";
   }
+  o->force = cl.Has("--force");
+  o->listFields = cl.Has("--list-fields");
   if (o->table.empty()) return "no table given";
   if (o->listFields == o->haveFields) return "give either --fields or --list-fields";
   for (const std::string& f : o->fields)
@@ -193,15 +175,6 @@ int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
 }
 
 }  // namespace
-
-bool IsBatchCommand(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--fields=", 9) == 0 || std::strcmp(argv[i], "--list-fields") == 0 ||
-        std::strncmp(argv[i], "--output=", 9) == 0 || std::strcmp(argv[i], "--force") == 0)
-      return true;
-  }
-  return false;
-}
 
 int KarveloBatch() {
   BatchOptions o;

@@ -6,11 +6,9 @@
 // output is byte for byte what the interactive program writes for the same
 // fields tagged in the same order.
 
-// True when the arguments ask for the batch path (any of its options).
-bool IsBatchCommand(int argc, char** argv);
 // The batch program (arguments through plat::Arg); returns the exit code.
 int KarveloBatch();
 
-// Exit codes of the batch path beyond those of the interactive program.
-constexpr int kExitUsage = 64;
+// The exit code of the batch path beyond those of the interactive program
+// and kExitUsage of the command line.
 constexpr int kExitOutputExists = 73;

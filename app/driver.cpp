@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/command_line.h"
 #include "app/existing_file.h"
 #include "app/merge_writer.h"
 #include "dialogs/gauge.h"
@@ -51,6 +52,40 @@ void SetColorScheme() {
 
 bool HasWildcard(const Text& t) { return t.Pos('*') > 0 || t.Pos('?') > 0; }
 
+// The exit code of a table that is not there, as the open reports it.
+constexpr int kExitTableNotFound = 2;
+
+// The table's name as it was looked up: as given, with the ".DBF" that a
+// name without "." gets.
+std::string NameLookedUp(const std::string& named) {
+  return plat::FullPath(named).find('.') == std::string::npos ? named + ".DBF" : named;
+}
+
+// The steps of the exit routine up to the end of the process.
+void ClearForExit() {
+  if (IsColorDisplay()) SetColors(7, 0, 0, 7);
+  ShowCursor();
+  SetCurrentAttr(0x07);
+  plat::ClrScr();
+}
+
+// A table named on the command line that is not there: the cleared screen
+// of the exit routine, then its name once the screen is restored.
+[[noreturn]] void EndTableNotFound(const std::string& named) {
+  ClearForExit();
+  plat::SetClosingMessage("KARVELO: table " + NameLookedUp(named) + " not found\n");
+  plat::Halt(kExitTableNotFound);
+}
+
+// A table named (not a mask) must be there before anything is asked, so
+// nobody decides about DEFAULT.REC for a run that cannot convert.
+void CheckNamedTable() {
+  std::string named = ProgramCommandLine().table;
+  if (named.empty()) return;
+  Text path = ExpandedTablePath(named, true);
+  if (!HasWildcard(path) && !FileExists(path)) EndTableNotFound(named);
+}
+
 }  // namespace
 
 Text ExpandedTablePath(const std::string& name, bool defaultExtension) {
@@ -80,12 +115,13 @@ void StartUp() {
 
 void ChooseTable() {
   TableName = "";
-  if (plat::ArgCount() >= 1) {
-    TableName = ExpandedTablePath(plat::Arg(1), true);
+  std::string named = ProgramCommandLine().table;
+  if (!named.empty()) {
+    TableName = ExpandedTablePath(named, true);
     if (HasWildcard(TableName)) {
       TableName = PickFile(TableName);
     } else {
-      if (!FileExists(TableName)) ExitProgram();
+      if (!FileExists(TableName)) EndTableNotFound(named);
       return;
     }
   } else {
@@ -99,10 +135,7 @@ void ChooseTable() {
 }
 
 void ExitProgram() {
-  if (IsColorDisplay()) SetColors(7, 0, 0, 7);
-  ShowCursor();
-  SetCurrentAttr(0x07);
-  plat::ClrScr();
+  ClearForExit();
   plat::Halt(0);
 }
 
@@ -114,6 +147,7 @@ int KarveloProgram() {
 void RunProgram() {
   SetColorScheme();
   ShowTitleScreen();
+  CheckNamedTable();
   // What stands at DEFAULT.REC now is all the writer may replace, and only
   // when the user chooses to overwrite it.
   MergeFileFound = plat::LookAtName("DEFAULT.REC");

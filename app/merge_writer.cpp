@@ -200,6 +200,9 @@ void ShowJobProgress(bool on) {
     if (IsColorDisplay()) SetGaugeColors(15, 1, 14, 2);
     SetGauge(18, 14, 62, 18, 1, "");
     StartGauge();
+    // On the terminal at once: a first write that stalls (a slow or hung
+    // disk) must find the whole window there, not a step of its animation.
+    plat::PresentNow();
   } else {
     ActivityOff();
     if (IsColorDisplay()) PopColors();

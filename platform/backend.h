@@ -37,6 +37,7 @@ struct HeadlessRun {
   // What the run time's report wrote: each "Runtime error N at WHERE." line
   // with "\n" (the line is on screen as well).
   std::string stdoutText;
+  std::string closingMessage;  // ClosingMessage() at the end
 };
 
 // Resets every piece of platform state (screen memory cleared to blanks on
@@ -68,6 +69,9 @@ void AdvanceClock(uint64_t ms);
 // digits ("1F1F...").
 std::string ScreenRow(int row);
 std::string ScreenRowRaw(int row);        // the 80 character bytes
+// Row r as the screen was last presented (what a terminal would show now),
+// in the same form as ScreenRow; blank before the first frame.
+std::string ShownRow(int row);
 std::string AttrRow(int row);
 // Called at every DelayMs of the headless backend (after the virtual clock
 // moved on), so a test can take a picture of each step of an animation.

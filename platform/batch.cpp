@@ -115,7 +115,9 @@ int RunBatch(int argc, char** argv, ProgramMain program) {
   SetBackend(b);
   InstallSignals();
 
-  return RunToEnd(program) & 0xFF;
+  int code = RunToEnd(program);
+  WriteStderr(ClosingMessage());
+  return code & 0xFF;
 }
 
 }  // namespace plat

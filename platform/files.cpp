@@ -15,6 +15,7 @@
 
 #include "platform/backend_internal.h"
 #include "platform/files.h"
+#include "platform/pc.h"
 
 namespace plat {
 
@@ -40,14 +41,17 @@ constexpr size_t kStreamChunk = PIPE_BUF;
 
 // Waits a little for the stream to become readable or writable (`events`);
 // when it has not, looks at keys and signals, and whatever must end the run
-// ends it from here. The caller then tries again.
+// ends it from here. The caller then tries again. The screen is shown
+// first, so a stalled stream never leaves the terminal a frame behind.
 void AwaitStream(int fd, short events) {
+  PresentNow();
   pollfd p{fd, events, 0};
   if (poll(&p, 1, kStreamWaitMs) <= 0) PollInterrupts();
 }
 
 // Waits until the stream is ready (or hung up or failed: the write tells).
 void WaitForStream(int fd, short events) {
+  PresentNow();
   for (;;) {
     pollfd p{fd, events, 0};
     if (poll(&p, 1, kStreamWaitMs) > 0) return;

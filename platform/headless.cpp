@@ -6,8 +6,10 @@
 #include "platform/pc.h"
 #include "platform/process.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 
 namespace plat {
 namespace {
@@ -65,7 +67,10 @@ void HeadlessIdle() {
   if (g_script.empty() && g_idleMs > kIdleLimitMs) OutOfKeys();
 }
 
-void HeadlessPresent(bool) {}
+// Screen memory as last presented: what a terminal would show.
+uint8_t g_shown[kRows * kCols * 2];
+
+void HeadlessPresent(bool) { std::copy(ScreenMemory(), ScreenMemory() + sizeof g_shown, g_shown); }
 uint64_t HeadlessNowMs() { return g_clockMs; }
 
 void HeadlessSleepMs(unsigned ms) {
@@ -113,6 +118,7 @@ void HeadlessReset() {
   g_idleMs = 0;
   g_stdout.clear();
   g_delayObserver = nullptr;
+  std::fill(std::begin(g_shown), std::end(g_shown), uint8_t(0));
 }
 
 ScriptedKey Key(char c) { return ScriptedKey{uint16_t(uint8_t(c)), 0}; }
@@ -139,6 +145,7 @@ HeadlessRun RunHeadless(const std::vector<std::string>& args, ProgramMain progra
   g_stdout.clear();
   run.exitCode = RunToEnd(program);
   run.stdoutText = g_stdout;
+  run.closingMessage = ClosingMessage();
   return run;
 }
 
@@ -149,6 +156,15 @@ std::string ScreenRow(int row) {
   std::string out;
   for (char c : raw) out += Cp437ToUtf8(uint8_t(c));
   // A trailing 00h or FFh shows as a blank too: trim those as well.
+  size_t last = out.find_last_not_of(' ');
+  out.resize(last == std::string::npos ? 0 : last + 1);
+  return out;
+}
+
+std::string ShownRow(int row) {
+  std::string out;
+  if (row < 1 || row > kRows) return out;
+  for (int c = 1; c <= kCols; ++c) out += Cp437ToUtf8(g_shown[CellOffset(c, row)]);
   size_t last = out.find_last_not_of(' ');
   out.resize(last == std::string::npos ? 0 : last + 1);
   return out;

@@ -21,6 +21,7 @@ std::map<std::string, std::string> g_envOverrides;
 std::vector<ExitStep> g_exitSteps;
 volatile sig_atomic_t g_signal = 0;
 bool g_ending = false;  // the shut-down is running: nothing starts another
+std::string g_closingMessage;
 
 [[noreturn]] void ShutDownForSignal(int sig) {
   g_signal = 0;
@@ -118,6 +119,9 @@ void RunError(int code, const char* where, const std::string& detail) {
   Halt(code);
 }
 
+void SetClosingMessage(const std::string& text) { g_closingMessage = text; }
+const std::string& ClosingMessage() { return g_closingMessage; }
+
 void NoteSignal(int sig) { g_signal = sig; }
 
 void NoteInputGone() { g_signal = SIGHUP; }
@@ -134,6 +138,7 @@ void ResetProcess() {
   g_exitSteps.clear();
   g_signal = 0;
   g_ending = false;
+  g_closingMessage.clear();
 }
 
 }  // namespace plat

@@ -29,6 +29,11 @@ void AddExitStep(ExitStep step);
 // Permission denied"), on the screen and standard output alike.
 [[noreturn]] void RunError(int code, const char* where, const std::string& detail);
 
+// A line for the user once the screen is restored (standard error), for an
+// end that has something to say beyond the final screen. Set before Halt.
+void SetClosingMessage(const std::string& text);
+const std::string& ClosingMessage();
+
 // Thrown by Halt in the headless backend; caught by the harness and by main.
 struct ProgramExit { int code; };
 

@@ -20,6 +20,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -36,10 +37,12 @@ constexpr int kInFd = 0;
 constexpr int kOutFd = 1;
 constexpr int kDefaultEscDelayMs = 25;
 constexpr int kDeadReadsForGone = 3;
+constexpr uint16_t kEscKey = 0x011B;
 
 SCREEN* g_screen = nullptr;
 bool g_active = false;   // full-screen mode is on
 bool g_utf8 = true;
+bool g_alternateScreen = true;  // the terminal keeps the shell's screen aside
 termios g_saved{};       // the terminal modes found at start
 KeyReader g_keys;
 int g_escDelayMs = kDefaultEscDelayMs;
@@ -85,13 +88,19 @@ int EscDelayFromEnvironment() {
   return int(ms);
 }
 
-// Raw keys: Ctrl+C, Ctrl+S, Ctrl+Q, Ctrl+Z, Ctrl+V reach the program as
-// bytes, CR stays CR, all eight bits arrive.
+// Raw keys: Ctrl+C, Ctrl+S, Ctrl+Q, Ctrl+Backslash, Ctrl+V reach the program
+// as bytes, CR stays CR, all eight bits arrive. The terminal's suspend key
+// (Ctrl+Z) alone keeps its meaning: it sends SIGTSTP, as in any terminal
+// program; NOFLSH keeps the keys typed before it and the output under way
+// (a frame cut inside an escape sequence would garble the shell's screen).
 void SetRawModes() {
   termios t{};
   if (tcgetattr(kInFd, &t) != 0) return;
   t.c_iflag &= ~tcflag_t(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
-  t.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
+  t.c_lflag &= ~tcflag_t(ICANON | ECHO | IEXTEN);
+  t.c_lflag |= ISIG | NOFLSH;
+  t.c_cc[VINTR] = _POSIX_VDISABLE;
+  t.c_cc[VQUIT] = _POSIX_VDISABLE;
   t.c_cflag = (t.c_cflag & ~tcflag_t(CSIZE | PARENB)) | CS8;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
@@ -147,7 +156,7 @@ void ReadAvailable(std::vector<uint16_t>& keys) {
 void WaitForInput(int timeoutMs, bool watchInput) {
   sigset_t old;
   term::BlockWakeSignals(&old);
-  if (term::SignalSeen() == 0 && !term::ResizePending() && !term::ContinuedPending()) {
+  if (term::SignalSeen() == 0 && !term::ResizePending() && !term::ContinuedPending() && !term::SuspendPending()) {
     pollfd p{kInFd, POLLIN, 0};
     timespec ts{timeoutMs / 1000, long(timeoutMs % 1000) * 1000000L};
     ppoll(watchInput ? &p : nullptr, watchInput ? 1 : 0, timeoutMs < 0 ? nullptr : &ts, &old);
@@ -161,17 +170,71 @@ int EscWaitLeft() {
   return since >= uint64_t(g_escDelayMs) ? 0 : g_escDelayMs - int(since);
 }
 
-void Repaint() {
-  term::FollowResize(kOutFd);
-  term::PresentFrame(true);
+bool TooSmall() { return COLS < kCols || LINES < kRows; }
+
+// Ctrl+Z or SIGTSTP: the terminal as it was found (its modes, the shell's
+// screen), the stop, and on continuing our modes again; the caller redraws.
+void Suspend() {
+  endwin();
+  tcsetattr(kInFd, TCSANOW, &g_saved);
+  term::StopHere();
+  reset_prog_mode();
 }
 
-// After a stop from outside (SIGSTOP, then SIGCONT) the shell may have put
-// the terminal back into its own modes: take ours again and draw it all.
-void ResumeAfterStop() {
-  if (!term::TakeContinued()) return;
-  reset_prog_mode();
-  Repaint();
+enum class SizeWaitEnd { Large, Esc, CtrlC, Signal, InputGone };
+
+// While the terminal is below 80x25: the notice, until it is large enough
+// (or Esc when `escQuits`, Ctrl+C, a signal, the terminal gone). Other keys
+// typed meanwhile answer nothing and are dropped.
+SizeWaitEnd WaitWhileTooSmall(bool escQuits) {
+  while (TooSmall()) {
+    term::ShowSizeNotice(COLS, LINES, escQuits ? "Esc" : "Ctrl+C");
+    WaitForInput(EscWaitLeft(), true);
+    if (term::SignalSeen() != 0) return SizeWaitEnd::Signal;
+    bool redraw = term::TakeResize();
+    if (term::TakeSuspend()) {
+      Suspend();
+      redraw = true;
+    }
+    if (term::TakeContinued()) {
+      reset_prog_mode();
+      redraw = true;
+    }
+    if (redraw) term::FollowResize(kOutFd);
+    std::vector<uint16_t> keys;
+    ReadAvailable(keys);
+    if (g_inputGone) return SizeWaitEnd::InputGone;
+    for (uint16_t k : keys) {
+      if (k == kCtrlBreak) return SizeWaitEnd::CtrlC;
+      if (k == kEscKey && escQuits) return SizeWaitEnd::Esc;
+    }
+  }
+  return SizeWaitEnd::Large;
+}
+
+// What happened to the terminal since the last look: a stop asked for, a
+// continue after a stop from outside (SIGSTOP; the shell may have put its
+// own modes back), a new size. Below 80x25 the program waits under the
+// notice; then everything is drawn again.
+void FollowTerminal() {
+  bool changed = false;
+  if (term::TakeSuspend()) {
+    Suspend();
+    changed = true;
+  }
+  if (term::TakeContinued()) {
+    reset_prog_mode();
+    changed = true;
+  }
+  if (term::TakeResize()) changed = true;
+  if (!changed) return;
+  term::FollowResize(kOutFd);
+  if (TooSmall()) {
+    // A signal or a closed terminal is acted on by the program's next poll.
+    if (WaitWhileTooSmall(false) == SizeWaitEnd::CtrlC) NoteBreak();
+    term::FollowResize(kOutFd);
+  }
+  term::PresentFrame(true);
 }
 
 // ---- Backend hooks -------------------------------------------------------------
@@ -179,19 +242,18 @@ void ResumeAfterStop() {
 void TermPollInput(bool block) {
   if (!g_active) return;
   for (;;) {
-    ResumeAfterStop();
-    if (term::TakeResize()) Repaint();
+    FollowTerminal();
     std::vector<uint16_t> keys;
     ReadAvailable(keys);
     PushKeys(keys);
-    if (!block || !keys.empty() || g_inputGone || term::SignalSeen() != 0) return;
+    if (!block || !keys.empty() || g_inputGone || term::SignalSeen() != 0 || BreakPending()) return;
     WaitForInput(EscWaitLeft(), true);
   }
 }
 
 void TermPresent(bool force) {
   if (!g_active) return;
-  ResumeAfterStop();
+  FollowTerminal();
   term::PresentFrame(force);
 }
 
@@ -205,7 +267,7 @@ void TermSleepMs(unsigned ms) {
     uint64_t now = term::MonotonicMs();
     if (now >= end || term::SignalSeen() != 0) return;
     if (g_active) {
-      if (term::TakeResize()) Repaint();
+      FollowTerminal();
       std::vector<uint16_t> keys;
       ReadAvailable(keys);
       PushKeys(keys);
@@ -219,10 +281,44 @@ void TermBell() {
   if (g_active) beep();
 }
 
+// A terminal capability, or "" when the terminal has none.
+std::string Capability(const char* name) {
+  const char* s = tigetstr(name);
+  return s == nullptr || s == reinterpret_cast<char*>(-1) ? std::string() : std::string(s);
+}
+
+// A capability's text without its padding ("$<5>"), which only tputs
+// understands; the terminals here need no delays.
+std::string WithoutPadding(std::string s) {
+  for (size_t at = s.find("$<"); at != std::string::npos; at = s.find("$<", at)) {
+    size_t end = s.find('>', at);
+    if (end == std::string::npos) break;
+    s.erase(at, end - at + 1);
+  }
+  return s;
+}
+
+// Without an alternate screen the final frame stays on the terminal: the
+// cursor goes below its rows `text` (as FinalScreenText gives them), and
+// what lies under them is cleared, as the rows printed after leaving an
+// alternate screen would look.
+std::string BelowTheFinalRows(const std::string& text) {
+  std::string cup = Capability("cup");
+  if (cup.empty()) return "\r\n";
+  int rows = int(std::count(text.begin(), text.end(), '\n'));
+  int last = std::max(LINES, 1) - 1;
+  return WithoutPadding(tiparm(cup.c_str(), std::min(rows, last), 0)) +
+         (rows > last ? "\r\n" : WithoutPadding(Capability("ed")));
+}
+
 void TermRestore() {
   if (!g_active) return;
   g_active = false;
+  // The final frame first: a terminal without an alternate screen keeps what
+  // was drawn last, so it must be what screen memory holds now.
+  term::PresentFrame(true);
   std::string text = term::FinalScreenText(g_utf8);
+  if (!g_alternateScreen) text = BelowTheFinalRows(text);
   curs_set(1);
   endwin();
   tcsetattr(kInFd, TCSANOW, &g_saved);
@@ -252,6 +348,10 @@ bool StartFullScreen(bool colorTerminal) {
   g_screen = newterm(nullptr, stdout, stdin);
   if (g_screen == nullptr) return false;
   set_term(g_screen);
+  g_alternateScreen = !Capability("smcup").empty();
+  // The terminal's own size, whatever COLUMNS and LINES in the environment
+  // say (ncurses would believe them).
+  term::FollowResize(kOutFd);
   set_escdelay(g_escDelayMs);
   g_active = true;
   raw();
@@ -267,30 +367,6 @@ bool StartFullScreen(bool colorTerminal) {
   bool mono = !colorTerminal || !has_colors() || (noColor != nullptr && *noColor != '\0');
   if (mono) UseMonochromeAdapter();
   term::PresenterStart(kOutFd, g_utf8, mono);
-  return true;
-}
-
-// A terminal below 80x25: a notice until it is large enough. Returns false
-// when the user pressed Esc there (or the terminal went away).
-bool WaitForScreenSize() {
-  while (COLS < kCols || LINES < kRows) {
-    term::ShowSizeNotice(COLS, LINES);
-    WaitForInput(EscWaitLeft(), true);
-    int sig = term::SignalSeen();
-    if (sig != 0) {
-      TermRestore();
-      term::RaiseDefault(sig);
-    }
-    if (term::TakeResize()) term::FollowResize(kOutFd);
-    std::vector<uint16_t> keys;
-    ReadAvailable(keys);
-    if (g_inputGone) {
-      TermRestore();
-      term::RaiseDefault(SIGHUP);
-    }
-    for (uint16_t k : keys)
-      if (k == 0x011B || k == kCtrlBreak) return false;
-  }
   return true;
 }
 
@@ -312,9 +388,24 @@ int RunInTerminal(int argc, char** argv, ProgramMain program) {
   term::InstallSignalHandlers(kInFd, kOutFd, g_saved);
   atexit(RestoreAtExit);
   if (!StartFullScreen(colorTerminal)) return Refuse("the terminal cannot be set up for full-screen use");
-  if (!WaitForScreenSize()) {
-    TermRestore();
-    return 1;
+  // A terminal below 80x25 before the program runs: Esc gives up (1),
+  // Ctrl+C ends as it does everywhere (255 and "^C").
+  switch (WaitWhileTooSmall(true)) {
+    case SizeWaitEnd::Large:
+      break;
+    case SizeWaitEnd::Esc:
+      TermRestore();
+      return 1;
+    case SizeWaitEnd::CtrlC:
+      TermRestore();
+      fputs("^C\n", stdout);
+      return 255;
+    case SizeWaitEnd::Signal:
+      TermRestore();
+      term::RaiseDefault(term::SignalSeen());
+    case SizeWaitEnd::InputGone:
+      TermRestore();
+      term::RaiseDefault(SIGHUP);
   }
 
   std::vector<std::string> args;
@@ -339,6 +430,11 @@ int RunInTerminal(int argc, char** argv, ProgramMain program) {
     throw;
   }
   TermRestore();
+  const std::string& closing = ClosingMessage();
+  if (!closing.empty()) {
+    fwrite(closing.data(), 1, closing.size(), stderr);
+    fflush(stderr);
+  }
   // A signal from outside (or the terminal closing, taken as a hang-up) has
   // had its shut-down; now the parent must see the signal itself.
   int sig = term::SignalSeen();

@@ -19,8 +19,9 @@ void PresentFrame(bool force);
 // Asks the terminal for its size and makes ncurses follow it; the next frame
 // redraws every cell.
 void FollowResize(int ttyFd);
-// The notice for a terminal below 80x25, drawn in what space there is.
-void ShowSizeNotice(int cols, int rows);
+// The notice for a terminal below 80x25, drawn in what space there is,
+// ending with how to quit instead ("Esc", "Ctrl+C").
+void ShowSizeNotice(int cols, int rows, const char* quitKey);
 // Screen memory rows 1 to the cursor row as text for the terminal after
 // full-screen mode has ended (UTF-8 glyphs, or ASCII stand-ins), trailing
 // blanks trimmed, each row ending in a line end except an empty cursor row.
@@ -30,8 +31,9 @@ uint64_t MonotonicMs();
 // ---- Signals (terminal_signals.cpp) --------------------------------------------
 // Installs the handlers: the end signals of signal_sets.h (SIGTERM, SIGHUP,
 // SIGINT, SIGQUIT, SIGUSR1, ...) are noted for the core; SIGXFSZ is ignored;
-// SIGWINCH sets a flag; crash signals reset the terminal (a fixed string on
-// `outFd`, the saved modes on `inFd`) and end the process by the signal.
+// SIGWINCH, SIGCONT and SIGTSTP (unless ignored at start) set flags; crash
+// signals reset the terminal (a fixed string on `outFd`, the saved modes on
+// `inFd`) and end the process by the signal.
 void InstallSignalHandlers(int inFd, int outFd, const termios& saved);
 // Crash signals no longer touch the terminal (it has been restored).
 void ForgetTerminal();
@@ -39,6 +41,12 @@ bool TakeResize();         // a SIGWINCH arrived since the last call (clears it)
 bool ResizePending();      // the same, without clearing
 bool TakeContinued();      // a SIGCONT arrived (after a stop) since the last call
 bool ContinuedPending();   // the same, without clearing
+bool TakeSuspend();        // a SIGTSTP (Ctrl+Z) arrived since the last call
+bool SuspendPending();     // the same, without clearing
+// Stops the process by SIGTSTP's default action and returns once it is
+// continued (at once when nothing can continue it); the caller has given
+// the terminal back first.
+void StopHere();
 int SignalSeen();          // the end signal noted (0: none)
 // The signal set that the key wait unblocks atomically (ppoll), so a signal
 // arriving just before the wait is never missed.

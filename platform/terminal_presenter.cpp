@@ -233,11 +233,11 @@ void FollowResize(int ttyFd) {
   g_cursorVisibility = -1;
 }
 
-void ShowSizeNotice(int cols, int rows) {
+void ShowSizeNotice(int cols, int rows, const char* quitKey) {
   char lines[3][96];
   snprintf(lines[0], sizeof lines[0], "KARVELO needs a terminal of at least 80 columns and 25 rows.");
   snprintf(lines[1], sizeof lines[1], "This terminal has %d columns and %d rows.", cols, rows);
-  snprintf(lines[2], sizeof lines[2], "Please enlarge it, or press Esc to quit.");
+  snprintf(lines[2], sizeof lines[2], "Please enlarge it, or press %s to quit.", quitKey);
   erase();
   int y = 0;
   int width = std::max(1, COLS);

@@ -17,6 +17,8 @@ namespace {
 
 volatile sig_atomic_t g_resize = 0;
 volatile sig_atomic_t g_continued = 0;
+volatile sig_atomic_t g_suspend = 0;
+bool g_suspendHandled = false;  // SIGTSTP is ours (not ignored at start)
 volatile sig_atomic_t g_signal = 0;
 volatile sig_atomic_t g_inFd = -1;
 volatile sig_atomic_t g_outFd = -1;
@@ -34,6 +36,8 @@ void OnStop(int sig) {
 void OnResize(int) { g_resize = 1; }
 
 void OnContinue(int) { g_continued = 1; }
+
+void OnSuspend(int) { g_suspend = 1; }
 
 void OnCrash(int sig) {
   const char* pending = PendingOutputForCrash();
@@ -68,6 +72,12 @@ void InstallSignalHandlers(int inFd, int outFd, const termios& saved) {
   sigs::IgnoreFileSizeLimitSignal();
   Install(SIGWINCH, OnResize, 0);
   Install(SIGCONT, OnContinue, SA_RESTART);
+  // Ctrl+Z (the terminal's suspend key) and SIGTSTP from outside: noted, so
+  // the terminal is given back before the stop. Left ignored when whoever
+  // started the program ignores it (no job control there).
+  struct sigaction old {};
+  g_suspendHandled = !(sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler == SIG_IGN);
+  if (g_suspendHandled) Install(SIGTSTP, OnSuspend, 0);
   for (int sig : sigs::kCrashSignals) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
 }
 
@@ -92,12 +102,35 @@ bool TakeContinued() {
   return true;
 }
 
+bool TakeSuspend() {
+  if (!g_suspend) return false;
+  g_suspend = 0;
+  return true;
+}
+
+bool SuspendPending() { return g_suspend != 0; }
+
+void StopHere() {
+  if (!g_suspendHandled) return;
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  // Stops the process here; an orphaned process group (no shell to bring
+  // it back) is not stopped, and the run simply goes on.
+  raise(SIGTSTP);
+  Install(SIGTSTP, OnSuspend, 0);
+  g_continued = 0;
+}
+
 int SignalSeen() { return g_signal; }
 
 void BlockWakeSignals(sigset_t* old) {
   sigset_t set = sigs::EndSignals();
   sigaddset(&set, SIGWINCH);
   sigaddset(&set, SIGCONT);
+  sigaddset(&set, SIGTSTP);
   sigprocmask(SIG_BLOCK, &set, old);
 }
 

@@ -40,7 +40,8 @@ TEST_F(AppDriver, DottedDirectorySuppressesTheDefaultExtension) {
   ASSERT_EQ(plat::MkDir(Path("data.old")), 0);
   Table("data.old/customer.dbf", Small());
   auto run = Run({"data.old/customer"}, {Key('x')});
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.closingMessage, "KARVELO: table data.old/customer not found\n");
   EXPECT_EQ(plat::KeysLeft(), 1u);  // CUSTOMER without .DBF is not there
 
   plat::HeadlessReset();
@@ -50,14 +51,29 @@ TEST_F(AppDriver, DottedDirectorySuppressesTheDefaultExtension) {
   EXPECT_EQ(TableName.str(), plat::FullPath(dir + "/DATA.OLD/CUSTOMER.DBF"));
 }
 
-TEST_F(AppDriver, MissingTableEndsSilently) {
-  auto run = Run({"NOSUCH"}, {Key('x')});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(plat::KeysLeft(), 1u);  // nothing waited for a key
-  for (int r = 1; r <= 25; ++r) EXPECT_EQ(plat::ScreenRow(r), "") << r;
-  EXPECT_EQ(plat::AttrRow(1), Repeat("07", 80));
-  EXPECT_EQ(plat::AttrRow(25), Repeat("07", 80));
-  EXPECT_FALSE(Exists("DEFAULT.REC"));
+// A table named that is not there ends the run before the question about
+// an existing DEFAULT.REC: the cleared screen, its name afterwards, code 2.
+TEST_F(AppDriver, MissingTableEndsWithItsNameBeforeAnyQuestion) {
+  const struct {
+    std::string arg, shown;
+    bool oldMergeFile;
+  } cases[] = {
+      {"NOSUCH", "NOSUCH.DBF", false},
+      {"nosuch", "nosuch.DBF", true},
+      {"nosuch.dat", "nosuch.dat", true},
+  };
+  for (const auto& c : cases) {
+    plat::HeadlessReset();
+    if (c.oldMergeFile) WriteFile("DEFAULT.REC", "old");
+    auto run = Run({c.arg}, {Key('o')});
+    EXPECT_EQ(run.exitCode, 2) << c.arg;
+    EXPECT_EQ(run.closingMessage, "KARVELO: table " + c.shown + " not found\n");
+    EXPECT_EQ(plat::KeysLeft(), 1u) << c.arg;  // nothing waited for a key
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(plat::ScreenRow(r), "") << c.arg << " row " << r;
+    EXPECT_EQ(plat::AttrRow(1), Repeat("07", 80));
+    EXPECT_EQ(plat::AttrRow(25), Repeat("07", 80));
+    EXPECT_EQ(ReadFile("DEFAULT.REC"), c.oldMergeFile ? "old" : "") << c.arg;
+  }
 }
 
 TEST_F(AppDriver, WildcardArgumentGetsTheExtensionAndAPickList) {

@@ -26,6 +26,25 @@ std::string GaugeRow(const std::string& left, const std::string& fill, const std
   return BoxRow("║  " + left + fill + right + "  ║");
 }
 
+// Rows 10 to 21: the box with its empty gauge.
+std::vector<std::string> Window() {
+  const std::string blank = BoxRow("║" + std::string(49, ' ') + "║");
+  return {
+      BoxRow("╔" + Repeat("═", 18) + " JOB PROGRESS " + Repeat("═", 17) + "╗"),
+      blank,
+      blank,
+      blank,
+      GaugeRow("┌", Repeat("─", 43), "┐"),
+      GaugeRow("│", std::string(43, ' '), "│"),
+      GaugeRow("│", std::string(43, ' '), "│"),
+      GaugeRow("│", std::string(43, ' '), "│"),
+      GaugeRow("└", Repeat("─", 43), "┘"),
+      blank,
+      blank,
+      BoxRow("╚" + Repeat("═", 49) + "╝"),
+  };
+}
+
 class AppJobProgress : public AppRun {
  protected:
   void SetUp() override {
@@ -48,21 +67,7 @@ TEST_F(AppJobProgress, WindowGaugeAndIndicatorThenTheScreenComesBack) {
   plat::GotoXY(1, 9);
 
   ShowJobProgress(true);
-  const std::string blank = BoxRow("║" + std::string(49, ' ') + "║");
-  std::vector<std::string> window = {
-      BoxRow("╔" + Repeat("═", 18) + " JOB PROGRESS " + Repeat("═", 17) + "╗"),
-      blank,
-      blank,
-      blank,
-      GaugeRow("┌", Repeat("─", 43), "┐"),
-      GaugeRow("│", std::string(43, ' '), "│"),
-      GaugeRow("│", std::string(43, ' '), "│"),
-      GaugeRow("│", std::string(43, ' '), "│"),
-      GaugeRow("└", Repeat("─", 43), "┘"),
-      blank,
-      blank,
-      BoxRow("╚" + Repeat("═", 49) + "╝"),
-  };
+  const std::vector<std::string> window = Window();
   for (int r = 1; r <= 9; ++r) EXPECT_EQ(plat::ScreenRow(r), before[r - 1]) << r;
   for (int r = 10; r <= 21; ++r) EXPECT_EQ(plat::ScreenRow(r), window[r - 10]) << r;
   // Black on red inside the box, the gauge white on blue, the shadow beside.
@@ -89,6 +94,19 @@ TEST_F(AppJobProgress, WindowGaugeAndIndicatorThenTheScreenComesBack) {
   EXPECT_EQ(plat::CursorCol(), 1);
   EXPECT_EQ(plat::CursorRow(), 9);
   EXPECT_EQ(ReadFile("OUT.REC"), "R1F1\r\n\r\nR2F1\r\n\r\nR3F1\r\n\r\n");
+}
+
+// A write that stalls at the first record (a slow or hung disk) must find
+// the whole window on the terminal, not a step of its opening animation.
+TEST_F(AppJobProgress, TheWholeWindowIsShownBeforeTheFirstRecord) {
+  Table("T.DBF", dbf::Generated(1, 3));
+  USE("T.DBF", nullptr, 0);
+  plat::PresentNow();
+  ShowJobProgress(true);
+  const std::vector<std::string> window = Window();
+  for (int r = 10; r <= 21; ++r) EXPECT_EQ(plat::ShownRow(r), window[r - 10]) << r;
+  EXPECT_EQ(plat::ShownRow(9), plat::ScreenRow(9));
+  ShowJobProgress(false);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,6 +149,23 @@ TEST_F(Batch, ExistingOutputIsNeverReplacedWithoutForce) {
   EXPECT_EQ(b.exitCode, 0) << b.err;
   EXPECT_EQ(ReadFile("DEFAULT.REC").rfind("@TEMPLATE{", 0), 0u);
   EXPECT_EQ(Files(), (std::vector<std::string>{"DEFAULT.REC", "people.dbf"}));
+}
+
+// --force replaces the old output's contents, not its permission bits
+// (modes no umask gives a new file).
+TEST_F(Batch, ForceKeepsTheOldOutputsPermissionBits) {
+  Table("people.dbf", People());
+  for (mode_t mode : {mode_t(0604), mode_t(0751)}) {
+    WriteFile("out.rec", "old data");
+    ASSERT_EQ(chmod(Path("out.rec").c_str(), mode), 0);
+    BinaryRun b = RunBinary("--fields=NAME --output=out.rec --force people");
+    EXPECT_EQ(b.exitCode, 0) << b.err;
+    EXPECT_EQ(ReadFile("out.rec").rfind("@TEMPLATE{\r\n<NAME>}\r\n", 0), 0u);
+    struct stat st {};
+    ASSERT_EQ(stat(Path("out.rec").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << (st.st_mode & 07777);
+  }
+  EXPECT_EQ(Files(), (std::vector<std::string>{"out.rec", "people.dbf"}));
 }
 
 TEST_F(Batch, AFailedWriteWithForceLeavesTheOldFileAndNoTemporaryFile) {

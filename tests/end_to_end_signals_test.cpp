@@ -73,13 +73,11 @@ TEST_F(EndToEndSignals, CtrlCInAKeyWaitEndsWith255AndLeavesCaretC) {
 }
 
 TEST_F(EndToEndSignals, FlowControlKeysReachTheProgram) {
-  // Ctrl+S, Ctrl+Q and Ctrl+Z are keys here, not flow control or job
-  // control: output must not stop and the program must not be suspended, so
-  // the list still answers the next key.
+  // Ctrl+S and Ctrl+Q are keys here, not flow control: output must not stop,
+  // so the list still answers the next key.
   tmux::Pane pane;
   ASSERT_TRUE(StartToFieldList(pane)) << tmux::CaptureText(pane);
   tmux::SendKeys(pane, {"C-q"});
-  tmux::SendKeys(pane, {"C-z"});
   tmux::SendKeys(pane, {"C-s"});  // last: nothing after it would resume output
   tmux::SendKeys(pane, {"Escape"});
   EXPECT_EQ(tmux::WaitForExit(pane), 0) << tmux::CaptureText(pane);
@@ -105,6 +103,55 @@ TEST_F(EndToEndSignals, StopAndContinueTakesTheTerminalBack) {
   tmux::SendKeys(pane, {"Escape"});
   EXPECT_EQ(tmux::WaitForExit(pane), 0) << tmux::CaptureText(pane);
   EXPECT_TRUE(tmux::SttySame(dir_));
+}
+
+// Ctrl+Z under a shell with job control: the terminal as the shell had it
+// (modes, its own screen) while the program is stopped, then fg brings the
+// program back repainted.
+TEST_F(EndToEndSignals, CtrlZSuspendsAndFgBringsItBack) {
+  std::ofstream(dir_ + "/job.sh") << "set -m\n"
+                                     "stty -g > stty.before\n"
+                                     "echo shell screen\n"
+                                  << tmux::Quote(KARVELO_BINARY)
+                                  << " customer 2> stderr.txt\n"
+                                     "s=$?\n"
+                                     "stty -g > stty.stopped\n"
+                                     "echo \"stopped=$s\" > stopped\n"
+                                     "read line\n"
+                                     "echo \"$line\" > line.txt\n"
+                                     "fg\n"
+                                     "s=$?\n"
+                                     "stty -g > stty.after\n"
+                                     "echo \"exit=$s\" > exitcode\n";
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::Start(pane, dir_, "bash job.sh"));
+  ASSERT_TRUE(tmux::WaitForText(pane, "F3         Date")) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"Down"});
+  tmux::SendKeys(pane, {"C-z"});
+  for (int waited = 0; File("stopped").empty() && waited < 20000; waited += 50) usleep(50000);
+  ASSERT_EQ(File("stopped"), "stopped=148\n") << tmux::CaptureText(pane);  // 128 + SIGTSTP
+  EXPECT_EQ(File("stty.stopped"), File("stty.before"));
+  std::string shell = tmux::CaptureText(pane);
+  EXPECT_NE(shell.find("shell screen"), std::string::npos) << shell;
+  EXPECT_EQ(shell.find("Fields to choose from"), std::string::npos) << shell;
+  tmux::SendText(pane, "typed in the shell");  // echoed: the shell's modes
+  ASSERT_TRUE(tmux::WaitForText(pane, "typed in the shell")) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"Enter"});
+
+  ASSERT_TRUE(tmux::WaitForText(pane, "Fields to choose from")) << tmux::CaptureText(pane);
+  EXPECT_EQ(File("line.txt"), "typed in the shell\n");
+  std::vector<std::string> rows = tmux::Capture(pane);
+  ASSERT_GE(rows.size(), 25u);
+  EXPECT_EQ(rows[0], std::string(34, ' ') + "KARVELO");
+  EXPECT_EQ(tmux::CaptureText(pane).find("shell screen"), std::string::npos) << tmux::CaptureText(pane);
+  // The bar is still on the second field, and the list answers keys.
+  tmux::SendKeys(pane, {"Space"});
+  tmux::SendKeys(pane, {"Enter"});
+  ASSERT_TRUE(tmux::WaitForText(pane, "Y/N ?")) << tmux::CaptureText(pane);
+  tmux::SendText(pane, "n");
+  EXPECT_EQ(tmux::WaitForExit(pane), 0) << tmux::CaptureText(pane);
+  EXPECT_EQ(File("stty.after"), File("stty.before"));
+  EXPECT_EQ(File("DEFAULT.REC").rfind("@TEMPLATE{\r\n<F2>}\r\n", 0), 0u) << File("DEFAULT.REC");
 }
 
 TEST_F(EndToEndSignals, ClosedTerminalEndsTheProgram) {

@@ -81,13 +81,17 @@ TEST_F(EndToEndStart, ColourDisplayOrMonochromeWithNoColor) {
   }
 }
 
-TEST_F(EndToEndStart, MissingTableEndsSilentlyWithZero) {
+TEST_F(EndToEndStart, MissingTableEndsWithItsNameAndTwo) {
+  std::ofstream(dir_ + "/DEFAULT.REC") << "old\r\n";
   tmux::Pane pane;
   ASSERT_TRUE(tmux::Start(pane, dir_, std::string(kSttyWrap) + tmux::Quote(KARVELO_BINARY) +
-                                          " missing; s=$?; stty -g > stty.after; echo \"exit=$s\" > exitcode"));
-  EXPECT_EQ(tmux::WaitForExit(pane), 0);
+                                          " NOSUCH; s=$?; stty -g > stty.after; echo \"exit=$s\" > exitcode"));
+  EXPECT_EQ(tmux::WaitForExit(pane), 2) << tmux::CaptureText(pane);
   EXPECT_TRUE(tmux::SttySame(dir_));
-  EXPECT_EQ(tmux::CaptureText(pane).find("KARVELO"), std::string::npos) << tmux::CaptureText(pane);
+  std::vector<std::string> rows = tmux::Capture(pane);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], "KARVELO: table NOSUCH.DBF not found") << tmux::CaptureText(pane);
+  EXPECT_EQ(tmux::CaptureText(pane).find("DEFAULT.REC exists"), std::string::npos) << tmux::CaptureText(pane);
 }
 
 TEST_F(EndToEndStart, NotATableLeavesTheHaltBoxInTheTerminal) {
@@ -121,12 +125,48 @@ TEST_F(EndToEndStart, SmallTerminalWaitsForTheSizeItNeeds) {
   EXPECT_EQ(tmux::WaitForExit(pane), 0);
 }
 
-TEST_F(EndToEndStart, EscAtTheSizeNoticeEndsWithOne) {
-  tmux::Pane pane;
-  ASSERT_TRUE(tmux::StartProgram(pane, dir_, "", "", "xterm-256color", 70, 20));
-  ASSERT_TRUE(tmux::WaitForText(pane, "has 70 columns and 20 rows")) << tmux::CaptureText(pane);
-  tmux::SendKeys(pane, {"Escape"});
-  EXPECT_EQ(tmux::WaitForExit(pane), 1);
+// Esc at the notice gives up before the program has started; Ctrl+C ends
+// it as everywhere else.
+TEST_F(EndToEndStart, EscOrCtrlCAtTheSizeNotice) {
+  const struct {
+    const char* key;
+    int code;
+    bool caretC;
+  } cases[] = {{"Escape", 1, false}, {"C-c", 255, true}};
+  for (const auto& c : cases) {
+    tmux::Pane pane;
+    ASSERT_TRUE(tmux::Start(pane, dir_, std::string(kSttyWrap) + tmux::Quote(KARVELO_BINARY) +
+                                            "; s=$?; stty -g > stty.after; echo \"exit=$s\" > exitcode",
+                            "xterm-256color", 70, 20));
+    ASSERT_TRUE(tmux::WaitForText(pane, "has 70 columns and 20 rows")) << tmux::CaptureText(pane);
+    tmux::SendKeys(pane, {c.key});
+    EXPECT_EQ(tmux::WaitForExit(pane), c.code) << c.key;
+    EXPECT_TRUE(tmux::SttySame(dir_)) << c.key;
+    std::vector<std::string> rows = tmux::Capture(pane);
+    EXPECT_EQ(!rows.empty() && rows[0] == "^C", c.caretC) << c.key << "\n" << tmux::CaptureText(pane);
+    std::remove((dir_ + "/exitcode").c_str());
+  }
+}
+
+// COLUMNS and LINES in the environment do not hide the terminal's real size.
+TEST_F(EndToEndStart, TheRealSizeWinsOverColumnsAndLines) {
+  dbf::WriteTable(dir_ + "/customer.dbf", dbf::Generated(2, 2));
+  const struct {
+    const char* env;
+    int cols, rows;
+    const char* shown;
+  } cases[] = {
+      {"COLUMNS=60 LINES=20", 80, 25, "Fields to choose from"},
+      {"COLUMNS=100 LINES=40", 70, 20, "This terminal has 70 columns and 20 rows."},
+  };
+  for (const auto& c : cases) {
+    tmux::Pane pane;
+    ASSERT_TRUE(tmux::StartProgram(pane, dir_, "customer", c.env, "xterm-256color", c.cols, c.rows));
+    EXPECT_TRUE(tmux::WaitForText(pane, c.shown)) << c.env << "\n" << tmux::CaptureText(pane);
+    tmux::SendKeys(pane, {"Escape"});
+    EXPECT_TRUE(tmux::WaitForExit(pane).has_value()) << c.env;
+    std::remove((dir_ + "/exitcode").c_str());
+  }
 }
 
 TEST_F(EndToEndStart, NoTerminalOrNoUsableTypeEndsWithOne) {
@@ -161,20 +201,6 @@ TEST_F(EndToEndStart, NoTerminalOrNoUsableTypeEndsWithOne) {
     EXPECT_NE(line.find(c.message), std::string::npos) << c.term << ": " << line;
     std::remove((dir_ + "/exitcode").c_str());
   }
-}
-
-TEST_F(EndToEndStart, HelpAndVersionOnlyAsTheSoleArgument) {
-  tmux::PlainRun help = tmux::RunPlain({KARVELO_BINARY, "--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("karvelo [TABLE]"), std::string::npos) << help.out;
-  EXPECT_NE(help.out.find(".DBF"), std::string::npos);
-  tmux::PlainRun version = tmux::RunPlain({KARVELO_BINARY, "--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("karvelo ") + KARVELO_VERSION + "\n");
-  // With another argument it names a table, and so needs a terminal.
-  tmux::PlainRun both = tmux::RunPlain({KARVELO_BINARY, "--help", "x"});
-  EXPECT_EQ(both.status, 1);
-  EXPECT_TRUE(both.out.empty());
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // How the screen reaches a real terminal emulator: resizes, a locale without
-// UTF-8, the cursor.
+// UTF-8, terminals without an alternate screen, waits, the cursor.
 #include "tests/dbf_fixture.h"
 #include "tests/tmux_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,19 +35,24 @@ class EndToEndTerminal : public tmux::EndToEndTest {
   }
 };
 
-TEST_F(EndToEndTerminal, ResizeClipsThenRepaintsAndLargerShowsTopLeft) {
+// Below 80x25 the notice stands over the program, which waits: a key typed
+// then answers nothing. Large enough again, the screen comes back; larger,
+// it sits at the top left. Ctrl+C still ends the run at the notice.
+TEST_F(EndToEndTerminal, ShrunkTerminalShowsTheNoticeUntilLargeAgain) {
   tmux::Pane pane;
   ASSERT_TRUE(StartToQuestion(pane)) << tmux::CaptureText(pane);
   tmux::Resize(pane, 50, 15);
-  ASSERT_TRUE(tmux::WaitForText(pane, std::string(kQuestion).substr(0, 50) + "\n")) << tmux::CaptureText(pane);
-  EXPECT_EQ(tmux::Capture(pane).size(), 15u);
-  EXPECT_EQ(tmux::Capture(pane)[0], std::string(34, ' ') + "KARVELO");
+  ASSERT_TRUE(tmux::WaitForText(pane, "has 50 columns and 15 rows")) << tmux::CaptureText(pane);
+  EXPECT_EQ(tmux::CaptureText(pane).find("Y/N"), std::string::npos) << tmux::CaptureText(pane);
+  EXPECT_NE(tmux::CaptureText(pane).find("Ctrl+C to quit"), std::string::npos) << tmux::CaptureText(pane);
+  tmux::SendText(pane, "n");
 
   tmux::Resize(pane, 80, 25);
   ASSERT_TRUE(tmux::WaitForText(pane, std::string(kQuestion) + "\n")) << tmux::CaptureText(pane);
   EXPECT_NE(tmux::CaptureText(pane).find("Mark the fields you wish to transfer to SPRINT with the Spacebar."),
             std::string::npos)
       << tmux::CaptureText(pane);
+  EXPECT_EQ(tmux::CaptureText(pane).find("columns and"), std::string::npos) << tmux::CaptureText(pane);
 
   tmux::Resize(pane, 100, 30);
   ASSERT_TRUE(tmux::WaitForText(pane, kQuestion));
@@ -51,8 +61,60 @@ TEST_F(EndToEndTerminal, ResizeClipsThenRepaintsAndLargerShowsTopLeft) {
   EXPECT_EQ(rows[0], std::string(34, ' ') + "KARVELO");
   EXPECT_EQ(rows[9], kQuestion);
   for (size_t r = 25; r < rows.size(); ++r) EXPECT_EQ(rows[r], "") << r;
-  tmux::SendText(pane, "n");
-  EXPECT_EQ(tmux::WaitForExit(pane), 0);
+  EXPECT_FALSE(tmux::WaitForExit(pane, 200).has_value());  // the "n" answered nothing
+
+  tmux::Resize(pane, 70, 20);
+  ASSERT_TRUE(tmux::WaitForText(pane, "has 70 columns and 20 rows")) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"C-c"});
+  EXPECT_EQ(tmux::WaitForExit(pane), 255) << tmux::CaptureText(pane);
+  EXPECT_NE(tmux::CaptureText(pane).find("^C"), std::string::npos) << tmux::CaptureText(pane);
+}
+
+// A terminal without an alternate screen keeps the last frame drawn: it is
+// the final screen, not the dialog before it, and a halt box shows once.
+TEST_F(EndToEndTerminal, WithoutAnAlternateScreenTheFinalScreenStays) {
+  std::ofstream(dir_ + "/NOTATABLE.DBF") << "This is a text file, not a table.\n";
+  for (const char* term : {"vt100", "linux"}) {
+    SCOPED_TRACE(term);
+    {
+      // Esc in the field list: the exit routine's cleared screen.
+      tmux::Pane pane;
+      ASSERT_TRUE(tmux::StartProgram(pane, dir_, "customer", "", term));
+      ASSERT_TRUE(tmux::WaitForText(pane, "F3         Date")) << tmux::CaptureText(pane);
+      tmux::SendKeys(pane, {"Escape"});
+      EXPECT_EQ(tmux::WaitForExit(pane), 0);
+      for (const std::string& row : tmux::Capture(pane)) EXPECT_EQ(row, "") << tmux::CaptureText(pane);
+      EXPECT_EQ(tmux::Display(pane, "#{cursor_x},#{cursor_y}"), "0,0");
+      std::remove((dir_ + "/exitcode").c_str());
+    }
+    {
+      tmux::Pane pane;
+      ASSERT_TRUE(tmux::StartProgram(pane, dir_, "notatable", "", term));
+      EXPECT_EQ(tmux::WaitForExit(pane), 210);
+      std::vector<std::string> rows = tmux::Capture(pane);
+      ASSERT_GE(rows.size(), 5u);
+      EXPECT_EQ(rows[1], "Program halted.") << tmux::CaptureText(pane);
+      EXPECT_EQ(rows[2], "Error # 210 (Not a dBASE data file)");
+      EXPECT_EQ(std::count(rows.begin(), rows.end(), "Program halted."), 1) << tmux::CaptureText(pane);
+      for (size_t r = 5; r < rows.size(); ++r) EXPECT_EQ(rows[r], "") << r << "\n" << tmux::CaptureText(pane);
+      std::remove((dir_ + "/exitcode").c_str());
+    }
+  }
+}
+
+// A table that is a FIFO whose writer stalls: the wait shows the screen
+// drawn before it (the title), not what was shown before that.
+TEST_F(EndToEndTerminal, AStalledTableWaitsUnderTheScreenDrawnBeforeIt) {
+  ASSERT_EQ(mkfifo((dir_ + "/feed.dbf").c_str(), 0644), 0);
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::Start(pane, dir_, "sleep 60 > feed.dbf & echo $! > writer.pid; " +
+                                          tmux::Quote(KARVELO_BINARY) + " feed; echo \"exit=$?\" > exitcode"));
+  EXPECT_TRUE(tmux::WaitForText(pane, "Move the bar to the file you wish to use")) << tmux::CaptureText(pane);
+  int pid = tmux::ProgramPid(pane);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_EQ(tmux::WaitForExit(pane), 143);
+  kill(std::atoi(File("writer.pid").c_str()), SIGTERM);
 }
 
 TEST_F(EndToEndTerminal, CursorHiddenInTheListShownAfterThePrompt) {

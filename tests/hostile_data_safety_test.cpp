@@ -95,7 +95,7 @@ TEST_F(HostileDataSafety, EveryWayOutLeavesTheFolderAsItShould) {
       {"the name of a dangling link, then N", {"T"}, Rename("dangling.rec", {Key('n')}), 0, Change::None},
       {"a file's name in a folder, then N", {"T"}, Rename("sub/inside.rec", {Key('n')}), 0, Change::None},
       {"O, then a table that is refused", {"BAD"}, {Key('o')}, 210, Change::None},
-      {"O, then a missing table", {"NOPE"}, {Key('o')}, 0, Change::None},
+      {"a missing table, before any question", {"NOPE"}, {}, 2, Change::None},
       {"O, then an empty table", {"EMPTY"}, {Key('o'), Key('x')}, 0, Change::None},
       {"O, then Esc in the pick list", {}, {Key('o'), kEsc}, 0, Change::None},
       {"O, then Esc in the tag list", {"T"}, {Key('o'), kEsc}, 0, Change::None},

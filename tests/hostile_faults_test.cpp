@@ -49,7 +49,7 @@ TEST_F(HostileFaults, DefaultRecOnAFullDiskGivesRuntimeError101) {
 }
 
 // Tables that are not regular files, or cannot be read: a folder is no file,
-// so the run ends as for a missing table (silently, code 0); the others end
+// so the run ends as for a missing table (its name, code 2); the others end
 // on the halt screen with their code, never a hang on a FIFO without a writer.
 TEST_F(HostileFaults, TablesThatAreNoFilesOrCannotBeReadHalt) {
   struct Case {
@@ -60,8 +60,8 @@ TEST_F(HostileFaults, TablesThatAreNoFilesOrCannotBeReadHalt) {
   };
   const std::string notTable = " is not a dBASE database.";
   const std::vector<Case> cases = {
-      {"a folder", [](const std::string& p) { fs::create_directory(p); }, 0, "", "", ""},
-      {"a link to a folder", [](const std::string& p) { fs::create_symlink("/", p); }, 0, "", "", ""},
+      {"a folder", [](const std::string& p) { fs::create_directory(p); }, 2, "", "", ""},
+      {"a link to a folder", [](const std::string& p) { fs::create_symlink("/", p); }, 2, "", "", ""},
       {"a FIFO without a writer", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, 210,
        "Not a dBASE data file", "", notTable},
       {"a link to /dev/null", [](const std::string& p) { fs::create_symlink("/dev/null", p); }, 210,
@@ -80,7 +80,8 @@ TEST_F(HostileFaults, TablesThatAreNoFilesOrCannotBeReadHalt) {
     auto run = Run({"T"}, {});
     EXPECT_EQ(run.exitCode, c.code) << Screen();
     EXPECT_FALSE(Exists("DEFAULT.REC"));
-    if (c.code == 0) {
+    if (c.code == 2) {  // no table there: not found, as a missing one
+      EXPECT_EQ(run.closingMessage, "KARVELO: table T.DBF not found\n");
       for (int r = 1; r <= 25; ++r) EXPECT_EQ(plat::ScreenRow(r), "") << r;
       continue;
     }

@@ -109,42 +109,37 @@ bool ParseDbfInteger(const uint8_t* s, size_t n, int32_t* out) {
 bool ParseDbfReal(const uint8_t* s, size_t n, double* out) {
   *out = 0;
   size_t i = LeadingBlanks(s, n);
-  if (n <= kWorkTextMax) {
-    switch (ParseSimpleDecimal(s + i, n - i, out)) {
-      case Simple::kValue: return true;
-      case Simple::kNotANumber: return false;
-      case Simple::kOtherShape: break;
-    }
+  switch (ParseSimpleDecimal(s + i, n - i, out)) {
+    case Simple::kValue: return true;
+    case Simple::kNotANumber: return false;
+    case Simple::kOtherShape: break;
   }
-  char text[kWorkTextMax + 1];
-  size_t len = 0;
-  auto keep = [&](uint8_t c) {
-    if (len < sizeof text) text[len++] = static_cast<char>(c);
-  };
+  // The shape is checked on the stored bytes, which the standard conversion
+  // then reads where they stand, so a text of any width is read whole. It
+  // takes no leading "+".
+  const size_t first = i < n && s[i] == '+' ? i + 1 : i;
   auto digits = [&]() {
     size_t start = i;
-    while (i < n && IsDigit(s[i])) keep(s[i++]);
+    while (i < n && IsDigit(s[i])) ++i;
     return i > start;
   };
-  if (i < n && (s[i] == '+' || s[i] == '-')) {
-    if (s[i] == '-') keep('-');
-    ++i;
-  }
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
   if (!digits()) return false;
   if (i < n && s[i] == '.') {
-    keep(s[i++]);
+    ++i;
     if (!digits()) return false;
   }
   if (i < n && (s[i] == 'E' || s[i] == 'e')) {
-    keep('e');
     ++i;
-    if (i < n && (s[i] == '+' || s[i] == '-')) keep(s[i++]);
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
     if (!digits()) return false;
   }
-  if (i != n || len > kWorkTextMax) return false;
+  if (i != n) return false;
+  const char* const begin = reinterpret_cast<const char*>(s + first);
+  const char* const end = reinterpret_cast<const char*>(s + n);
   double v = 0;
-  auto r = std::from_chars(text, text + len, v);
-  if (r.ec != std::errc() || r.ptr != text + len) return false;
+  auto r = std::from_chars(begin, end, v);
+  if (r.ec != std::errc() || r.ptr != end) return false;
   *out = v;
   return true;
 }
@@ -208,8 +203,6 @@ void DecodeRecord() {
     const FieldDescriptor& f = fields[k];
     uint8_t* out = buf + f.slot;
     const uint8_t* text = raw + f.offset;  // the header check keeps it inside the record
-    // M and N values are taken through a work text of at most 20 characters.
-    const size_t workLen = f.length < kWorkTextMax ? f.length : kWorkTextMax;
     switch (f.type) {
       case 'C':
         out[0] = f.length;
@@ -228,13 +221,15 @@ void DecodeRecord() {
       }
       case 'M':
       case 'N':
+        // The whole stored text: the header check keeps a memo field within
+        // the work text, and a numeric field is read however wide it is.
         if (f.type == 'N' && f.decimals > 0) {
           double v = 0;
-          ParseDbfReal(text, workLen, &v);
+          ParseDbfReal(text, f.length, &v);
           EncodeReal48(v, out);
         } else {
           int32_t v = 0;
-          ParseDbfInteger(text, workLen, &v);
+          ParseDbfInteger(text, f.length, &v);
           PutInt32(out, v);
         }
         break;

@@ -173,6 +173,8 @@ void FormatDbfDate(const uint8_t d[8], uint8_t dateFormat, uint8_t out[8]) {
   out[7] = d[third + 1];
 }
 
+uint64_t FieldsDecoded = 0;
+
 namespace {
 
 // How many fields, from the first, have their slot inside the record buffer:
@@ -186,11 +188,51 @@ int FieldsThatFit(const WorkArea& wa) {
   return k;
 }
 
-}  // namespace
+bool FitsTheBuffer(const WorkArea& wa, const FieldDescriptor& f) {
+  return f.slot + SlotSize(f) <= wa.recordBufferSize;
+}
 
-void DecodeRecord() {
-  if (NoDatabaseInUse("DecodeRecord")) return;
-  WorkArea& wa = *CurrentWorkArea();
+// One field's slot from its stored text in the raw record.
+inline void DecodeSlot(const FieldDescriptor& f, const uint8_t* raw, uint8_t* buf) {
+  uint8_t* out = buf + f.slot;
+  const uint8_t* text = raw + f.offset;  // the header check keeps it inside the record
+  switch (f.type) {
+    case 'C':
+      out[0] = f.length;
+      ShortCopy(out + 1, text, f.length);
+      break;
+    case 'D':
+      // The header check keeps a D field at 8 characters or more, and only
+      // the first 8 make the date.
+      out[0] = kDateTextLen;
+      FormatDbfDate(text, DateFormat, out + 1);
+      break;
+    case 'L': {
+      const uint8_t c = f.length > 0 ? text[0] : ' ';
+      out[0] = (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? 1 : 0;
+      break;
+    }
+    case 'M':
+    case 'N':
+      // The whole stored text: the header check keeps a memo field within
+      // the work text, and a numeric field is read however wide it is.
+      if (f.type == 'N' && f.decimals > 0) {
+        double v = 0;
+        ParseDbfReal(text, f.length, &v);
+        EncodeReal48(v, out);
+      } else {
+        int32_t v = 0;
+        ParseDbfInteger(text, f.length, &v);
+        PutInt32(out, v);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// The deleted flag and every field, whether decoded before or not.
+void DecodeWhole(WorkArea& wa) {
   // Held in locals: a byte stored below could, for the compiler, change the
   // work area, and every field would start with reloading its pointers.
   uint8_t* const buf = wa.recordBuffer;
@@ -199,44 +241,49 @@ void DecodeRecord() {
   const FieldDescriptor* const fields = wa.fields;
   buf[0] = raw[0] == kDeletedMark ? 1 : 0;
   const int count = FieldsThatFit(wa);
-  for (int k = 0; k < count; ++k) {
-    const FieldDescriptor& f = fields[k];
-    uint8_t* out = buf + f.slot;
-    const uint8_t* text = raw + f.offset;  // the header check keeps it inside the record
-    switch (f.type) {
-      case 'C':
-        out[0] = f.length;
-        ShortCopy(out + 1, text, f.length);
-        break;
-      case 'D':
-        // The header check keeps a D field at 8 characters or more, and only
-        // the first 8 make the date.
-        out[0] = kDateTextLen;
-        FormatDbfDate(text, DateFormat, out + 1);
-        break;
-      case 'L': {
-        const uint8_t c = f.length > 0 ? text[0] : ' ';
-        out[0] = (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? 1 : 0;
-        break;
-      }
-      case 'M':
-      case 'N':
-        // The whole stored text: the header check keeps a memo field within
-        // the work text, and a numeric field is read however wide it is.
-        if (f.type == 'N' && f.decimals > 0) {
-          double v = 0;
-          ParseDbfReal(text, f.length, &v);
-          EncodeReal48(v, out);
-        } else {
-          int32_t v = 0;
-          ParseDbfInteger(text, f.length, &v);
-          PutInt32(out, v);
-        }
-        break;
-      default:
-        break;
-    }
+  for (int k = 0; k < count; ++k) DecodeSlot(fields[k], raw, buf);
+  FieldsDecoded += static_cast<uint64_t>(count);
+  wa.decoded.set();
+}
+
+}  // namespace
+
+void DecodeRecord() {
+  if (NoDatabaseInUse("DecodeRecord")) return;
+  DecodeWhole(*CurrentWorkArea());
+}
+
+void RecordChanged(WorkArea& wa) {
+  if (wa.ownsBuffer) {
+    wa.decoded.reset();
+  } else {
+    DecodeWhole(wa);
   }
+}
+
+void DecodeFieldNow(WorkArea& wa, uint8_t n) {
+  uint8_t* const buf = wa.recordBuffer;
+  const uint8_t* const raw = wa.rawRecord;
+  if (!buf || !raw || n > wa.fieldCount) return;
+  if (n > 0) {
+    const FieldDescriptor& f = wa.fields[n - 1];
+    if (FitsTheBuffer(wa, f)) {
+      DecodeSlot(f, raw, buf);
+      ++FieldsDecoded;
+    }
+    wa.decoded[n] = true;
+    return;
+  }
+  // The whole buffer: what is not decoded yet.
+  buf[0] = raw[0] == kDeletedMark ? 1 : 0;
+  for (int k = 0; k < wa.fieldCount; ++k) {
+    if (wa.decoded[static_cast<size_t>(k) + 1]) continue;
+    const FieldDescriptor& f = wa.fields[k];
+    if (!FitsTheBuffer(wa, f)) continue;
+    DecodeSlot(f, raw, buf);
+    ++FieldsDecoded;
+  }
+  wa.decoded.set();
 }
 
 void ClearRecord() {
@@ -264,4 +311,6 @@ void ClearRecord() {
       default: std::memset(out, 0, SlotSize(f)); break;  // M, N: integer 0 or real 0
     }
   }
+  // Blank values are the current record's now: none comes from the raw record.
+  wa.decoded.set();
 }

@@ -99,18 +99,22 @@ int WriteMergeTemplate(plat::TextFile* out, std::span<const int32_t> fields) {
 
 namespace {
 
-// What one chosen field writes for every record: the characters of its C
-// slot without trailing blanks, or the fixed word of the other types. Worked
-// out once per run, from the field's type letter.
+// What one chosen field writes for every record: the characters of a C
+// field without trailing blanks, or the fixed word of the other types.
+// Worked out once per run, from the field's type letter.
 struct FieldPlan {
-  const uint8_t* slot = nullptr;  // C: the slot (length byte, characters)
-  std::string_view word;          // D, L, M, N and unknown types
+  uint8_t field = 0;      // C: the field number
+  uint8_t width = 0;      // C: the field length
+  std::string_view word;  // D, L, M, N and unknown types
 };
 
 FieldPlan PlanField(uint8_t field) {
   FieldPlan p;
   switch (UpCase(FieldType(field))) {
-    case 'C': p.slot = FieldAddress(field); break;
+    case 'C':
+      p.field = field;
+      p.width = FieldLen(field);
+      break;
     case 'D': p.word = "DATE"; break;
     case 'L': p.word = "LOGICAL"; break;
     case 'M': p.word = "MEMO"; break;
@@ -139,8 +143,8 @@ int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields) {
   const FieldPlan* const planned = plan.data();
   const size_t count = plan.size();
   uint8_t block[kBlockBytes];
-  // The slots are read in place: the record buffer stays where it is for the
-  // whole walk, and SKIP decodes each record into it.
+  // A character value is taken where the record holds it, and nothing is
+  // decoded: the other types write their words.
   while (!dEOF()) {
     // While the text file's buffer has room for the longest record, the
     // lines go straight into it; otherwise through the local block, written
@@ -154,13 +158,13 @@ int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields) {
         len = 0;
       }
       const FieldPlan p = planned[i];
-      if (p.slot) {
-        // The whole slot is copied, the same length for every record, and
+      if (p.field) {
+        // The whole value is copied, the same length for every record, and
         // only its characters up to the trailing blanks are kept: the room
         // for a field line is there either way.
-        const size_t width = p.slot[0];
-        ShortCopy(base + len, p.slot + 1, width);
-        len += TrimmedLength(p.slot + 1, width);
+        const uint8_t* const chars = CharacterField(p.field);
+        ShortCopy(base + len, chars, p.width);
+        len += TrimmedLength(chars, p.width);
       } else {
         ShortCopy(base + len, reinterpret_cast<const uint8_t*>(p.word.data()), p.word.size());
         len += p.word.size();

@@ -89,7 +89,9 @@ bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderR
       why->typeLetter = f.type;
       return false;
     }
-    if (f.type != 'C' && f.type != 'L' && f.length > kWorkTextMax)
+    // A numeric field is decoded from its whole text, however wide; a date
+    // or memo field wider than the work text is refused.
+    if ((f.type == 'D' || f.type == 'M') && f.length > kWorkTextMax)
       return Refuse(why, "field " + f.name + " of type " + Text::Byte(f.type) + " has length " +
                              DecimalText(f.length));
     if (f.type == 'D' && f.length < kDateTextLen)

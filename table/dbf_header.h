@@ -63,8 +63,9 @@ constexpr DbfLayout kDbfLayout2{
 
 constexpr uint8_t kFieldsEnd = 0x0D;
 constexpr uint8_t kDeletedMark = '*';
-// D, M and N values are decoded in a work text of this many characters;
-// a wider field of those types is refused at open.
+// D and M values are decoded in a work text of this many characters; a
+// wider field of those types is refused at open. N values are decoded from
+// their whole stored text.
 constexpr int kWorkTextMax = 20;
 constexpr int kDateTextLen = 8;  // YYYYMMDD
 

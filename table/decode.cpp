@@ -109,42 +109,37 @@ bool ParseDbfInteger(const uint8_t* s, size_t n, int32_t* out) {
 bool ParseDbfReal(const uint8_t* s, size_t n, double* out) {
   *out = 0;
   size_t i = LeadingBlanks(s, n);
-  if (n <= kWorkTextMax) {
-    switch (ParseSimpleDecimal(s + i, n - i, out)) {
-      case Simple::kValue: return true;
-      case Simple::kNotANumber: return false;
-      case Simple::kOtherShape: break;
-    }
+  switch (ParseSimpleDecimal(s + i, n - i, out)) {
+    case Simple::kValue: return true;
+    case Simple::kNotANumber: return false;
+    case Simple::kOtherShape: break;
   }
-  char text[kWorkTextMax + 1];
-  size_t len = 0;
-  auto keep = [&](uint8_t c) {
-    if (len < sizeof text) text[len++] = static_cast<char>(c);
-  };
+  // The shape is checked on the stored bytes, which the standard conversion
+  // then reads where they stand, so a text of any width is read whole. It
+  // takes no leading "+".
+  const size_t first = i < n && s[i] == '+' ? i + 1 : i;
   auto digits = [&]() {
     size_t start = i;
-    while (i < n && IsDigit(s[i])) keep(s[i++]);
+    while (i < n && IsDigit(s[i])) ++i;
     return i > start;
   };
-  if (i < n && (s[i] == '+' || s[i] == '-')) {
-    if (s[i] == '-') keep('-');
-    ++i;
-  }
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
   if (!digits()) return false;
   if (i < n && s[i] == '.') {
-    keep(s[i++]);
+    ++i;
     if (!digits()) return false;
   }
   if (i < n && (s[i] == 'E' || s[i] == 'e')) {
-    keep('e');
     ++i;
-    if (i < n && (s[i] == '+' || s[i] == '-')) keep(s[i++]);
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
     if (!digits()) return false;
   }
-  if (i != n || len > kWorkTextMax) return false;
+  if (i != n) return false;
+  const char* const begin = reinterpret_cast<const char*>(s + first);
+  const char* const end = reinterpret_cast<const char*>(s + n);
   double v = 0;
-  auto r = std::from_chars(text, text + len, v);
-  if (r.ec != std::errc() || r.ptr != text + len) return false;
+  auto r = std::from_chars(begin, end, v);
+  if (r.ec != std::errc() || r.ptr != end) return false;
   *out = v;
   return true;
 }
@@ -178,6 +173,8 @@ void FormatDbfDate(const uint8_t d[8], uint8_t dateFormat, uint8_t out[8]) {
   out[7] = d[third + 1];
 }
 
+uint64_t FieldsDecoded = 0;
+
 namespace {
 
 // How many fields, from the first, have their slot inside the record buffer:
@@ -191,11 +188,51 @@ int FieldsThatFit(const WorkArea& wa) {
   return k;
 }
 
-}  // namespace
+bool FitsTheBuffer(const WorkArea& wa, const FieldDescriptor& f) {
+  return f.slot + SlotSize(f) <= wa.recordBufferSize;
+}
 
-void DecodeRecord() {
-  if (NoDatabaseInUse("DecodeRecord")) return;
-  WorkArea& wa = *CurrentWorkArea();
+// One field's slot from its stored text in the raw record.
+inline void DecodeSlot(const FieldDescriptor& f, const uint8_t* raw, uint8_t* buf) {
+  uint8_t* out = buf + f.slot;
+  const uint8_t* text = raw + f.offset;  // the header check keeps it inside the record
+  switch (f.type) {
+    case 'C':
+      out[0] = f.length;
+      ShortCopy(out + 1, text, f.length);
+      break;
+    case 'D':
+      // The header check keeps a D field at 8 characters or more, and only
+      // the first 8 make the date.
+      out[0] = kDateTextLen;
+      FormatDbfDate(text, DateFormat, out + 1);
+      break;
+    case 'L': {
+      const uint8_t c = f.length > 0 ? text[0] : ' ';
+      out[0] = (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? 1 : 0;
+      break;
+    }
+    case 'M':
+    case 'N':
+      // The whole stored text: the header check keeps a memo field within
+      // the work text, and a numeric field is read however wide it is.
+      if (f.type == 'N' && f.decimals > 0) {
+        double v = 0;
+        ParseDbfReal(text, f.length, &v);
+        EncodeReal48(v, out);
+      } else {
+        int32_t v = 0;
+        ParseDbfInteger(text, f.length, &v);
+        PutInt32(out, v);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// The deleted flag and every field, whether decoded before or not.
+void DecodeWhole(WorkArea& wa) {
   // Held in locals: a byte stored below could, for the compiler, change the
   // work area, and every field would start with reloading its pointers.
   uint8_t* const buf = wa.recordBuffer;
@@ -204,44 +241,49 @@ void DecodeRecord() {
   const FieldDescriptor* const fields = wa.fields;
   buf[0] = raw[0] == kDeletedMark ? 1 : 0;
   const int count = FieldsThatFit(wa);
-  for (int k = 0; k < count; ++k) {
-    const FieldDescriptor& f = fields[k];
-    uint8_t* out = buf + f.slot;
-    const uint8_t* text = raw + f.offset;  // the header check keeps it inside the record
-    // M and N values are taken through a work text of at most 20 characters.
-    const size_t workLen = f.length < kWorkTextMax ? f.length : kWorkTextMax;
-    switch (f.type) {
-      case 'C':
-        out[0] = f.length;
-        ShortCopy(out + 1, text, f.length);
-        break;
-      case 'D':
-        // The header check keeps a D field at 8 characters or more, and only
-        // the first 8 make the date.
-        out[0] = kDateTextLen;
-        FormatDbfDate(text, DateFormat, out + 1);
-        break;
-      case 'L': {
-        const uint8_t c = f.length > 0 ? text[0] : ' ';
-        out[0] = (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? 1 : 0;
-        break;
-      }
-      case 'M':
-      case 'N':
-        if (f.type == 'N' && f.decimals > 0) {
-          double v = 0;
-          ParseDbfReal(text, workLen, &v);
-          EncodeReal48(v, out);
-        } else {
-          int32_t v = 0;
-          ParseDbfInteger(text, workLen, &v);
-          PutInt32(out, v);
-        }
-        break;
-      default:
-        break;
-    }
+  for (int k = 0; k < count; ++k) DecodeSlot(fields[k], raw, buf);
+  FieldsDecoded += static_cast<uint64_t>(count);
+  wa.decoded.set();
+}
+
+}  // namespace
+
+void DecodeRecord() {
+  if (NoDatabaseInUse("DecodeRecord")) return;
+  DecodeWhole(*CurrentWorkArea());
+}
+
+void RecordChanged(WorkArea& wa) {
+  if (wa.ownsBuffer) {
+    wa.decoded.reset();
+  } else {
+    DecodeWhole(wa);
   }
+}
+
+void DecodeFieldNow(WorkArea& wa, uint8_t n) {
+  uint8_t* const buf = wa.recordBuffer;
+  const uint8_t* const raw = wa.rawRecord;
+  if (!buf || !raw || n > wa.fieldCount) return;
+  if (n > 0) {
+    const FieldDescriptor& f = wa.fields[n - 1];
+    if (FitsTheBuffer(wa, f)) {
+      DecodeSlot(f, raw, buf);
+      ++FieldsDecoded;
+    }
+    wa.decoded[n] = true;
+    return;
+  }
+  // The whole buffer: what is not decoded yet.
+  buf[0] = raw[0] == kDeletedMark ? 1 : 0;
+  for (int k = 0; k < wa.fieldCount; ++k) {
+    if (wa.decoded[static_cast<size_t>(k) + 1]) continue;
+    const FieldDescriptor& f = wa.fields[k];
+    if (!FitsTheBuffer(wa, f)) continue;
+    DecodeSlot(f, raw, buf);
+    ++FieldsDecoded;
+  }
+  wa.decoded.set();
 }
 
 void ClearRecord() {
@@ -269,4 +311,6 @@ void ClearRecord() {
       default: std::memset(out, 0, SlotSize(f)); break;  // M, N: integer 0 or real 0
     }
   }
+  // Blank values are the current record's now: none comes from the raw record.
+  wa.decoded.set();
 }

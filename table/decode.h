@@ -30,3 +30,24 @@ bool ParseDbfReal(const uint8_t* s, size_t n, double* out);
 void FormatDbfDate(const uint8_t yyyymmdd[8], uint8_t dateFormat, uint8_t out[8]);
 // The date separator a DateFormat value uses.
 uint8_t DateSeparator(uint8_t dateFormat);
+
+// ---- Decoding on demand -----------------------------------------------------
+// A move reads the record and decodes nothing: each slot of the record
+// buffer is decoded from the raw record the first time somebody asks for it
+// (FieldAddress), and then holds its value until the next move. A caller's
+// own buffer, which the caller reads without asking, is decoded whole at
+// every move instead.
+
+// Slots decoded from the raw record since start, one per field (whole
+// records count every field): tests see through it what was decoded.
+extern uint64_t FieldsDecoded;
+
+// The raw record of `wa` was just read by a move and is now the current one.
+void RecordChanged(WorkArea& wa);
+// Field n (1 to the field count) of the current record decoded into its slot
+// unless it is there already; n = 0 the deleted flag and every field, the
+// whole buffer. The caller has checked n.
+void DecodeFieldNow(WorkArea& wa, uint8_t n);
+inline void DecodeField(WorkArea& wa, uint8_t n) {
+  if (!wa.decoded[n]) DecodeFieldNow(wa, n);
+}

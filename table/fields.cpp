@@ -59,5 +59,20 @@ uint8_t* FieldAddress(uint8_t n) {
     RaiseError(220, "Invalid field number. [FieldAddress(" + DecimalText(n) + ")]");
     return nullptr;
   }
+  DecodeField(wa, n);
   return wa.recordBuffer + (n > 0 ? wa.fields[n - 1].slot : 0);
+}
+
+const uint8_t* CharacterField(uint8_t n) {
+  if (NoDatabaseInUse("CharacterField()")) return nullptr;
+  WorkArea& wa = *CurrentWorkArea();
+  if (n < 1 || n > wa.fieldCount) {
+    RaiseError(220, "Invalid field number. [CharacterField(" + DecimalText(n) + ")]");
+    return nullptr;
+  }
+  const FieldDescriptor& f = wa.fields[n - 1];
+  if (f.type != 'C') return nullptr;
+  // A decoded C slot holds the stored bytes (or the blanks of ClearRecord);
+  // until then the raw record holds them.
+  return wa.decoded[n] ? wa.recordBuffer + f.slot + 1 : wa.rawRecord + f.offset;
 }

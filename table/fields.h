@@ -8,7 +8,17 @@ Text Field(uint8_t n);
 uint8_t FieldType(uint8_t n);
 uint8_t FieldLen(uint8_t n);
 uint8_t FieldDec(uint8_t n);
+// The slot of field n (the length byte for C and D) in the record buffer,
+// holding the current record's value: the field is decoded the first time it
+// is asked for after a move, and the slot keeps that value until the next
+// move (ask again after every move). n = 0: the start of the buffer, the
+// deleted flag, with every slot decoded.
 uint8_t* FieldAddress(uint8_t n);
+// The characters of character field n of the current record, FieldLen(n)
+// bytes: the very bytes its slot holds after FieldAddress, read where they
+// are stored, without decoding; valid until the next move. nullptr for a
+// field of another type.
+const uint8_t* CharacterField(uint8_t n);
 
 // The 48-bit real of the record buffer: byte 0 exponent biased by 129 (0 means
 // the value 0), bytes 1-5 the 39 fraction bits least significant first below

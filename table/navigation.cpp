@@ -6,6 +6,7 @@
 #include "runtime/errors.h"
 #include "table/activity.h"
 #include "table/dbf_header.h"
+#include "table/decode.h"
 
 RecordHook RecordReadHook = nullptr;
 
@@ -14,14 +15,8 @@ namespace {
 // The first six characters of n in decimal, as the error text shows it.
 Text RecordNumberText(int32_t n) { return DecimalText(n).Cut(6); }
 
-void ReadRecord(WorkArea& wa, int32_t n) {
-  GetDbfRecord(wa, n);
-  if (ErrorCode == 0) DecodeRecord();
-}
-
-}  // namespace
-
-void GetDbfRecord(WorkArea& wa, int32_t n) {
+// GetDbfRecord's work: the raw record read, the buffer left as it is.
+void ReadRecordBytes(WorkArea& wa, int32_t n) {
   if (n > wa.recordCount || n < 1) {
     RaiseError(212, "Invalid record number = " + RecordNumberText(n) + " (" + wa.path + ")  [GetDbfRecord]");
     return;
@@ -53,12 +48,29 @@ void GetDbfRecord(WorkArea& wa, int32_t n) {
   wa.recNo = n;
 }
 
+// A move's read: the record read becomes the current one, its fields decoded
+// as they are asked for.
+void MoveTo(WorkArea& wa, int32_t n) {
+  ReadRecordBytes(wa, n);
+  if (ErrorCode == 0) RecordChanged(wa);
+}
+
+}  // namespace
+
+// The buffer keeps the record it holds until DecodeRecord runs, so whatever
+// of it is not decoded yet is decoded now, from the raw record that the read
+// overwrites.
+void GetDbfRecord(WorkArea& wa, int32_t n) {
+  DecodeField(wa, 0);
+  ReadRecordBytes(wa, n);
+}
+
 void GoTop() {
   ErrorCode = 0;
   if (NoDatabaseInUse("GoTop")) return;
   WorkArea& wa = *CurrentWorkArea();
   if (wa.recordCount == 0) return;
-  ReadRecord(wa, 1);
+  MoveTo(wa, 1);
 }
 
 void GoBottom() {
@@ -66,7 +78,7 @@ void GoBottom() {
   if (NoDatabaseInUse("GoBottom")) return;
   WorkArea& wa = *CurrentWorkArea();
   if (wa.recordCount == 0) return;
-  ReadRecord(wa, wa.recordCount);
+  MoveTo(wa, wa.recordCount);
 }
 
 void SKIP(int32_t n) {
@@ -75,7 +87,7 @@ void SKIP(int32_t n) {
   WorkArea& wa = *CurrentWorkArea();
 
   if (n == 0) {
-    if (wa.recordCount > 0 && !wa.eof) ReadRecord(wa, wa.recNo);
+    if (wa.recordCount > 0 && !wa.eof) MoveTo(wa, wa.recNo);
     return;
   }
   if (n > 0 && wa.eof) {
@@ -109,9 +121,8 @@ void SKIP(int32_t n) {
         next = 1;
       }
     }
-    GetDbfRecord(wa, next);
+    MoveTo(wa, next);
     if (ErrorCode) return;
-    DecodeRecord();
     passed += n > 0 ? 1 : -1;
   } while (passed != n && !hitEnd);
 

@@ -6,9 +6,13 @@
 using RecordHook = void (*)();
 extern RecordHook RecordReadHook;
 
+// Reads record n into the raw record; the buffer keeps its record until
+// DecodeRecord.
 void GetDbfRecord(WorkArea& wa, int32_t n);
-void DecodeRecord();
+void DecodeRecord();  // the whole raw record into the buffer
 void ClearRecord();
+// The moves read one record each and decode nothing: FieldAddress decodes a
+// field of the new record when it is asked for (table/decode.h).
 void GoTop();
 void GoBottom();
 void SKIP(int32_t n);

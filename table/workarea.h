@@ -1,5 +1,6 @@
 #pragma once
 // dBASE table files, work areas and opening.
+#include <bitset>
 #include <cstdint>
 #include "entry/text.h"
 #include "platform/files.h"
@@ -34,6 +35,10 @@ struct WorkArea {
   uint8_t* recordBuffer = nullptr;
   uint16_t recordBufferSize = 0;
   bool ownsBuffer = false;
+  // The slots that hold the current record's value: bit 0 the deleted flag,
+  // bit k field k. A move clears them all when the work area owns its
+  // buffer, and each is decoded from the raw record when it is asked for.
+  std::bitset<kMaxFields + 1> decoded;
   Text alias;                // at most 10 characters, upper case
 };
 

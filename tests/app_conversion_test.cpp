@@ -171,6 +171,28 @@ TEST_F(AppConversion, TablesWrittenByOtherProgramsConvert) {
   }
 }
 
+// Numeric fields as GDAL writes them (N(24,15) for reals, N(10,0) for
+// integers) and wider: the table opens and converts, whichever fields are
+// chosen.
+TEST_F(AppConversion, WideNumericFieldsOpenAndConvert) {
+  dbf::TableSpec t;
+  t.fields = {{"NAME", 'C', 8, 0}, {"AREA", 'N', 24, 15}, {"POP", 'N', 10, 0}, {"BIG", 'N', 254, 2}};
+  t.records = {{{"Oslo", "454.030000000000001", "709037", "12.5"}, false},
+               {{"Bergen", "", "", ""}, false}};
+  Table("GDAL.DBF", t);
+  auto run = Run({"gdal"}, Cat({Times(4, kSpace), {kEnter, Key('n')}}));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadFile("DEFAULT.REC"),
+            "@TEMPLATE{\r\n<NAME>\\\r\n<AREA>\\\r\n<POP>\\\r\n<BIG>}\r\n\r\n@DATA\r\n\r\n"
+            "Oslo\\\r\nNUMERIC\\\r\nNUMERIC\\\r\nNUMERIC\r\n\r\n"
+            "Bergen\\\r\nNUMERIC\\\r\nNUMERIC\\\r\nNUMERIC\r\n\r\n");
+  // Only the character field chosen: the wide numerics are not in the way.
+  std::filesystem::remove(Path("DEFAULT.REC"));
+  run = Run({"gdal"}, {kEnter, Key('n')});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadFile("DEFAULT.REC"), "@TEMPLATE{\r\n<NAME>}\r\n\r\n@DATA\r\n\r\nOslo\r\n\r\nBergen\r\n\r\n");
+}
+
 TEST_F(AppConversion, LaterFamilyTableIsRefusedWith210) {
   CopyData("dbfread-memotest.dbf", "memotest.dbf");
   auto run = Run({"memotest"}, {});

@@ -49,6 +49,7 @@ class HostileRegressions : public ::testing::Test {
       EXPECT_EQ(rec.rfind("@TEMPLATE{\r\n", 0), 0u);
       EXPECT_NE(rec.find("@DATA\r\n"), std::string::npos);
       EXPECT_EQ(o.reads, o.records) << "every record is read once";
+      EXPECT_EQ(o.mismatches, 0) << "values decoded on demand differ from the whole record decoded";
     } else {
       EXPECT_TRUE(o.halted) << "exit code " << o.code;
       EXPECT_GT(o.code, 0);

@@ -79,9 +79,9 @@ TEST(DbfReal, SignDigitsPointExponentToTheEndElseZero) {
   }
 }
 
-// Every stored real of up to 20 characters decodes to the very double the
-// standard library reads from the same digits: long mantissas, many places,
-// zeros with a sign, widths at the limits.
+// Every stored real decodes to the very double the standard library reads
+// from the same digits: long mantissas, many places, zeros with a sign,
+// widths at the limits and wider (numeric fields of any width).
 TEST(DbfReal, SameBitsAsTheStandardConversion) {
   uint64_t h = 0x9E3779B97F4A7C15u;
   auto next = [&h]() { h ^= h << 13; h ^= h >> 7; h ^= h << 17; return h; };
@@ -95,11 +95,12 @@ TEST(DbfReal, SameBitsAsTheStandardConversion) {
     EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " " << want;
   };
   for (const char* t : {"-0", "-0.00", "0.0", "9007199254740993", "9007199254740992.5", "0.000000000000000001",
-                        "12345678901234567890", "1234567890.123456789", "-99999999999999.999"})
+                        "12345678901234567890", "1234567890.123456789", "-99999999999999.999",
+                        "123456789012345678901234567890.5", "-0.000000000000000000000000000123", "1.5E+300"})
     check(t, t[0] == '+' ? t + 1 : t);
   for (int k = 0; k < 20000; ++k) {
     const uint64_t r = next();
-    const int width = 1 + static_cast<int>(r % 19);
+    const int width = 1 + static_cast<int>(r % 40);
     const int places = static_cast<int>((r >> 8) % static_cast<uint64_t>(width));
     std::string digits;
     for (int d = 0; d < width; ++d) digits += static_cast<char>('0' + next() % 10);
@@ -109,7 +110,6 @@ TEST(DbfReal, SameBitsAsTheStandardConversion) {
     std::string text = plain;
     if (((r >> 17) & 1) && plain[0] != '-') text = "+" + text;
     while (text.size() < 20 && ((r >> 18) & 1)) text = " " + text;
-    if (text.size() > 20) continue;
     check(text, plain);
   }
 }
@@ -232,6 +232,41 @@ TEST_F(DbfDecode, NumericFieldsAsIntegerOrReal) {
   OneField('M', 10, 0, "          ");
   std::memcpy(&v, FieldAddress(1), 4);
   EXPECT_EQ(v, 0);
+}
+
+// A numeric field wider than 20 characters decodes from its whole stored
+// text: the value is what the standard conversion reads from the same digits.
+TEST_F(DbfDecode, WideNumericsDecodeTheirWholeText) {
+  struct Case {
+    int length, decimals;
+    const char* value;  // padded with leading blanks to the length
+    double real;        // decimals > 0
+    int32_t integer;    // decimals 0
+  } cases[] = {
+      {24, 15, "1.500000000000000", 1.5, 0},
+      {24, 15, "-1234.567890123456789", -1234.567890123456789, 0},
+      {24, 15, "12345678.123456789012345", 12345678.123456789012345, 0},
+      {24, 15, "12.50 ", 0, 0},  // a trailing blank: not a number
+      {24, 0, "42", 0, 42},
+      {24, 0, "-2147483648", 0, -2147483647 - 1},
+      {24, 0, "21474836470", 0, 0},  // beyond 32 bits
+      {254, 2, "-0.25", -0.25, 0},
+      {254, 0, "7", 0, 7},
+      {30, 5, "1.5E+3", 1500, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + "," + std::to_string(c.decimals) + " " + c.value);
+    OneField('N', c.length, c.decimals, c.value);
+    if (c.decimals > 0) {
+      uint8_t want[6];
+      EncodeReal48(c.real, want);
+      EXPECT_EQ(std::vector<uint8_t>(FieldAddress(1), FieldAddress(1) + 6), std::vector<uint8_t>(want, want + 6));
+    } else {
+      int32_t v;
+      std::memcpy(&v, FieldAddress(1), 4);
+      EXPECT_EQ(v, c.integer);
+    }
+  }
 }
 
 TEST_F(DbfDecode, LogicalLetters) {

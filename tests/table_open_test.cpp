@@ -277,9 +277,13 @@ const Refusal kRefusals[] = {
      " is not a dBASE database. (fields need 28 bytes, record length 27)"},
     {"record length 0", [](auto& b, auto&) { dbf::PutU16(b, 10, 0); }, 210,
      " is not a dBASE database. (fields need 28 bytes, record length 0)"},
-    {"numeric wider than 20",
-     [](auto& b, auto& t) { t.fields[1].length = 21; Rebuild(b, t); }, 210,
-     " is not a dBASE database. (field Amount of type N has length 21)"},
+    // A wide numeric opens (its whole text is decoded); a date or memo slot
+    // cannot hold a wider field.
+    {"date wider than 20", [](auto& b, auto& t) { t.fields[2].length = 21; Rebuild(b, t); }, 210,
+     " is not a dBASE database. (field BORN of type D has length 21)"},
+    {"memo wider than 20",
+     [](auto& b, auto& t) { t.fields[1] = {"NOTES", 'M', 21, 0}; Rebuild(b, t); }, 210,
+     " is not a dBASE database. (field NOTES of type M has length 21)"},
     {"date shorter than 8", [](auto& b, auto& t) { t.fields[2].length = 6; Rebuild(b, t); }, 210,
      " is not a dBASE database. (field BORN of type D has length 6)"},
     {"record count with the top bit set", [](auto& b, auto&) { dbf::PutU32(b, 4, 0x80000001u); }, 210,
@@ -316,18 +320,21 @@ TEST_F(TableOpen, BadTypeLetterNamesFieldLetterAndPath) {
 }
 
 TEST(TableHeader, FieldsAtTheLimitsAreAccepted) {
-  // A field of length 0, a record longer than its fields, and D/N at 20.
+  // A field of length 0, a record longer than its fields, D at 20, and
+  // numerics of any width (other tools write N(24,15) and wider).
   dbf::TableSpec t;
-  t.fields = {{"EMPTY", 'C', 0, 0}, {"N20", 'N', 20, 3}, {"D20", 'D', 20, 0}, {"C255", 'C', 255, 0}};
-  t.recordLength = 400;
+  t.fields = {{"EMPTY", 'C', 0, 0}, {"N20", 'N', 20, 3}, {"D20", 'D', 20, 0}, {"C255", 'C', 255, 0},
+              {"N24", 'N', 24, 15}, {"N254", 'N', 254, 0}};
+  t.recordLength = 700;
   std::vector<uint8_t> b = dbf::Build(t);
   ParsedHeader h;
   HeaderRefusal why;
   ASSERT_TRUE(ParseDbfHeader(b.data(), b.size(), &h, &why)) << why.note.str();
-  EXPECT_EQ(h.fieldCount, 4);
-  EXPECT_EQ(h.recordLength, 400);
+  EXPECT_EQ(h.fieldCount, 6);
+  EXPECT_EQ(h.recordLength, 700);
   EXPECT_EQ(h.fields[1].offset, 1);
   EXPECT_EQ(h.fields[3].offset, 41);
+  EXPECT_EQ(h.fields[5].offset, 320);
 }
 
 // ---- memory, buffers, closing ---------------------------------------------

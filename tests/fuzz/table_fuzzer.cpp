@@ -49,5 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "table_fuzzer: %d records, %d read\n", o.records, o.reads);
     std::abort();
   }
+  // A value decoded on demand is the value of the whole record decoded.
+  if (o.mismatches != 0) {
+    std::fprintf(stderr, "table_fuzzer: %d values decoded on demand differ\n", o.mismatches);
+    std::abort();
+  }
   return 0;
 }

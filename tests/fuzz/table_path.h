@@ -2,8 +2,11 @@
 // One table given as bytes, through the program's own path: the bytes become
 // a table in the current folder, then start-up, USE, every field described,
 // the merge data of every field written through the writer core (which walks
-// every record with SKIP and decodes every field), and CloseAll. Shared by
-// the fuzzer and the regression test, so both run exactly the same code.
+// every record with SKIP, reading the character values where they are
+// stored), a second walk that asks for every field of every record one by one
+// and compares each value with the whole record decoded, and CloseAll.
+// Shared by the fuzzer and the regression test, so both run exactly the same
+// code.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,6 +31,7 @@ struct Outcome {
   bool converted = false;
   int32_t records = 0;  // RecCount of the opened table
   int32_t reads = 0;    // records read while the merge data was written
+  int32_t mismatches = 0;  // values asked for one by one that differ from the whole record decoded
 };
 
 // Writes the table; false when the file cannot be written (not the table's fault).
@@ -50,7 +54,42 @@ inline plat::TextFile g_output;
 inline bool g_returned = false;
 inline int32_t g_records = 0;
 inline int32_t g_reads = 0;
+inline int32_t g_mismatches = 0;
 inline void CountRead() { ++g_reads; }
+
+// The bytes of field n's slot that make its value.
+inline size_t ValueSize(uint8_t n) {
+  switch (FieldType(n)) {
+    case 'C': return size_t{FieldLen(n)} + 1;
+    case 'D': return 9;
+    case 'L': return 1;
+    case 'N': return FieldDec(n) > 0 ? 6 : 4;
+    default: return 4;
+  }
+}
+
+// Every record again: its fields asked for one by one, starting at a field
+// that turns with the record number, some twice; then the whole record
+// decoded, and every value compared.
+inline void CompareOnDemandWithWholeRecords() {
+  const int count = FieldCount();
+  GoTop();
+  while (!dEOF()) {
+    std::vector<std::vector<uint8_t>> asked(static_cast<size_t>(count) + 1);
+    for (int i = 0; i < count; ++i) {
+      const uint8_t n = uint8_t(1 + (i + RecNo()) % count);
+      const uint8_t* slot = FieldAddress(n);
+      asked[n].assign(slot, slot + ValueSize(n));
+      if (i % 3 == 0) FieldAddress(n);
+    }
+    DecodeRecord();
+    for (int n = 1; n <= count; ++n) {
+      const uint8_t* slot = FieldAddress(uint8_t(n));
+      if (asked[size_t(n)] != std::vector<uint8_t>(slot, slot + ValueSize(uint8_t(n)))) ++g_mismatches;
+    }
+    SKIP(1);
+  }
+}
 
 inline int ConvertProgram() {
   StartUp();
@@ -69,6 +108,8 @@ inline int ConvertProgram() {
   if (rc == 0) rc = WriteMergeData(&g_output, fields);
   int closed = plat::TextClose(&g_output);
   if (rc == 0) rc = closed;
+  RecordReadHook = nullptr;
+  if (rc == 0) CompareOnDemandWithWholeRecords();
   CloseAll();
   g_returned = true;
   return rc;
@@ -82,7 +123,7 @@ inline Outcome ConvertTableBytes(const uint8_t* data, size_t size) {
     return out;
   }
   g_returned = false;
-  g_records = g_reads = 0;
+  g_records = g_reads = g_mismatches = 0;
   plat::HeadlessRun run = plat::RunHeadless({kTableName}, ConvertProgram);
   if (g_output.open) plat::TextClose(&g_output);  // a halt while writing
   out.code = run.exitCode;
@@ -90,6 +131,7 @@ inline Outcome ConvertTableBytes(const uint8_t* data, size_t size) {
   out.converted = g_returned && run.exitCode == 0;
   out.records = g_records;
   out.reads = g_reads;
+  out.mismatches = g_mismatches;
   RecordReadHook = nullptr;
   return out;
 }

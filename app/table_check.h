@@ -1,0 +1,14 @@
+#pragma once
+// karvelo --check TABLE: reads the table once and reports, on standard
+// output, whether it converts cleanly: its layout, its records against the
+// header, the end byte, deleted records, the code page it names, and every
+// value that would break a line of DEFAULT.REC. Writes no file.
+#include <string>
+
+// Exit codes of the check beyond the table part's own (210, 211, ... when
+// the table cannot be opened).
+constexpr int kCheckClean = 0;
+constexpr int kCheckProblems = 65;  // a conversion would halt, or a value would break the output
+
+// Runs inside the batch program (after StartUp); `table` as the user named it.
+int CheckTable(const std::string& table);

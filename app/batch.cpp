@@ -7,7 +7,9 @@
 
 #include "app/command_line.h"
 #include "app/driver.h"
+#include "app/merge_options.h"
 #include "app/merge_writer.h"
+#include "app/table_check.h"
 #include "entry/text_helpers.h"
 #include "platform/batch.h"
 #include "platform/files.h"
@@ -27,6 +29,8 @@ struct BatchOptions {
   bool force = false;
   bool listFields = false;
   bool haveFields = false;
+  bool check = false;
+  CommandLine line;  // the whole command line, for the options of the conversion
 };
 
 int32_t g_total = 0;
@@ -61,8 +65,11 @@ std::string ParseOptions(BatchOptions* o) {
   }
   o->force = cl.Has("--force");
   o->listFields = cl.Has("--list-fields");
+  o->check = cl.Has("--check");
+  o->line = cl;
   if (o->table.empty()) return "no table given";
-  if (o->listFields == o->haveFields) return "give either --fields or --list-fields";
+  if (int(o->listFields) + int(o->haveFields) + int(o->check) != 1)
+    return "give one of --fields, --list-fields and --check";
   for (const std::string& f : o->fields)
     if (f.empty()) return "an empty field name in --fields";
   return "";
@@ -157,9 +164,13 @@ int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
                     : plat::TextRewriteNew(&out, MergeOutputPlan(o.output, plat::LookAtName(o.output), o.force));
   if (rc != 0) OutputFailed(o.output, rc);
   g_total = RecCount();
+  TableRecoding recoding;
+  const MergeOptions options = MergeOptionsFor(o.line, CurrentWorkArea()->path, &recoding);
+  if (!recoding.note.empty()) plat::WriteStderr("karvelo: " + recoding.note + "\n");
   if (plat::StderrIsTerminal()) RecordReadHook = ShowProgress;
-  rc = WriteMergeData(&out, fields);
+  rc = WriteMergeData(&out, fields, options);
   RecordReadHook = nullptr;
+  if (recoding.active) plat::RecoderClose(&recoding.recoder);
   if (rc != 0) {
     plat::TextClose(&out);  // dropped: the name keeps what it had
     OutputFailed(o.output, rc);
@@ -170,6 +181,8 @@ int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
   // found at the start.
   if (rc != 0 && !toStdout && !o.force && OutputExists(o.output)) return ExistsWithoutForce(o.output);
   if (rc != 0) OutputFailed(o.output, rc);
+  if (std::string replaced = ReplacedCharactersNote(recoding); !replaced.empty())
+    plat::WriteStderr("karvelo: " + replaced + "\n");
   CloseAll();
   return 0;
 }
@@ -192,6 +205,7 @@ int KarveloBatch() {
   // long is refused with 3); a missing table is reported by the open (error
   // 2) rather than ending silently.
   if (o.table.find_first_of("*?") != std::string::npos) return UsageError("a table name cannot hold * or ? here");
+  if (o.check) return CheckTable(o.table);
   Text name = ExpandedTablePath(o.table, true);
   USE(UseNameFor(name), nullptr, 0);
   if (o.listFields) return ListFields();

@@ -2,6 +2,9 @@
 // of use.
 #include "app/command_line.h"
 
+#include <algorithm>
+
+#include "app/merge_options.h"
 #include "platform/batch.h"
 #include "platform/process.h"
 
@@ -9,11 +12,15 @@ namespace {
 
 // A new option is a new row here; the way of use, the parser's checks and
 // the --help lines follow from it.
-constexpr OptionSpec kOptions[] = {
+const OptionSpec kOptions[] = {
     {"--fields", nullptr, "LIST", kBatchUse, false, "convert without a screen: these fields, in this order"},
     {"--output", nullptr, "FILE", kBatchUse, false, "write FILE instead of DEFAULT.REC (\"-\": standard output)"},
     {"--force", nullptr, nullptr, kBatchUse, false, "replace an existing output"},
     {"--list-fields", nullptr, nullptr, kBatchUse, false, "print the field descriptions"},
+    {"--check", nullptr, nullptr, kBatchUse, false, "report whether TABLE converts cleanly; writes nothing"},
+    {"--values", nullptr, nullptr, kBothWays, false, "write numbers, dates and logicals, not their type words"},
+    {"--codepage", nullptr, "FROM[:TO]", kBothWays, false, "recode text from FROM (or auto) to TO (437)",
+     CodePageOptionProblem},
     {"--help", "-h", nullptr, kBothWays, true, "show this text"},
     {"--version", nullptr, nullptr, kBothWays, true, "show the version"},
 };
@@ -21,23 +28,21 @@ constexpr OptionSpec kOptions[] = {
 constexpr char kSynopsis[] =
     "Usage: karvelo [TABLE]\n"
     "       karvelo --fields=NAME[,NAME...] [--output=FILE] [--force] TABLE\n"
-    "       karvelo --list-fields TABLE\n";
+    "       karvelo --list-fields TABLE\n"
+    "       karvelo --check TABLE\n";
 
 constexpr char kAbout[] =
-    "Converts a dBASE table (.DBF) into DEFAULT.REC, the merge data file of a word\n"
-    "processor: choose the table, mark the fields, page through the result.\n"
-    "TABLE without \".\" gets \".DBF\"; with * or ? it is a mask for a pick list;\n"
-    "without TABLE the pick list shows the *.DBF tables here. \"--\" ends the options.\n";
+    "Converts a dBASE table (.DBF) into DEFAULT.REC, a word processor's merge data:\n"
+    "choose the table, mark the fields, page through the result. TABLE without \".\"\n"
+    "gets \".DBF\"; * or ? make it a pick-list mask; \"--\" ends the options.\n";
 
 constexpr char kKeysAndCodes[] =
-    "Keys: arrows, PgUp/PgDn, Home/End move; Enter chooses or goes on; Space marks\n"
-    "a field; Esc leaves; Ctrl+C stops the program; Ctrl+Z suspends it.\n"
-    "Exit codes: 0 normal end (also when a dialog is left); 1 no usable terminal;\n"
-    "2 the table is not there; the error number of a halt screen (210: not a\n"
-    "table) or of a \"Runtime error\" line; 64 usage error; 73 the output exists\n"
-    "(batch); 255 Ctrl+C; 128 + N ended by signal N.\n"
-    "Needs a terminal of at least 80x25 (TERM set); NO_COLOR=1 gives monochrome,\n"
-    "COUNTRY sets the country style. More in karvelo(1).\n";
+    "Keys: arrows, PgUp/PgDn, Home/End move; Enter chooses; Space marks a field;\n"
+    "Esc leaves; Ctrl+C stops the program; Ctrl+Z suspends it.\n"
+    "Exit codes: 0 normal end; 1 no usable terminal; 2 no such table; 64 usage\n"
+    "error; 65 --check found problems; 73 the output exists; 255 Ctrl+C; 128+N\n"
+    "signal N; others: the error of a halt screen or of a \"Runtime error\" line.\n"
+    "Needs an 80x25 terminal; NO_COLOR=1 monochrome; COUNTRY sets dates; karvelo(1).\n";
 
 const OptionSpec* Find(const std::string& name) {
   for (const OptionSpec& o : kOptions)
@@ -62,7 +67,10 @@ std::string TakeOption(const std::string& arg, CommandLine* cl) {
   if (o->value && !hasValue) return std::string(o->name) + " needs a value: " + o->name + "=" + o->value;
   if (!o->value && hasValue) return std::string(o->name) + " takes no value";
   if (cl->Has(o->name)) return std::string(o->name) + " is given more than once";
-  cl->given[o->name] = hasValue ? arg.substr(eq + 1) : "";
+  std::string value = hasValue ? arg.substr(eq + 1) : "";
+  if (o->checkValue)
+    if (std::string problem = o->checkValue(value); !problem.empty()) return problem;
+  cl->given[o->name] = value;
   return "";
 }
 
@@ -111,12 +119,17 @@ CommandLine ProgramCommandLine() {
 }
 
 std::string HelpText() {
+  auto left = [](const OptionSpec& o) {
+    std::string l = o.shortName ? std::string(o.shortName) + ", " + o.name : o.name;
+    return o.value ? l + "=" + o.value : l;
+  };
+  size_t width = 0;
+  for (const OptionSpec& o : kOptions) width = std::max(width, left(o).size() + 2);
   std::string options;
   for (const OptionSpec& o : kOptions) {
-    std::string left = o.shortName ? std::string(o.shortName) + ", " + o.name : o.name;
-    if (o.value) left += std::string("=") + o.value;
-    left.resize(16, ' ');
-    options += "  " + left + o.help + "\n";
+    std::string l = left(o);
+    l.resize(width, ' ');
+    options += "  " + l + o.help + "\n";
   }
   return std::string(kSynopsis) + kAbout + "\n" + options + "\n" + kKeysAndCodes;
 }

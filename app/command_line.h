@@ -25,6 +25,9 @@ struct OptionSpec {
   uint8_t ways;           // UseWays; an option of batch use only asks for it
   bool alone;             // only valid as the one argument (--help)
   const char* help;       // its line in --help
+  // The problem with a value given (empty when it is sound), or nullptr
+  // when any value goes.
+  std::string (*checkValue)(const std::string& value) = nullptr;
 };
 
 // Every option of the program.

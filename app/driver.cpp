@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/existing_file.h"
+#include "app/merge_options.h"
 #include "app/merge_writer.h"
 #include "dialogs/gauge.h"
 #include "dialogs/list_engine.h"
@@ -159,6 +160,8 @@ void RunProgram() {
   ChooseTable();
   if (!TableName.empty()) {
     USE(UseNameFor(TableName), nullptr, 0);
+    static TableRecoding recoding;
+    MergeFileOptions = MergeOptionsFor(ProgramCommandLine(), TableName, &recoding);
     if (RecCount() == 0) {
       PromptKey("Empty Database, No records available to transfer...", Answer);
     } else {

@@ -15,6 +15,7 @@
 #include "screen/colors.h"
 #include "screen/video.h"
 #include "table/activity.h"
+#include "table/dbf_header.h"
 #include "table/fields.h"
 #include "table/navigation.h"
 #include "table/workarea.h"
@@ -25,6 +26,7 @@ int32_t ChosenCount = 0;
 plat::TextFile MergeFile;
 plat::NameState MergeFileFound;
 bool MergeFileOverlay = false;
+MergeOptions MergeFileOptions;
 
 namespace {
 
@@ -106,11 +108,15 @@ struct FieldPlan {
   uint8_t field = 0;      // C: the field number
   uint8_t width = 0;      // C: the field length
   std::string_view word;  // D, L, M, N and unknown types
+  uint8_t type = 0;       // the type letter, for values
+  uint8_t number = 0;     // the field number, for values
 };
 
 FieldPlan PlanField(uint8_t field) {
   FieldPlan p;
-  switch (UpCase(FieldType(field))) {
+  p.type = UpCase(FieldType(field));
+  p.number = field;
+  switch (p.type) {
     case 'C':
       p.field = field;
       p.width = FieldLen(field);
@@ -124,6 +130,74 @@ FieldPlan PlanField(uint8_t field) {
   return p;
 }
 
+// ---- Values (--values) -------------------------------------------------------
+
+bool AllOf(const uint8_t* s, size_t n, uint8_t c) {
+  for (size_t i = 0; i < n; ++i)
+    if (s[i] != c) return false;
+  return true;
+}
+
+// The value text of one field of the current record: a character value
+// without its trailing blanks; with values, a number's stored digits
+// without the blanks around them, a date as the table part decodes it, a
+// logical's letter upper-cased (blank, zero and "?" give an empty text);
+// otherwise the type word. `recode` says whether the text is the table's
+// (and so takes the output code page) or the program's own word.
+void ValueText(const FieldPlan& p, bool values, std::string* out, bool* recode) {
+  out->clear();
+  *recode = true;
+  if (p.field) {
+    const uint8_t* chars = CharacterField(p.field);
+    out->assign(reinterpret_cast<const char*>(chars), TrimmedLength(chars, p.width));
+    return;
+  }
+  const uint8_t* stored = values ? StoredField(p.number) : nullptr;
+  const size_t width = FieldLen(p.number);
+  if (stored && p.type == 'N') {
+    size_t b = 0, e = width;
+    while (b < e && stored[b] == ' ') ++b;
+    while (e > b && stored[e - 1] == ' ') --e;
+    out->assign(reinterpret_cast<const char*>(stored + b), e - b);
+    return;
+  }
+  if (stored && p.type == 'D') {
+    const size_t digits = width < size_t(kDateTextLen) ? width : size_t(kDateTextLen);
+    if (AllOf(stored, digits, ' ') || AllOf(stored, digits, '0')) return;
+    const uint8_t* slot = FieldAddress(p.number);  // length byte, then the date text
+    out->assign(reinterpret_cast<const char*>(slot + 1), slot[0]);
+    return;
+  }
+  if (stored && p.type == 'L') {
+    const uint8_t c = width > 0 ? stored[0] : ' ';
+    if (c != ' ' && c != '?') out->push_back(char(UpCase(c)));
+    return;
+  }
+  out->assign(p.word.data(), p.word.size());
+  *recode = false;
+}
+
+int WriteRecordsWith(plat::TextFile* out, const std::vector<FieldPlan>& plan, const MergeOptions& options) {
+  TableRecoding* recoding = options.recoding && options.recoding->active ? options.recoding : nullptr;
+  std::string value, line;
+  while (!dEOF()) {
+    for (size_t i = 0; i < plan.size(); ++i) {
+      bool recode = false;
+      ValueText(plan[i], options.values, &value, &recode);
+      line.clear();
+      if (recoding && recode)
+        plat::Recode(&recoding->recoder, value, &line);
+      else
+        line = value;
+      if (i + 1 < plan.size()) line += '\\';
+      if (int rc = plat::TextWriteLn(out, line)) return rc;
+    }
+    SKIP(1);
+    if (int rc = plat::TextWriteLn(out)) return rc;
+  }
+  return 0;
+}
+
 // Where the text file's buffer is short of room, a record's field lines are
 // put together in a local block and handed over in one write; a field line
 // is at most 255 characters, "\\" and CR LF.
@@ -132,11 +206,12 @@ constexpr size_t kFieldLineMax = Text::kMax + 3;
 
 }  // namespace
 
-int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields) {
+int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields, const MergeOptions& options) {
   if (dEOF()) return 0;
   std::vector<FieldPlan> plan;
   plan.reserve(fields.size());
   for (int32_t stored : fields) plan.push_back(PlanField(FieldNo(stored)));
+  if (options.values || (options.recoding && options.recoding->active)) return WriteRecordsWith(out, plan, options);
   const size_t recordMax = plan.size() * kFieldLineMax;
   // The plan in locals: stores of bytes below could otherwise point at the
   // vector, and its pointers would be read again after each one.
@@ -186,9 +261,9 @@ int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields) {
   return 0;
 }
 
-int WriteMergeData(plat::TextFile* out, std::span<const int32_t> fields) {
+int WriteMergeData(plat::TextFile* out, std::span<const int32_t> fields, const MergeOptions& options) {
   if (int rc = WriteMergeTemplate(out, fields)) return rc;
-  return WriteMergeRecords(out, fields);
+  return WriteMergeRecords(out, fields, options);
 }
 
 void ShowJobProgress(bool on) {
@@ -243,10 +318,16 @@ void WriteMergeFile() {
     MergeFileFailed(rc);
   if (int rc = WriteMergeTemplate(&MergeFile, fields)) MergeFileFailed(rc);
   ShowJobProgress(true);
-  if (int rc = WriteMergeRecords(&MergeFile, fields)) MergeFileFailed(rc);
+  if (int rc = WriteMergeRecords(&MergeFile, fields, MergeFileOptions)) MergeFileFailed(rc);
   ShowJobProgress(false);
   if (int rc = plat::TextPublish(&MergeFile)) MergeFileFailed(rc);
   plat::WriteLn();
+  // What the recoding chose and what it could not carry over, above the
+  // viewer's question.
+  if (const TableRecoding* r = MergeFileOptions.recoding) {
+    if (!r->note.empty()) plat::WriteLn(r->note);
+    if (std::string replaced = ReplacedCharactersNote(*r); !replaced.empty()) plat::WriteLn(replaced);
+  }
   ViewMergeFile();
 }
 

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <vector>
+#include "app/merge_options.h"
 #include "entry/text.h"
 #include "platform/files.h"
 
@@ -24,6 +25,9 @@ void ChooseFields();
 void WriteMergeFile();
 void ShowJobProgress(bool on);
 // ---- The writer's core: no screen code, shared with the batch path ----------
+// The options of the full-screen conversion, set by the driver from the
+// command line once the table is open.
+extern MergeOptions MergeFileOptions;
 // Each returns the first failing I/O result (0 when every write succeeded);
 // the caller decides how a failure ends the run. `fields` are field numbers
 // of the current work area, in the order they are to appear.
@@ -31,9 +35,9 @@ void ShowJobProgress(bool on);
 int WriteMergeTemplate(plat::TextFile* out, std::span<const int32_t> fields);
 // One block per record, from the current record to the end of the table,
 // moving with SKIP by 1 (deleted records included).
-int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields);
+int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields, const MergeOptions& options = {});
 // Both of the above.
-int WriteMergeData(plat::TextFile* out, std::span<const int32_t> fields);
+int WriteMergeData(plat::TextFile* out, std::span<const int32_t> fields, const MergeOptions& options = {});
 // The output plan for `name`: replace what was found there only when the
 // user said so, and never the open table.
 plat::OutputPlan MergeOutputPlan(const std::string& name, const plat::NameState& found, bool replace);

@@ -76,3 +76,14 @@ const uint8_t* CharacterField(uint8_t n) {
   // until then the raw record holds them.
   return wa.decoded[n] ? wa.recordBuffer + f.slot + 1 : wa.rawRecord + f.offset;
 }
+
+const uint8_t* StoredField(uint8_t n) {
+  if (NoDatabaseInUse("StoredField()")) return nullptr;
+  WorkArea& wa = *CurrentWorkArea();
+  if (n < 1 || n > wa.fieldCount) {
+    RaiseError(220, "Invalid field number. [StoredField(" + DecimalText(n) + ")]");
+    return nullptr;
+  }
+  if (wa.eof || wa.recNo < 1) return nullptr;
+  return wa.rawRecord + wa.fields[n - 1].offset;
+}

@@ -19,6 +19,10 @@ uint8_t* FieldAddress(uint8_t n);
 // are stored, without decoding; valid until the next move. nullptr for a
 // field of another type.
 const uint8_t* CharacterField(uint8_t n);
+// The bytes of field n of the current record as the table stores them,
+// FieldLen(n) of them, whatever its type; nullptr when the table is not on
+// a record (past the end, or empty). Valid until the next move.
+const uint8_t* StoredField(uint8_t n);
 
 // The 48-bit real of the record buffer: byte 0 exponent biased by 129 (0 means
 // the value 0), bytes 1-5 the 39 fraction bits least significant first below

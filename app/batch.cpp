@@ -159,7 +159,13 @@ int ListFields() {
 int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
   const bool toStdout = o.output == kStdoutName;
   if (!toStdout && !o.force && OutputExists(o.output)) return ExistsWithoutForce(o.output);
-  plat::TextFile out;
+  // Dropped on every way out before it is published, a halt part-way
+  // included: its name keeps what it had.
+  struct Output {
+    plat::TextFile file;
+    ~Output() { plat::TextDiscard(&file); }
+  } output;
+  plat::TextFile& out = output.file;
   int rc = toStdout ? plat::TextRewriteStdout(&out)
                     : plat::TextRewriteNew(&out, MergeOutputPlan(o.output, plat::LookAtName(o.output), o.force));
   if (rc != 0) OutputFailed(o.output, rc);
@@ -171,10 +177,7 @@ int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
   rc = WriteMergeData(&out, fields, options);
   RecordReadHook = nullptr;
   if (recoding.active) plat::RecoderClose(&recoding.recoder);
-  if (rc != 0) {
-    plat::TextClose(&out);  // dropped: the name keeps what it had
-    OutputFailed(o.output, rc);
-  }
+  if (rc != 0) OutputFailed(o.output, rc);
   EraseProgress();
   rc = plat::TextPublish(&out);
   // Without --force a file that appeared meanwhile is the same refusal as one

@@ -173,6 +173,9 @@ int TextReadLn(TextFile* t, std::string* line, size_t maxLen);
 // True when no byte is left to read (and for a file not open for reading).
 bool TextEof(TextFile* t);
 int TextClose(TextFile* t);
+// Closes without writing what is still buffered (a run ending part-way);
+// an output not yet published is abandoned.
+void TextDiscard(TextFile* t);
 // Standard output as a text file for writing (a pipe, a file or a terminal).
 int TextRewriteStdout(TextFile* t);
 

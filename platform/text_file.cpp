@@ -229,4 +229,10 @@ int TextClose(TextFile* t) {
   return rc ? rc : closeRc;
 }
 
+void TextDiscard(TextFile* t) {
+  if (!t->open) return;
+  t->bufLen = 0;
+  TextClose(t);
+}
+
 }  // namespace plat

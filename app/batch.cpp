@@ -10,7 +10,7 @@
 #include "app/merge_options.h"
 #include "app/merge_writer.h"
 #include "app/table_check.h"
-#include "entry/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/batch.h"
 #include "platform/files.h"
 #include "platform/pc.h"

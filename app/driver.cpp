@@ -15,7 +15,7 @@
 #include "dialogs/tag_list.h"
 #include "entry/get_table.h"
 #include "entry/prompt.h"
-#include "entry/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "platform/process.h"

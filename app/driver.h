@@ -2,7 +2,7 @@
 // The program driver: start-up order, run sequence, exit routine.
 #include <string>
 
-#include "entry/text.h"
+#include "base/text.h"
 
 extern Text TableName;
 extern uint8_t Answer;

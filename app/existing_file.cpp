@@ -6,7 +6,7 @@
 #include "dialogs/message.h"
 #include "entry/get_table.h"
 #include "entry/prompt.h"
-#include "entry/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "platform/process.h"

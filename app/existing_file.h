@@ -1,6 +1,6 @@
 #pragma once
 // The dialog for an existing DEFAULT.REC.
-#include "entry/text.h"
+#include "base/text.h"
 
 extern Text NewFileName;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "entry/text.h"
+#include "base/text.h"
 #include "platform/codepage.h"
 
 constexpr char kOutputCodePage[] = "437";

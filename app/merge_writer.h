@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include "app/merge_options.h"
-#include "entry/text.h"
+#include "base/text.h"
 #include "platform/files.h"
 
 extern std::vector<Text> FieldDescriptions;  // index 1..FieldCount (entry 0 unused)

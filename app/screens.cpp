@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/driver.h"
-#include "entry/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/pc.h"
 
 namespace {

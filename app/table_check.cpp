@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/driver.h"
-#include "entry/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/batch.h"
 #include "platform/files.h"
 #include "platform/process.h"

@@ -7,7 +7,7 @@
 #include "app/driver.h"
 #include "app/merge_writer.h"
 #include "entry/prompt.h"
-#include "entry/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/keyboard.h"

@@ -2,7 +2,7 @@
 // The pick list's file list: the matching directory entries of one PickFile
 // call, scanned into an array, sorted by name and released again.
 #include <cstdint>
-#include "entry/text.h"
+#include "base/text.h"
 
 // One entry: its name as stored on disk followed by the name as the screen
 // shows it (platform NameForScreen), in one heap block of its own.

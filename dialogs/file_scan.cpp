@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "entry/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "runtime/errors.h"

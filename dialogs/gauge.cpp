@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dialogs/message.h"
-#include "entry/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/pc.h"
 #include "screen/colors.h"
 #include "screen/direct.h"

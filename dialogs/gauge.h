@@ -1,7 +1,7 @@
 #pragma once
 // The progress gauge that follows record reads.
 #include <cstdint>
-#include "entry/text.h"
+#include "base/text.h"
 
 void InitGauge();  // start-up settings, inactive
 void SetGauge(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t frameStyle, const Text& title);

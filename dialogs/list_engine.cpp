@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "entry/prompt.h"
-#include "entry/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/keyboard.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The scrolling list engine shared by the pick list and the tag list.
 #include <cstdint>
-#include "entry/text.h"
+#include "base/text.h"
 #include "platform/pc.h"
 #include "screen/video.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The message box and the message cursor operations.
 #include <cstdint>
-#include "entry/text.h"
+#include "base/text.h"
 
 extern const Text NoWaitKey;     // the single character 0
 extern const Text NoWaitHidden;  // the single character 1

@@ -2,7 +2,7 @@
 // waiting for one key of a key set, or left open for a no-wait note.
 #include "dialogs/message.h"
 
-#include "entry/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/pc.h"
 #include "runtime/keyboard.h"
 #include "screen/colors.h"

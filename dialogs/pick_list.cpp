@@ -4,7 +4,7 @@
 #include "dialogs/pick_list.h"
 
 #include "dialogs/file_list.h"
-#include "entry/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/keyboard.h"

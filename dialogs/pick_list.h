@@ -2,7 +2,7 @@
 // The file pick list.
 #include <cstdint>
 #include "dialogs/list_engine.h"
-#include "entry/text.h"
+#include "base/text.h"
 
 void SetPickWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t frameStyle, const Text& title);
 void SetPickColors(uint8_t fg, uint8_t bg, uint8_t barFg, uint8_t barBg);

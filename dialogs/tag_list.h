@@ -2,7 +2,7 @@
 // The item tag list.
 #include <cstdint>
 #include "dialogs/list_engine.h"
-#include "entry/text.h"
+#include "base/text.h"
 
 extern int16_t TagCount;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Say/Get field table, ReadGets and the line editor.
 #include <cstdint>
-#include "entry/text.h"
+#include "base/text.h"
 
 extern uint8_t GetExitCode;
 extern bool EscapeEnabled;

@@ -2,7 +2,7 @@
 #include "entry/get_table.h"
 #include "entry/get_table_internal.h"
 #include "entry/prompt.h"
-#include "entry/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/pc.h"
 #include "runtime/keyboard.h"
 #include "screen/colors.h"

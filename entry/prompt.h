@@ -1,7 +1,7 @@
 #pragma once
 // One-line prompt, beep and cursor shapes.
 #include <cstdint>
-#include "entry/text.h"
+#include "base/text.h"
 
 extern bool InsertMode;
 extern uint16_t NormalCursorShape;

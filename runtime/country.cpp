@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "entry/text.h"
+#include "base/text.h"
 #include "platform/process.h"
 
 uint8_t CountryStyle = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The shared error state, the message table and the halt screen.
 #include <cstdint>
-#include "entry/text.h"
+#include "base/text.h"
 
 extern uint16_t ErrorCode;
 extern Text ErrorContext;

@@ -1,6 +1,6 @@
 // The halt screen: a yellow box at the top of the screen naming the error and
 // its context, then the end of the process with the error code.
-#include "entry/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/errors.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The shared colour set, its stack, and framed boxes.
 #include <cstdint>
-#include "entry/text.h"
+#include "base/text.h"
 
 struct ColorSet {
   uint8_t StdAttr = 0x07;

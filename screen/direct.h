@@ -1,7 +1,7 @@
 #pragma once
 // Direct writing of characters and attributes into screen memory.
 #include <cstdint>
-#include "entry/text.h"
+#include "base/text.h"
 
 extern uint16_t VideoSegment;
 extern bool SnowCheck;

@@ -1,7 +1,7 @@
 #pragma once
 // The one-cell activity indicator and the new-file-name test.
 #include <cstdint>
-#include "entry/text.h"
+#include "base/text.h"
 
 void InitActivity();  // off, column 80 row 1, step 0
 void ActivityOn();

@@ -3,7 +3,7 @@
 // declaration, and a parser that checks a header read from the file.
 #include <cstddef>
 #include <cstdint>
-#include "entry/text.h"
+#include "base/text.h"
 #include "table/workarea.h"
 
 // One number of the header: byte offset and width (little-endian).

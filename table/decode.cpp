@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "entry/blank_scan.h"
-#include "entry/short_copy.h"
+#include "base/blank_scan.h"
+#include "base/short_copy.h"
 #include "runtime/country.h"
 #include "table/dbf_header.h"
 #include "table/fields.h"

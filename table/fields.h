@@ -1,7 +1,7 @@
 #pragma once
 // The decoded record buffer and the field queries.
 #include <cstdint>
-#include "entry/text.h"
+#include "base/text.h"
 
 uint8_t FieldCount();
 Text Field(uint8_t n);

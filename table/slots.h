@@ -1,6 +1,6 @@
 #pragma once
 // What USE asks of the work-area slots.
-#include "entry/text.h"
+#include "base/text.h"
 #include "table/workarea.h"
 
 // Another occupied slot among 1 to 30 (the current one excluded) holds this

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "entry/text.h"
+#include "base/text.h"
 
 constexpr int kLanguageDriverAt = 29;  // header offset of the language-driver byte
 

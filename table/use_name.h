@@ -1,6 +1,6 @@
 #pragma once
 // How USE reads its name argument: "file name [ALIAS alias]".
-#include "entry/text.h"
+#include "base/text.h"
 
 struct UseName {
   // Trailing and leading blanks removed, a to z upper-cased, one blank

@@ -2,7 +2,7 @@
 // dBASE table files, work areas and opening.
 #include <bitset>
 #include <cstdint>
-#include "entry/text.h"
+#include "base/text.h"
 #include "platform/files.h"
 
 constexpr int kWorkAreas = 32;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/driver.h"
-#include "entry/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/pc.h"

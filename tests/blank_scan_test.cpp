@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "entry/blank_scan.h"
+#include "base/blank_scan.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/video.h"
-#include "entry/text_helpers.h"
+#include "base/text_helpers.h"
 #include "table/activity.h"
 #include "tests/screen_test_support.h"
 #include "tests/exit_code_of.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "entry/short_copy.h"
+#include "base/short_copy.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "entry/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/backend.h"
 #include "runtime/country.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "entry/text.h"
+#include "base/text.h"
 
 TEST(TextType, CutsAt255AndKeepsBytes) {
   Text t(std::string(300, 'x'));

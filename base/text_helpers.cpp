@@ -1,6 +1,6 @@
 // Text and file helpers: trimming, padding, upper-casing, counting and the
 // lenient number reading, plus the file-exists test.
-#include "entry/text_helpers.h"
+#include "base/text_helpers.h"
 
 #include <string>
 #include <vector>

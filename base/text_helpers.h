@@ -1,7 +1,7 @@
 #pragma once
 // Text and file helpers used everywhere.
 #include <cstdint>
-#include "entry/text.h"
+#include "base/text.h"
 
 Text Trim(const Text& s);
 Text LTrim(const Text& s);

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "platform/process.h"
+#include "runtime/country_text.h"
 #include "runtime/errors.h"
 #include "table/fields.h"
 #include "table/navigation.h"

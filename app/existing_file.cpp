@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "platform/process.h"
+#include "runtime/country_text.h"
 #include "screen/colors.h"
 #include "screen/video.h"
 #include "table/activity.h"

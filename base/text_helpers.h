@@ -9,8 +9,6 @@ Text Space(int n);
 Text Replicate(uint8_t ch, int n);
 Text NumToStr(int32_t value, uint8_t width);
 uint8_t UpCase(uint8_t ch);
-Text Upper(const Text& s);
 uint8_t CharCount(uint8_t ch, const Text& s);
 uint8_t NthCharPos(uint8_t n, uint8_t ch, const Text& s);
-int16_t StrToInt(const Text& s);
 bool FileExists(const Text& name);

@@ -13,6 +13,7 @@
 #include "base/text_helpers.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "runtime/country_text.h"
 #include "runtime/errors.h"
 #include "table/activity.h"
 

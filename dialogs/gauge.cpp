@@ -8,6 +8,7 @@
 #include "dialogs/message.h"
 #include "base/text_helpers.h"
 #include "platform/pc.h"
+#include "runtime/country_text.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/video.h"

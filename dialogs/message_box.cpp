@@ -4,6 +4,7 @@
 
 #include "base/text_helpers.h"
 #include "platform/pc.h"
+#include "runtime/country_text.h"
 #include "runtime/keyboard.h"
 #include "screen/colors.h"
 #include "screen/direct.h"

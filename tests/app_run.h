@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/pc.h"
+#include "runtime/country_text.h"
 #include "tests/dbf_fixture.h"
 
 namespace apptest {

@@ -21,6 +21,7 @@
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/errors.h"
+#include "runtime/country_text.h"
 #include "runtime/keyboard.h"
 #include "screen/colors.h"
 #include "screen/direct.h"

@@ -8,6 +8,7 @@
 #include "base/text_helpers.h"
 #include "platform/backend.h"
 #include "runtime/country.h"
+#include "runtime/country_text.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "table/dbf_header.h"
 
+#include "base/decimal_text.h"
 #include "table/decode.h"
 
 namespace {
@@ -19,20 +20,6 @@ bool Refuse(HeaderRefusal* why, const Text& note) {
 }
 
 }  // namespace
-
-Text DecimalText(int64_t value) {
-  char digits[24];
-  int n = 0;
-  uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + mag % 10);
-    mag /= 10;
-  } while (mag);
-  Text t;
-  if (value < 0) t += '-';
-  while (n) t += digits[--n];
-  return t;
-}
 
 const DbfLayout* LayoutForVersion(uint8_t version) {
   switch (version) {

@@ -96,5 +96,3 @@ struct HeaderRefusal {
 // `why` when the table is refused.
 bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderRefusal* why);
 
-// The decimal text of a number.
-Text DecimalText(int64_t value);

@@ -1,6 +1,7 @@
 // Field queries of the current work area.
 #include "table/fields.h"
 
+#include "base/decimal_text.h"
 #include "runtime/errors.h"
 #include "table/dbf_header.h"
 #include "table/decode.h"

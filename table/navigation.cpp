@@ -1,6 +1,7 @@
 // Moving through the records of the current work area's table.
 #include "table/navigation.h"
 
+#include "base/decimal_text.h"
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "runtime/errors.h"

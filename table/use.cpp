@@ -2,6 +2,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/decimal_text.h"
 #include "platform/files.h"
 #include "runtime/errors.h"
 #include "table/dbf_header.h"

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "base/decimal_text.h"
 #include "platform/process.h"
 #include "runtime/errors.h"
 #include "table/dbf_header.h"

@@ -13,7 +13,7 @@
 #include "runtime/country_text.h"
 #include "screen/colors.h"
 #include "screen/video.h"
-#include "table/activity.h"
+#include "table/valid_file_name.h"
 
 Text NewFileName;
 

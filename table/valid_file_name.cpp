@@ -1,10 +1,11 @@
 // Whether a text can name a new file, and erasing a file.
+#include "table/valid_file_name.h"
+
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
 #include "runtime/errors.h"
-#include "table/activity.h"
 #include "table/use_name.h"
 
 namespace {

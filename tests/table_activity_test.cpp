@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "screen/direct.h"
+#include "table/valid_file_name.h"
 #include "tests/table_test_support.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "runtime/keyboard.h"
 #include "screen/colors.h"
 #include "screen/video.h"
-#include "table/activity.h"
+#include "screen/activity.h"
 #include "table/navigation.h"
 #include "table/workarea.h"
 

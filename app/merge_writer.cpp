@@ -14,7 +14,7 @@
 #include "platform/process.h"
 #include "screen/colors.h"
 #include "screen/video.h"
-#include "table/activity.h"
+#include "screen/activity.h"
 #include "table/dbf_header.h"
 #include "table/fields.h"
 #include "table/navigation.h"

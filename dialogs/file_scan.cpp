@@ -15,7 +15,7 @@
 #include "platform/process.h"
 #include "runtime/country_text.h"
 #include "runtime/errors.h"
-#include "table/activity.h"
+#include "screen/activity.h"
 
 int32_t FileCount = 0;
 bool NormalFiles = false;

@@ -5,10 +5,10 @@
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "runtime/errors.h"
-#include "table/activity.h"
 #include "table/dbf_header.h"
 #include "table/decode.h"
 
+RecordHook RecordActivityHook = nullptr;
 RecordHook RecordReadHook = nullptr;
 
 namespace {
@@ -22,7 +22,7 @@ void ReadRecordBytes(WorkArea& wa, int32_t n) {
     RaiseError(212, "Invalid record number = " + RecordNumberText(n) + " (" + wa.path + ")  [GetDbfRecord]");
     return;
   }
-  ActivityTick();
+  if (RecordActivityHook) RecordActivityHook();
   if (RecordReadHook) RecordReadHook();
   plat::Poll();  // a long walk still answers Ctrl+Break and signals
   wa.eof = false;

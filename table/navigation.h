@@ -3,7 +3,10 @@
 #include <cstdint>
 #include "table/workarea.h"
 
+// Called with every record read, in this order: the activity indicator's
+// tick (set while the indicator is on), then RecordReadHook.
 using RecordHook = void (*)();
+extern RecordHook RecordActivityHook;
 extern RecordHook RecordReadHook;
 
 // Reads record n into the raw record; the buffer keeps its record until

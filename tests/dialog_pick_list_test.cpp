@@ -27,7 +27,7 @@
 #include "screen/direct.h"
 #include "screen/video.h"
 #include "base/text_helpers.h"
-#include "table/activity.h"
+#include "screen/activity.h"
 #include "tests/screen_test_support.h"
 #include "tests/exit_code_of.h"
 

@@ -12,7 +12,7 @@
 #include "platform/process.h"
 #include "runtime/country.h"
 #include "runtime/errors.h"
-#include "table/activity.h"
+#include "screen/activity.h"
 #include "table/fields.h"
 #include "table/navigation.h"
 #include "table/workarea.h"

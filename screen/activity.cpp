@@ -1,8 +1,11 @@
-// The one-cell activity indicator: an arrow that turns with every record read.
-#include "table/activity.h"
+// The one-cell activity indicator: an arrow that turns with every record
+// read. While it is on, the table layer's record reads tick it through
+// RecordActivityHook.
+#include "screen/activity.h"
 
 #include "platform/pc.h"
 #include "screen/direct.h"
+#include "table/navigation.h"
 
 namespace {
 
@@ -25,10 +28,18 @@ void InitActivity() {
   row = 1;
   cell = plat::CellOffset(column, row);
   step = 0;
+  RecordActivityHook = nullptr;
 }
 
-void ActivityOn() { on = true; }
-void ActivityOff() { on = false; }
+void ActivityOn() {
+  on = true;
+  RecordActivityHook = ActivityTick;
+}
+
+void ActivityOff() {
+  on = false;
+  RecordActivityHook = nullptr;
+}
 
 void SetActivityPos(int16_t a, int16_t b) {
   if (RowFirstCoords) {

@@ -17,6 +17,7 @@
 #include "platform/process.h"
 #include "runtime/country_text.h"
 #include "runtime/errors.h"
+#include "runtime/halt_screen.h"
 #include "table/fields.h"
 #include "table/navigation.h"
 #include "table/workarea.h"

@@ -12,7 +12,8 @@
 #include "platform/batch.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "runtime/errors.h"
+#include "runtime/error_text.h"
+#include "runtime/halt_screen.h"
 #include "table/table_names.h"
 #include "table/workarea.h"
 

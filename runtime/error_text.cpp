@@ -1,6 +1,6 @@
 // The message table: DOS error numbers, the run time's file, device and
 // program faults, and the codes of the database layer from 210 upwards.
-#include "runtime/errors.h"
+#include "runtime/error_text.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // The shared error state and RaiseError.
 #include "runtime/errors.h"
 
+#include "runtime/halt_screen.h"
+
 uint16_t ErrorCode = 0;
 Text ErrorContext;
-void (*HaltReporter)(uint16_t, const Text&, const Text&) = nullptr;
 
 void InitErrors() {
   ErrorCode = 0;
@@ -15,4 +16,11 @@ void RaiseError(uint16_t code, const Text& context) {
   ErrorCode = code;
   ErrorContext = context;
   ShowErrorAndHalt();
+}
+
+void ShowErrorAndHalt() {
+  if (ErrorCode == 0) return;
+  const Text context = ErrorContext;
+  ErrorContext = Text();
+  ShowHaltScreen(ErrorCode, context);
 }

@@ -1,9 +1,13 @@
 // The halt screen: a yellow box at the top of the screen naming the error and
 // its context, then the end of the process with the error code.
+#include "runtime/halt_screen.h"
+
 #include "base/text_helpers.h"
 #include "platform/pc.h"
 #include "platform/process.h"
-#include "runtime/errors.h"
+#include "runtime/error_text.h"
+
+void (*HaltReporter)(uint16_t, const Text&, const Text&) = nullptr;
 
 namespace {
 
@@ -44,10 +48,9 @@ ContextLayout LayOut(const Text& context) {
 
 }  // namespace
 
-void ShowErrorAndHalt() {
-  if (ErrorCode == 0) return;
-  const Text message = ErrorText(ErrorCode);
-  if (HaltReporter) HaltReporter(ErrorCode, message, ErrorContext);
+void ShowHaltScreen(uint16_t code, const Text& context) {
+  const Text message = ErrorText(code);
+  if (HaltReporter) HaltReporter(code, message, context);
 
   // Bell and line end wherever the cursor is, in whatever window is current.
   plat::Write("\x07");
@@ -55,7 +58,7 @@ void ShowErrorAndHalt() {
 
   // The box grows by every row the context takes, line feeds and wrapped
   // lines alike, but never beyond the screen.
-  ContextLayout layout = LayOut(ErrorContext);
+  ContextLayout layout = LayOut(context);
   int lines = layout.rows;
   int boxBottom = lines + 5;
   if (boxBottom > plat::kRows) boxBottom = plat::kRows;
@@ -66,11 +69,10 @@ void ShowErrorAndHalt() {
 
   plat::WriteLn();
   plat::WriteLn("Program halted.");
-  Text line = "Error # " + NumToStr(ErrorCode, 3) + " (" + message + ")";
+  Text line = "Error # " + NumToStr(code, 3) + " (" + message + ")";
   plat::WriteLn(line.view());
-  plat::Write(ErrorContext.view());
+  plat::Write(context.view());
   if (!layout.endsWrapped) plat::WriteLn();
-  ErrorContext = Text();
   // The 80th dash fills the row and wraps, so the box ends with an empty row.
   plat::Write(Replicate('-', plat::kCols).view());
 
@@ -80,5 +82,5 @@ void ShowErrorAndHalt() {
   plat::GotoXY(1, cursorRow);
 
   // Exit codes are one byte: 1101 ends the process with 77.
-  plat::Halt(ErrorCode & 0xFF);
+  plat::Halt(code & 0xFF);
 }

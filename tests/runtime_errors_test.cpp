@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "platform/process.h"
+#include "runtime/error_text.h"
 #include "runtime/errors.h"
 #include "tests/exit_code_of.h"
 

@@ -13,7 +13,7 @@
 #include "dialogs/message.h"
 #include "dialogs/pick_list.h"
 #include "dialogs/tag_list.h"
-#include "entry/get_table.h"
+#include "entry/data_entry_init.h"
 #include "entry/prompt.h"
 #include "base/text_helpers.h"
 #include "platform/files.h"

@@ -5,6 +5,7 @@
 #include "app/merge_writer.h"
 #include "dialogs/message.h"
 #include "entry/get_table.h"
+#include "entry/read_gets.h"
 #include "entry/prompt.h"
 #include "base/text_helpers.h"
 #include "platform/files.h"

@@ -1,6 +1,8 @@
 // Start-up and shut-down of the data-entry subsystem and of the screen state
 // it owns: the GET table, the colour set, direct screen writing and the
 // cursor shapes.
+#include "entry/data_entry_init.h"
+
 #include "entry/get_table.h"
 #include "entry/get_table_internal.h"
 #include "entry/prompt.h"

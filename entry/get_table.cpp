@@ -1,11 +1,10 @@
-// The Say/Get field table: registering fields, showing them, ReadGets and
-// releasing the fields again.
+// The Say/Get field table: registering fields, showing them and releasing
+// them again.
 #include "entry/get_table.h"
 
 #include <new>
 
 #include "entry/get_table_internal.h"
-#include "entry/prompt.h"
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/errors.h"
@@ -13,7 +12,6 @@
 #include "screen/direct.h"
 
 uint8_t GetExitCode = 0;
-bool EscapeEnabled = false;
 
 GetRecord** GetSlots = nullptr;
 int GetSlotCount = 0;
@@ -112,30 +110,6 @@ void ShowGet(uint8_t index, bool painted, bool selected) {
     PutStrAttr(FieldText(*g), AbsRow(g->row), AbsColumn(g->dataColumn), attr);
   }
   RefreshShadow();
-}
-
-void ReadGets() {
-  GetExitCode = 0;
-  if (GetSlotCount == 0) return;
-  for (int i = 1; i <= GetSlotCount; ++i) ShowGet(static_cast<uint8_t>(i), true, false);
-
-  int field = 1;
-  uint16_t savedShape = 0;
-  SaveCursorShape(savedShape);
-  ShowCursor();
-  while (field >= 1 && field <= GetSlotCount) {
-    SetCurrentAttr(GetSlots[field - 1]->stdAttr & 0x7F);
-    EditGet(static_cast<uint8_t>(field), field);
-  }
-
-  for (int i = 1; i <= GetSlotCount; ++i) {
-    const GetRecord* g = GetSlots[i - 1];
-    PutAttr(g->width, AbsRow(g->row), AbsColumn(g->dataColumn), g->stdAttr);
-  }
-  RefreshShadow();
-  ClearGets();
-  SetCurrentAttr(Colors.StdAttr & 0x7F);
-  RestoreCursorShape(savedShape);
 }
 
 void ClearGets() {

@@ -1,10 +1,10 @@
 #pragma once
-// Say/Get field table, ReadGets and the line editor.
+// The Say/Get field table: registering fields, showing them and releasing
+// them again.
 #include <cstdint>
 #include "base/text.h"
 
 extern uint8_t GetExitCode;
-extern bool EscapeEnabled;
 
 struct GetRecord {
   Text* prompt = nullptr;  // owned copy
@@ -20,13 +20,7 @@ struct GetRecord {
 
 void SayGet(uint8_t column, uint8_t row, const Text& prompt, Text& variable,
             uint8_t kind, uint8_t width, uint8_t trim);
-void ReadGets();
 void ClearGets();
 void ShowGet(uint8_t index, bool painted, bool selected);
-// Edits field `index`; updates `fieldNumber` to the next field to edit.
-void EditGet(uint8_t index, int& fieldNumber);
-// Start-up of the data-entry subsystem and the screen state (registers the
-// shut-down step).
-void InitDataEntry();
 int GetCount();
 GetRecord* GetField(int index);  // 1-based

@@ -1,4 +1,6 @@
 // EditGet: the line editor of one registered character field.
+#include "entry/line_editor.h"
+
 #include "entry/get_table.h"
 #include "entry/get_table_internal.h"
 #include "entry/prompt.h"

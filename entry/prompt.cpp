@@ -1,12 +1,12 @@
 // The one-line prompt, the configurable beep and the hardware cursor shapes.
 #include "entry/prompt.h"
 
-#include "entry/get_table.h"
 #include "platform/pc.h"
 #include "runtime/keyboard.h"
 #include "screen/direct.h"
 
 bool InsertMode = false;
+bool EscapeEnabled = false;
 uint16_t NormalCursorShape = 0x0607;
 uint16_t InsertCursorShape = 0x0407;
 uint16_t StartupCursorShape = 0x0607;

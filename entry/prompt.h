@@ -4,6 +4,8 @@
 #include "base/text.h"
 
 extern bool InsertMode;
+// Whether Esc leaves the line editor (EnableEscape sets it).
+extern bool EscapeEnabled;
 extern uint16_t NormalCursorShape;
 extern uint16_t InsertCursorShape;
 extern uint16_t StartupCursorShape;

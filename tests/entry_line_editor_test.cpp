@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "entry/data_entry_init.h"
 #include "entry/get_table.h"
+#include "entry/line_editor.h"
 #include "entry/prompt.h"
+#include "entry/read_gets.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "runtime/errors.h"

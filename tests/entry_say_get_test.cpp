@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "entry/data_entry_init.h"
 #include "entry/get_table.h"
 #include "entry/prompt.h"
+#include "entry/read_gets.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "platform/process.h"

@@ -31,9 +31,6 @@ Text FieldText(const GetRecord& g) {
 
 }  // namespace
 
-uint8_t AbsColumn(int column) { return static_cast<uint8_t>(plat::GetWindow().left - 1 + column); }
-uint8_t AbsRow(int row) { return static_cast<uint8_t>(plat::GetWindow().top - 1 + row); }
-
 int GetCount() { return GetSlotCount; }
 
 GetRecord* GetField(int index) {

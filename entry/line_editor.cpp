@@ -2,7 +2,6 @@
 #include "entry/line_editor.h"
 
 #include "entry/get_table.h"
-#include "entry/get_table_internal.h"
 #include "entry/prompt.h"
 #include "base/text_helpers.h"
 #include "platform/pc.h"

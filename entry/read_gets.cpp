@@ -2,7 +2,6 @@
 #include "entry/read_gets.h"
 
 #include "entry/get_table.h"
-#include "entry/get_table_internal.h"
 #include "entry/line_editor.h"
 #include "entry/prompt.h"
 #include "screen/colors.h"
@@ -10,20 +9,20 @@
 
 void ReadGets() {
   GetExitCode = 0;
-  if (GetSlotCount == 0) return;
-  for (int i = 1; i <= GetSlotCount; ++i) ShowGet(static_cast<uint8_t>(i), true, false);
+  if (GetCount() == 0) return;
+  for (int i = 1; i <= GetCount(); ++i) ShowGet(static_cast<uint8_t>(i), true, false);
 
   int field = 1;
   uint16_t savedShape = 0;
   SaveCursorShape(savedShape);
   ShowCursor();
-  while (field >= 1 && field <= GetSlotCount) {
-    SetCurrentAttr(GetSlots[field - 1]->stdAttr & 0x7F);
+  while (field >= 1 && field <= GetCount()) {
+    SetCurrentAttr(GetField(field)->stdAttr & 0x7F);
     EditGet(static_cast<uint8_t>(field), field);
   }
 
-  for (int i = 1; i <= GetSlotCount; ++i) {
-    const GetRecord* g = GetSlots[i - 1];
+  for (int i = 1; i <= GetCount(); ++i) {
+    const GetRecord* g = GetField(i);
     PutAttr(g->width, AbsRow(g->row), AbsColumn(g->dataColumn), g->stdAttr);
   }
   RefreshShadow();

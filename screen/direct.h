@@ -22,6 +22,9 @@ void PutAttr(uint8_t count, uint8_t row, uint8_t column, uint8_t attr);
 // Turns a row-first 0-based pair (first = row, second = column) into
 // column-first 1-based (first = column, second = row), clamped.
 void ConvertRowCol(uint8_t& first, uint8_t& second);
+// A column or row of the console window (from 1) as one of the screen.
+uint8_t AbsColumn(uint8_t column);
+uint8_t AbsRow(uint8_t row);
 void SayAt(uint8_t column, uint8_t row, const Text& s);
 void PaintAttr(uint8_t column, uint8_t row, uint8_t count, uint8_t fg, uint8_t bg);
 void RefreshShadow();

@@ -96,9 +96,10 @@ void ToWindowRelative(uint8_t& column, uint8_t& row) {
   if (RowFirstCoords) ConvertRowCol(column, row);
   if (row == 0) row = 1;
 }
+}  // namespace
+
 uint8_t AbsColumn(uint8_t column) { return static_cast<uint8_t>(column + plat::GetWindow().left - 1); }
 uint8_t AbsRow(uint8_t row) { return static_cast<uint8_t>(row + plat::GetWindow().top - 1); }
-}  // namespace
 
 void SayAt(uint8_t column, uint8_t row, const Text& s) {
   ToWindowRelative(column, row);

@@ -5,7 +5,7 @@
 
 #include "platform/pc.h"
 #include "screen/direct.h"
-#include "table/navigation.h"
+#include "table/record_hooks.h"
 
 namespace {
 

@@ -8,9 +8,6 @@
 #include "table/dbf_header.h"
 #include "table/decode.h"
 
-RecordHook RecordActivityHook = nullptr;
-RecordHook RecordReadHook = nullptr;
-
 namespace {
 
 // The first six characters of n in decimal, as the error text shows it.

@@ -1,13 +1,8 @@
 #pragma once
 // Record navigation and decoding.
 #include <cstdint>
+#include "table/record_hooks.h"
 #include "table/workarea.h"
-
-// Called with every record read, in this order: the activity indicator's
-// tick (set while the indicator is on), then RecordReadHook.
-using RecordHook = void (*)();
-extern RecordHook RecordActivityHook;
-extern RecordHook RecordReadHook;
 
 // Reads record n into the raw record; the buffer keeps its record until
 // DecodeRecord.

@@ -8,7 +8,7 @@
 #include "runtime/errors.h"
 #include "table/dbf_header.h"
 #include "table/decode.h"
-#include "table/navigation.h"
+#include "table/record_hooks.h"
 #include "table/slots.h"
 #include "table/table_memory.h"
 

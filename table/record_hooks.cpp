@@ -1,0 +1,4 @@
+#include "table/record_hooks.h"
+
+RecordHook RecordActivityHook = nullptr;
+RecordHook RecordReadHook = nullptr;

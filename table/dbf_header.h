@@ -62,12 +62,10 @@ constexpr DbfLayout kDbfLayout2{
 };
 
 constexpr uint8_t kFieldsEnd = 0x0D;
-constexpr uint8_t kDeletedMark = '*';
 // D and M values are decoded in a work text of this many characters; a
 // wider field of those types is refused at open. N values are decoded from
 // their whole stored text.
 constexpr int kWorkTextMax = 20;
-constexpr int kDateTextLen = 8;  // YYYYMMDD
 
 // The layout for a version byte; nullptr when the byte names none.
 const DbfLayout* LayoutForVersion(uint8_t version);

@@ -1,4 +1,5 @@
-// DecodeRecord and ClearRecord: the raw record into the record buffer.
+// Decoding: the raw record into the record buffer, field by field or whole,
+// and the blank record.
 // Nothing here allocates: the per-record path works on fixed local texts.
 #include "table/decode.h"
 
@@ -8,9 +9,7 @@
 #include "base/blank_scan.h"
 #include "base/short_copy.h"
 #include "runtime/country.h"
-#include "table/dbf_header.h"
-#include "table/fields.h"
-#include "table/navigation.h"
+#include "table/real48.h"
 
 namespace {
 
@@ -247,6 +246,12 @@ void DecodeWhole(WorkArea& wa) {
 }
 
 }  // namespace
+
+uint16_t RecordBufferSize(const WorkArea& wa) {
+  unsigned size = 1;
+  for (int i = 0; i < wa.fieldCount; ++i) size += SlotSize(wa.fields[i]);
+  return static_cast<uint16_t>(size);
+}
 
 void DecodeRecord() {
   if (NoDatabaseInUse("DecodeRecord")) return;

@@ -30,6 +30,12 @@ bool ParseDbfReal(const uint8_t* s, size_t n, double* out);
 void FormatDbfDate(const uint8_t yyyymmdd[8], uint8_t dateFormat, uint8_t out[8]);
 // The date separator a DateFormat value uses.
 uint8_t DateSeparator(uint8_t dateFormat);
+// Bytes of the record buffer `wa` needs: the deleted flag and every slot.
+uint16_t RecordBufferSize(const WorkArea& wa);
+// The whole raw record of the current work area into its buffer.
+void DecodeRecord();
+// The current work area's buffer set to blank values, as past the end.
+void ClearRecord();
 
 // ---- Decoding on demand -----------------------------------------------------
 // A move reads the record and decodes nothing: each slot of the record

@@ -3,7 +3,6 @@
 
 #include "base/decimal_text.h"
 #include "runtime/errors.h"
-#include "table/dbf_header.h"
 #include "table/decode.h"
 #include "table/workarea.h"
 

@@ -5,10 +5,8 @@
 #include "table/workarea.h"
 
 // Reads record n into the raw record; the buffer keeps its record until
-// DecodeRecord.
+// DecodeRecord (table/decode.h).
 void GetDbfRecord(WorkArea& wa, int32_t n);
-void DecodeRecord();  // the whole raw record into the buffer
-void ClearRecord();
 // The moves read one record each and decode nothing: FieldAddress decodes a
 // field of the new record when it is asked for (table/decode.h).
 void GoTop();

@@ -1,8 +1,8 @@
 // The 6-byte real of the record buffer.
+#include "table/real48.h"
+
 #include <cmath>
 #include <cstring>
-
-#include "table/fields.h"
 
 namespace {
 constexpr int kBias = 129;

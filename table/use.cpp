@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "runtime/errors.h"
 #include "table/dbf_header.h"
+#include "table/decode.h"
 #include "table/navigation.h"
 #include "table/slots.h"
 #include "table/table_memory.h"

@@ -6,8 +6,6 @@
 #include "base/decimal_text.h"
 #include "platform/process.h"
 #include "runtime/errors.h"
-#include "table/dbf_header.h"
-#include "table/decode.h"
 #include "table/record_hooks.h"
 #include "table/slots.h"
 #include "table/table_memory.h"
@@ -70,12 +68,6 @@ void RaiseNoDatabaseInUse(const char* context) {
 Text Alias() {
   WorkArea* wa = CurrentWorkArea();
   return wa ? wa->alias : Text();
-}
-
-uint16_t RecordBufferSize(const WorkArea& wa) {
-  unsigned size = 1;
-  for (int i = 0; i < wa.fieldCount; ++i) size += SlotSize(wa.fields[i]);
-  return static_cast<uint16_t>(size);
 }
 
 void CloseDbf(WorkArea& wa) {

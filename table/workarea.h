@@ -8,6 +8,8 @@
 constexpr int kWorkAreas = 32;
 constexpr int kMaxFields = 128;
 constexpr int kHeaderReadSize = 32 + kMaxFields * 32 + 1;  // 4,129
+constexpr uint8_t kDeletedMark = '*';  // the first byte of a deleted record
+constexpr int kDateTextLen = 8;        // a stored date, YYYYMMDD
 
 struct FieldDescriptor {
   Text name;          // at most 10 characters, as stored

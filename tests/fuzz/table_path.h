@@ -16,6 +16,7 @@
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "table/decode.h"
 #include "table/fields.h"
 #include "table/navigation.h"
 #include "table/workarea.h"

@@ -20,6 +20,8 @@
 #include "runtime/halt_screen.h"
 #include "table/fields.h"
 #include "table/navigation.h"
+#include "table/use.h"
+#include "table/use_name.h"
 #include "table/workarea.h"
 
 namespace {

@@ -26,6 +26,8 @@
 #include "screen/video.h"
 #include "screen/activity.h"
 #include "table/navigation.h"
+#include "table/use.h"
+#include "table/use_name.h"
 #include "table/workarea.h"
 
 Text TableName;

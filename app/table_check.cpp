@@ -15,6 +15,8 @@
 #include "runtime/error_text.h"
 #include "runtime/halt_screen.h"
 #include "table/table_names.h"
+#include "table/use.h"
+#include "table/use_name.h"
 #include "table/workarea.h"
 
 namespace {

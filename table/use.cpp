@@ -1,4 +1,6 @@
 // USE: opens a table into the current work area and positions it on record 1.
+#include "table/use.h"
+
 #include <cstring>
 #include <new>
 

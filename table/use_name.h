@@ -18,6 +18,9 @@ UseName ParseUseName(const Text& name);
 // The name part of a file name (no directory, no extension), upper case,
 // at most 10 characters.
 Text DefaultAlias(const Text& fileName);
+// The name to hand to USE so that it opens exactly this path, also when the
+// path itself holds the word ALIAS.
+Text UseNameFor(const Text& path);
 // Appends ".DBF" when no "." follows the last "/" of the path.
 std::string WithDefaultExtension(const std::string& path);
 // a to z to A to Z; no other byte changes.

@@ -1,21 +1,16 @@
 // Work-area slots, closing, and the exit step that closes every table.
 #include "table/workarea.h"
 
-#include <new>
-
 #include "base/decimal_text.h"
 #include "platform/process.h"
 #include "runtime/errors.h"
 #include "table/record_hooks.h"
-#include "table/slots.h"
 #include "table/table_memory.h"
 
 WorkArea* WorkAreas[kWorkAreas + 1] = {};
 uint8_t CurrentArea = 1;
 
 namespace {
-
-constexpr int kSearchedSlots = 30;  // path/alias searches and CloseAll
 
 void ReleaseTableMemory(WorkArea& wa) {
   TableFreeMem(wa.rawRecord, wa.recordLength);
@@ -96,23 +91,4 @@ void CloseAll() {
     CloseArea();
   }
   CurrentArea = 1;
-}
-
-// ---- used by USE ------------------------------------------------------------
-
-bool PathInOtherSlot(const Text& path) {
-  for (int s = 1; s <= kSearchedSlots; ++s)
-    if (s != CurrentArea && WorkAreas[s] && WorkAreas[s]->path == path) return true;
-  return false;
-}
-
-bool AliasInOtherSlot(const Text& alias) {
-  for (int s = 1; s <= kSearchedSlots; ++s)
-    if (s != CurrentArea && WorkAreas[s] && WorkAreas[s]->alias == alias) return true;
-  return false;
-}
-
-WorkArea* NewWorkArea() {
-  void* p = TableGetMem(sizeof(WorkArea));
-  return p ? new (p) WorkArea() : nullptr;
 }

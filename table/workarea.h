@@ -1,11 +1,12 @@
 #pragma once
-// dBASE table files, work areas and opening.
+// dBASE table files and the work areas that hold them open.
 #include <bitset>
 #include <cstdint>
 #include "base/text.h"
 #include "platform/files.h"
 
 constexpr int kWorkAreas = 32;
+constexpr int kSearchedSlots = 30;  // the slots searched by path and alias, and closed by CloseAll
 constexpr int kMaxFields = 128;
 constexpr int kHeaderReadSize = 32 + kMaxFields * 32 + 1;  // 4,129
 constexpr uint8_t kDeletedMark = '*';  // the first byte of a deleted record
@@ -53,8 +54,6 @@ void InitTableAccess();  // empties every slot, registers the exit step
 inline WorkArea* CurrentWorkArea() {
   return CurrentArea >= 1 && CurrentArea <= kWorkAreas ? WorkAreas[CurrentArea] : nullptr;
 }
-void USE(const Text& name, uint8_t* buffer, uint16_t size);
-void OpenDbf(WorkArea& wa);
 void CloseDbf(WorkArea& wa);
 void CloseArea();
 void CloseAll();
@@ -66,7 +65,3 @@ inline bool NoDatabaseInUse(const char* context) {
   RaiseNoDatabaseInUse(context);
   return true;
 }
-uint16_t RecordBufferSize(const WorkArea& wa);
-// The name to hand to USE so that it opens exactly this path, also when the
-// path itself holds the word ALIAS.
-Text UseNameFor(const Text& path);

@@ -5,6 +5,7 @@
 
 #include "app/merge_writer.h"
 #include "table/navigation.h"
+#include "table/use.h"
 #include "table/workarea.h"
 #include "tests/app_run.h"
 

@@ -16,6 +16,7 @@
 #include "screen/direct.h"
 #include "screen/video.h"
 #include "table/navigation.h"
+#include "table/use.h"
 #include "table/workarea.h"
 #include "tests/screen_test_support.h"
 

@@ -17,6 +17,7 @@
 #include "table/fields.h"
 #include "table/navigation.h"
 #include "table/real48.h"
+#include "table/use.h"
 #include "table/workarea.h"
 #include "tests/dbf_fixture.h"
 #include "tests/exit_code_of.h"

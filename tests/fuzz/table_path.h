@@ -19,6 +19,7 @@
 #include "table/decode.h"
 #include "table/fields.h"
 #include "table/navigation.h"
+#include "table/use.h"
 #include "table/workarea.h"
 
 namespace fuzzpath {

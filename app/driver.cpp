@@ -25,6 +25,7 @@
 #include "screen/colors.h"
 #include "screen/video.h"
 #include "screen/activity.h"
+#include "screen/window_stack.h"
 #include "table/navigation.h"
 #include "table/use.h"
 #include "table/use_name.h"

@@ -13,6 +13,7 @@
 #include "platform/process.h"
 #include "runtime/country_text.h"
 #include "screen/colors.h"
+#include "screen/draw_box.h"
 #include "screen/video.h"
 #include "table/valid_file_name.h"
 

@@ -11,6 +11,7 @@
 #include "runtime/country_text.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
+#include "screen/draw_box.h"
 #include "screen/video.h"
 #include "table/navigation.h"
 #include "table/workarea.h"

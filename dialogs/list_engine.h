@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "platform/pc.h"
 #include "screen/video.h"
+#include "screen/window_stack.h"
 
 using ItemTextFunc = Text (*)(int32_t& item);
 

@@ -8,7 +8,9 @@
 #include "runtime/keyboard.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
+#include "screen/draw_box.h"
 #include "screen/video.h"
+#include "screen/window_stack.h"
 
 const Text NoWaitKey = Text::Byte(0);
 const Text NoWaitHidden = Text::Byte(1);

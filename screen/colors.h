@@ -1,7 +1,6 @@
 #pragma once
-// The shared colour set, its stack, and framed boxes.
+// The shared colour set, its stack, and the settings of framed boxes.
 #include <cstdint>
-#include "base/text.h"
 
 struct ColorSet {
   uint8_t StdAttr = 0x07;
@@ -15,9 +14,6 @@ extern uint8_t ExplodeMode;    // 0 all, 1 none, 2 by bit 6 of the frame code
 extern uint16_t ExplodeDelay;  // ms after each growth step
 extern bool ClearInside;
 
-// Seven characters per style: TL, bottom, top, TR, vertical, BL, BR.
-extern const uint8_t FrameStyles[6][7];
-
 // Sets CurrentAttr and the console's text attribute together.
 void SetCurrentAttr(uint8_t attr);
 void InitColors();  // start-up values; empties the colour stack
@@ -27,4 +23,3 @@ void SetSelectColor(uint8_t fg, uint8_t bg);
 void PushColors();
 void PopColors();
 int ColorStackDepth();  // for tests
-void DrawBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t frameCode, const Text& title);

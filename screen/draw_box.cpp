@@ -1,5 +1,7 @@
 // DrawBox: framed boxes with a centred title, a see-through shadow and an
 // opening animation that grows the box from its centre.
+#include "screen/draw_box.h"
+
 #include <cmath>
 
 #include "platform/pc.h"

@@ -1,8 +1,9 @@
 // Display detection over the BIOS answers: video mode, adapter kind, the
 // colour test and the number of text rows.
+#include "screen/video.h"
+
 #include "platform/pc.h"
 #include "screen/status_port.h"
-#include "screen/video.h"
 
 uint8_t VideoMode() { return plat::Bios().videoMode; }
 

@@ -1,6 +1,8 @@
 // The window stack: screen rectangles saved on the heap and put back in
 // last-in, first-out order, plus the same save/restore for callers that keep
 // the saved rectangle themselves.
+#include "screen/window_stack.h"
+
 #include <cstring>
 #include <new>
 #include <string>

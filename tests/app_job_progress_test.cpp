@@ -6,6 +6,7 @@
 #include "app/merge_writer.h"
 #include "screen/colors.h"
 #include "screen/video.h"
+#include "screen/window_stack.h"
 #include "table/use.h"
 #include "table/workarea.h"
 #include "tests/app_run.h"

@@ -15,6 +15,7 @@
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/video.h"
+#include "screen/window_stack.h"
 #include "table/navigation.h"
 #include "table/use.h"
 #include "table/workarea.h"

@@ -16,6 +16,7 @@
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/video.h"
+#include "screen/window_stack.h"
 #include "tests/screen_test_support.h"
 
 namespace {

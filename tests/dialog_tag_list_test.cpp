@@ -15,6 +15,7 @@
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/video.h"
+#include "screen/window_stack.h"
 #include "tests/screen_test_support.h"
 #include "tests/exit_code_of.h"
 

@@ -8,6 +8,7 @@
 #include "platform/pc.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
+#include "screen/draw_box.h"
 #include "tests/screen_test_support.h"
 
 namespace {

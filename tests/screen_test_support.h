@@ -17,6 +17,7 @@
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/video.h"
+#include "screen/window_stack.h"
 
 namespace screentest {
 

@@ -6,6 +6,7 @@
 #include "platform/pc.h"
 #include "screen/direct.h"
 #include "screen/video.h"
+#include "screen/window_stack.h"
 
 namespace {
 struct Adapter {

@@ -12,7 +12,9 @@
 #include "runtime/keyboard.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
+#include "screen/draw_box.h"
 #include "screen/video.h"
+#include "screen/window_stack.h"
 #include "tests/screen_test_support.h"
 
 namespace {

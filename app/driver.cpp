@@ -8,6 +8,7 @@
 #include "app/existing_file.h"
 #include "app/merge_options.h"
 #include "app/merge_writer.h"
+#include "app/screens.h"
 #include "dialogs/gauge.h"
 #include "dialogs/list_engine.h"
 #include "dialogs/message.h"

@@ -12,8 +12,6 @@ int KarveloProgram();
 void StartUp();  // every subsystem, in the start-up order
 // The run sequence after StartUp; ends through ExitProgram (or a halt).
 [[noreturn]] void RunProgram();
-void ShowTitleScreen();
-void ShowFieldInstructions();
 void ChooseTable();
 // A table named on the command line as a full path, with ".DBF" added to a
 // name without "." when `defaultExtension`. A path too long for a path text

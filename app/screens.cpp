@@ -1,7 +1,8 @@
 // The title screen and the instruction screen of the field chooser.
+#include "app/screens.h"
+
 #include <string>
 
-#include "app/driver.h"
 #include "base/text_helpers.h"
 #include "platform/pc.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/existing_file.h"
+#include "app/screens.h"
 #include "entry/prompt.h"
 #include "platform/process.h"
 #include "screen/colors.h"

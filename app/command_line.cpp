@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/merge_options.h"
+#include "app/codepage_option.h"
 #include "platform/batch.h"
 #include "platform/process.h"
 

@@ -1,25 +1,10 @@
-// The --values and --codepage options: the value's check, and what they ask
-// of a conversion once the table is open.
+// The --values and --codepage options: what they ask of a conversion once
+// the table is open.
 #include "app/merge_options.h"
 
 #include "app/command_line.h"
 #include "table/table_names.h"
 #include "table/workarea.h"
-
-CodePageOption ParseCodePageOption(const std::string& value) {
-  CodePageOption o;
-  size_t colon = value.find(':');
-  o.from = value.substr(0, colon);
-  if (colon != std::string::npos) o.to = value.substr(colon + 1);
-  return o;
-}
-
-std::string CodePageOptionProblem(const std::string& value) {
-  CodePageOption o = ParseCodePageOption(value);
-  if (o.from != kAutoCodePage && plat::CodePageName(o.from).empty()) return "unknown code page " + o.from;
-  if (plat::CodePageName(o.to).empty()) return "unknown code page " + o.to;
-  return "";
-}
 
 void SetUpRecoding(const CodePageOption& option, const Text& tablePath, uint8_t languageDriver,
                    TableRecoding* out) {

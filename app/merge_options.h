@@ -7,21 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/codepage_option.h"
 #include "base/text.h"
 #include "platform/codepage.h"
-
-constexpr char kOutputCodePage[] = "437";
-constexpr char kAutoCodePage[] = "auto";
-
-struct CodePageOption {
-  std::string from;  // a code page name, or kAutoCodePage
-  std::string to = kOutputCodePage;
-};
-// The option's value split at ":"; FROM and TO as given.
-CodePageOption ParseCodePageOption(const std::string& value);
-// Empty when every name of the value is a code page iconv knows (or
-// "auto" for FROM); otherwise the usage error naming the one that is not.
-std::string CodePageOptionProblem(const std::string& value);
 
 // The conversion for the open table: the recoder opened, or not when "auto"
 // found no code page the table names (its bytes are then written as

@@ -1,0 +1,20 @@
+// The value of --codepage: split at ":" and checked against the code pages
+// iconv knows.
+#include "app/codepage_option.h"
+
+#include "platform/codepage.h"
+
+CodePageOption ParseCodePageOption(const std::string& value) {
+  CodePageOption o;
+  size_t colon = value.find(':');
+  o.from = value.substr(0, colon);
+  if (colon != std::string::npos) o.to = value.substr(colon + 1);
+  return o;
+}
+
+std::string CodePageOptionProblem(const std::string& value) {
+  CodePageOption o = ParseCodePageOption(value);
+  if (o.from != kAutoCodePage && plat::CodePageName(o.from).empty()) return "unknown code page " + o.from;
+  if (plat::CodePageName(o.to).empty()) return "unknown code page " + o.to;
+  return "";
+}

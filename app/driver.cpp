@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include "app/answer.h"
 #include "app/command_line.h"
 #include "app/existing_file.h"
+#include "app/exit_program.h"
 #include "app/merge_options.h"
 #include "app/merge_writer.h"
 #include "app/screens.h"
+#include "app/viewer.h"
 #include "dialogs/gauge.h"
 #include "dialogs/list_engine.h"
 #include "dialogs/message.h"
@@ -33,7 +36,6 @@
 #include "table/workarea.h"
 
 Text TableName;
-uint8_t Answer = 0;
 
 namespace {
 
@@ -55,6 +57,15 @@ void SetColorScheme() {
   SetMessageColors(15, 2, 15, 2);
 }
 
+// The field step: the field chooser, then, when something was chosen, the
+// writer and the viewer of what it wrote.
+void RunFieldStep() {
+  ChooseFields();
+  if (ChosenCount <= 0) return;
+  WriteMergeFile();
+  ViewMergeFile();
+}
+
 bool HasWildcard(const Text& t) { return t.Pos('*') > 0 || t.Pos('?') > 0; }
 
 // The exit code of a table that is not there, as the open reports it.
@@ -64,14 +75,6 @@ constexpr int kExitTableNotFound = 2;
 // name without "." gets.
 std::string NameLookedUp(const std::string& named) {
   return plat::FullPath(named).find('.') == std::string::npos ? named + ".DBF" : named;
-}
-
-// The steps of the exit routine up to the end of the process.
-void ClearForExit() {
-  if (IsColorDisplay()) SetColors(7, 0, 0, 7);
-  ShowCursor();
-  SetCurrentAttr(0x07);
-  plat::ClrScr();
 }
 
 // A table named on the command line that is not there: the cleared screen
@@ -137,11 +140,6 @@ void ChooseTable() {
   // The chosen entry as a full path, so its blanks are its own and never
   // trimmed away as the blanks around a name.
   TableName = ExpandedTablePath(TableName.str(), false);
-}
-
-void ExitProgram() {
-  ClearForExit();
-  plat::Halt(0);
 }
 
 int KarveloProgram() {

@@ -5,7 +5,6 @@
 #include "base/text.h"
 
 extern Text TableName;
-extern uint8_t Answer;
 
 // The whole program, as main runs it (arguments through plat::Arg).
 int KarveloProgram();
@@ -17,4 +16,3 @@ void ChooseTable();
 // name without "." when `defaultExtension`. A path too long for a path text
 // is refused with 3 (the halt screen), never cut into another file's name.
 Text ExpandedTablePath(const std::string& name, bool defaultExtension);
-[[noreturn]] void ExitProgram();

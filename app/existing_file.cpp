@@ -1,7 +1,8 @@
 // The dialog for a DEFAULT.REC found at start: rename it, overwrite it, or stop.
 #include "app/existing_file.h"
 
-#include "app/driver.h"
+#include "app/answer.h"
+#include "app/exit_program.h"
 #include "app/merge_writer.h"
 #include "dialogs/message.h"
 #include "entry/get_table.h"

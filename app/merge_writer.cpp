@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "app/viewer.h"
 #include "dialogs/gauge.h"
 #include "dialogs/tag_list.h"
 #include "base/blank_scan.h"
@@ -330,11 +329,4 @@ void WriteMergeFile() {
     if (!r->note.empty()) plat::WriteLn(r->note);
     if (std::string replaced = ReplacedCharactersNote(*r); !replaced.empty()) plat::WriteLn(replaced);
   }
-  ViewMergeFile();
-}
-
-void RunFieldStep() {
-  ChooseFields();
-  if (ChosenCount <= 0) return;
-  WriteMergeFile();
 }

@@ -41,7 +41,3 @@ int WriteMergeData(plat::TextFile* out, std::span<const int32_t> fields, const M
 // The output plan for `name`: replace what was found there only when the
 // user said so, and never the open table.
 plat::OutputPlan MergeOutputPlan(const std::string& name, const plat::NameState& found, bool replace);
-
-// BuildFieldDescriptions is done by the caller; this is the field step:
-// ChooseFields, then (when something was chosen) WriteMergeFile and the viewer.
-void RunFieldStep();

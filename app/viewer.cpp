@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/driver.h"
+#include "app/answer.h"
 #include "app/merge_writer.h"
 #include "entry/prompt.h"
 #include "base/text_helpers.h"

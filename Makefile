@@ -35,7 +35,13 @@ test-sanitize: $(SAN_BUILD)/CMakeCache.txt
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The layers as the includes show them (scripts/check_includes.py).
+.PHONY: check-includes
+check-includes:
+	python3 scripts/check_includes.py
+
 test: deps
+	$(MAKE) check-includes
 	$(MAKE) test-fast
 	$(MAKE) test-sanitize
 	$(MAKE) fuzz-short

@@ -106,16 +106,12 @@ void StartGauge() {
   if (alias.empty()) return;
   if (RecCount() <= 1) return;
 
-  bool oldRowFirst = RowFirstCoords;
-  RowFirstCoords = false;
+  const RowFirstGuard columnFirst(false);
   g.alias = alias;
   int cursorX = plat::WhereX(), cursorY = plat::WhereY();
 
   g.left = setLeft; g.top = setTop; g.right = setRight; g.bottom = setBottom;
-  if (g.bottom - g.top - 1 < 1) {
-    RowFirstCoords = oldRowFirst;
-    return;
-  }
+  if (g.bottom - g.top - 1 < 1) return;
   g.innerWidth = g.right - g.left - 1;
 
   Text scale;
@@ -151,7 +147,6 @@ void StartGauge() {
   g.total = RecCount();
   RecordReadHook = GaugeStep;
 
-  RowFirstCoords = oldRowFirst;
   plat::GotoXY(cursorX, cursorY);
   g.active = true;
 }
@@ -193,8 +188,7 @@ void GaugeStep() {
   SetColors(barFg, frameBg, 0, 0);
 
   int cursorX = plat::WhereX(), cursorY = plat::WhereY();
-  bool oldRowFirst = RowFirstCoords;
-  RowFirstCoords = false;
+  const RowFirstGuard columnFirst(false);
   plat::ConsoleWindow win = plat::GetWindow();
   plat::SetWindow(1, 1, 80, 25);
   MsgSaveCursor();
@@ -206,7 +200,6 @@ void GaugeStep() {
 
   g.position = g.start + d;
   plat::SetWindow(win.left, win.top, win.right, win.bottom);
-  RowFirstCoords = oldRowFirst;
   PopColors();
   plat::GotoXY(cursorX, cursorY);
   MsgRestoreCursor();

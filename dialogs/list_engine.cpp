@@ -305,12 +305,7 @@ ListCaller BeginListRun(ListWindow& window, bool tagList, ItemTextFunc itemText,
                         int32_t start) {
   List.window = &window;
   List.tagList = tagList;
-  ListCaller caller;
-  caller.cursorX = plat::WhereX();
-  caller.cursorY = plat::WhereY();
-  caller.window = plat::GetWindow();
-  caller.rowFirst = RowFirstCoords;
-  RowFirstCoords = true;
+  ListCaller caller{plat::WhereX(), plat::WhereY(), plat::GetWindow(), RowFirstGuard(true)};
   ListSetupColors();
   plat::SetWindow(1, 1, 80, ScreenHeight());
 
@@ -326,7 +321,6 @@ ListCaller BeginListRun(ListWindow& window, bool tagList, ItemTextFunc itemText,
 }
 
 void EndListRun(const ListCaller& caller) {
-  RowFirstCoords = caller.rowFirst;
   plat::SetWindow(caller.window.left, caller.window.top, caller.window.right, caller.window.bottom);
   plat::GotoXY(caller.cursorX, caller.cursorY);
   PopColors();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include "base/text.h"
 #include "platform/pc.h"
+#include "screen/direct.h"
 #include "screen/video.h"
 #include "screen/window_stack.h"
 
@@ -66,18 +67,20 @@ void ListRestoreScreen();
 struct ListCaller {
   int cursorX = 1, cursorY = 1;
   plat::ConsoleWindow window;
-  bool rowFirst = false;
+  // RowFirstCoords is true while the ListCaller lives; the caller's value
+  // comes back when it ends.
+  RowFirstGuard rowFirst;
 };
 // The start of a pick or tag list run: `window` becomes the list's window,
-// the caller's cursor, console window and RowFirstCoords are kept in the
-// result, RowFirstCoords becomes true, the list's colours are set
+// the caller's cursor and console window are kept in the result, which
+// holds RowFirstCoords true until it ends, the list's colours are set
 // (ListSetupColors), the list draws in screen terms whatever window the
 // caller had, and the items first..last (in either order) are taken with
 // `start` moved inside them.
 ListCaller BeginListRun(ListWindow& window, bool tagList, ItemTextFunc itemText, int32_t first, int32_t last,
                         int32_t start);
-// The end of the run: the caller's RowFirstCoords, window and cursor come
-// back and the list's colours are popped.
+// The end of the run: the caller's window and cursor come back and the
+// list's colours are popped; RowFirstCoords comes back when `caller` ends.
 void EndListRun(const ListCaller& caller);
 // The frame, the first page and the bar: the run loop's opening.
 void ListOpen();

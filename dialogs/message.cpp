@@ -81,8 +81,7 @@ uint8_t ShowMessage(const MessageOptions& opt, const Text& text, const Text& key
   }
   if (text.empty()) return 0;
 
-  bool oldRowFirst = RowFirstCoords;
-  RowFirstCoords = false;
+  const RowFirstGuard columnFirst(false);
 
   // Lines between the ";" marks.
   Text s = Text(";") + text + ";";
@@ -137,7 +136,6 @@ uint8_t ShowMessage(const MessageOptions& opt, const Text& text, const Text& key
     if (keys == NoWaitKey) MsgRestoreCursor();
     plat::GotoXY(cursorX, cursorY);
     PopColors();
-    RowFirstCoords = oldRowFirst;
     ++OpenMessageCount;
     return 0;
   }
@@ -163,7 +161,6 @@ uint8_t ShowMessage(const MessageOptions& opt, const Text& text, const Text& key
   plat::GotoXY(cursorX, cursorY);
   PopColors();
   PopWindow();
-  RowFirstCoords = oldRowFirst;
   return result;
 }
 

@@ -98,20 +98,20 @@ void NoFilesBox() {
   SavedRect& saved = noFilesSaved;
   SaveRect(saved, uint8_t(left), uint8_t(top), uint8_t(saveRight), uint8_t(saveBottom));
 
-  plat::ConsoleWindow win = plat::GetWindow();
-  int cursorX = plat::WhereX(), cursorY = plat::WhereY();
-  bool oldRowFirst = RowFirstCoords;
-  RowFirstCoords = false;
-  plat::SetWindow(1, 1, 80, ScreenHeight());
-  PushColors();
-  SetColors(w.fg, w.bg, w.barFg, w.barBg);
-  DrawBox(uint8_t(left), uint8_t(top), uint8_t(left + 13), uint8_t(top + 2), w.frameStyle,
-          Text("Press <Esc>"));
-  SayAt(uint8_t(left + 1), uint8_t(top + 1), Text("No Files"));
-  plat::SetWindow(win.left, win.top, win.right, win.bottom);
-  PopColors();
-  RowFirstCoords = oldRowFirst;
-  plat::GotoXY(cursorX, cursorY);
+  {
+    plat::ConsoleWindow win = plat::GetWindow();
+    int cursorX = plat::WhereX(), cursorY = plat::WhereY();
+    const RowFirstGuard columnFirst(false);
+    plat::SetWindow(1, 1, 80, ScreenHeight());
+    PushColors();
+    SetColors(w.fg, w.bg, w.barFg, w.barBg);
+    DrawBox(uint8_t(left), uint8_t(top), uint8_t(left + 13), uint8_t(top + 2), w.frameStyle,
+            Text("Press <Esc>"));
+    SayAt(uint8_t(left + 1), uint8_t(top + 1), Text("No Files"));
+    plat::SetWindow(win.left, win.top, win.right, win.bottom);
+    PopColors();
+    plat::GotoXY(cursorX, cursorY);
+  }
 
   for (;;) {
     if (ListKeyHook) ListKeyHook();

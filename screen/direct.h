@@ -6,7 +6,30 @@
 extern uint16_t VideoSegment;
 extern bool SnowCheck;
 extern bool ShadowActive;
+// The coordinate convention of SayAt, PaintAttr, DrawBox, SayGet and
+// SetActivityPos: false column then row from 1, true row then column from 0.
 extern bool RowFirstCoords;
+
+// RowFirstCoords set to `rowFirst` for the guard's life; the value it found
+// comes back when the guard ends, whichever way its scope is left. A move
+// hands that duty on to the new guard.
+class RowFirstGuard {
+ public:
+  explicit RowFirstGuard(bool rowFirst) : saved_(RowFirstCoords) { RowFirstCoords = rowFirst; }
+  RowFirstGuard(RowFirstGuard&& other) noexcept : saved_(other.saved_), restores_(other.restores_) {
+    other.restores_ = false;
+  }
+  RowFirstGuard(const RowFirstGuard&) = delete;
+  RowFirstGuard& operator=(const RowFirstGuard&) = delete;
+  RowFirstGuard& operator=(RowFirstGuard&&) = delete;
+  ~RowFirstGuard() {
+    if (restores_) RowFirstCoords = saved_;
+  }
+
+ private:
+  bool saved_;
+  bool restores_ = true;
+};
 
 // Segment of the screen buffer a multitasker hands out when one is running
 // (plat::Bios().multitasker); its offset is 0.

@@ -78,12 +78,11 @@ void DrawOnce(int x1, int y1, int x2, int y2, uint8_t code, const Text& title) {
 
 void DrawBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t frameCode, const Text& title) {
   const int curX = plat::WhereX(), curY = plat::WhereY();
-  const bool rowFirst = RowFirstCoords;
-  if (rowFirst) {
+  if (RowFirstCoords) {
     ConvertRowCol(x1, y1);
     ConvertRowCol(x2, y2);
   }
-  RowFirstCoords = false;
+  const RowFirstGuard columnFirst(false);
 
   bool explode = ExplodeMode == 0 || (ExplodeMode == 2 && (frameCode & 0x40));
   frameCode = static_cast<uint8_t>(frameCode & ~0x40);
@@ -113,5 +112,4 @@ void DrawBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t frameCode, 
   }
 
   plat::GotoXY(curX, curY);
-  RowFirstCoords = rowFirst;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/pc.h"
@@ -102,6 +103,43 @@ TEST(ScreenDirect, RowFirstWritersAddressTheWindowFromZero) {
   EXPECT_EQ(plat::AttrRow(8), Attrs({{14, 0x07}, {1, 0x4F}}));
   EXPECT_EQ(plat::WhereX(), 6);  // column 5 plus the text's length
   EXPECT_EQ(plat::WhereY(), 3);
+}
+
+// The guard gives back the value it found however its scope ends: nested,
+// left by a throw, and handed on by a move, after which only the new holder
+// gives it back.
+TEST(ScreenDirect, RowFirstGuardGivesBackTheValueItFound) {
+  RowFirstCoords = true;
+  {
+    const RowFirstGuard outer(false);
+    EXPECT_FALSE(RowFirstCoords);
+    {
+      const RowFirstGuard inner(true);
+      EXPECT_TRUE(RowFirstCoords);
+    }
+    EXPECT_FALSE(RowFirstCoords);
+    EXPECT_THROW(
+        {
+          const RowFirstGuard during(true);
+          throw 1;
+        },
+        int);
+    EXPECT_FALSE(RowFirstCoords);
+  }
+  EXPECT_TRUE(RowFirstCoords);
+
+  RowFirstCoords = false;
+  {
+    RowFirstGuard first(true);
+    {
+      const RowFirstGuard taken(std::move(first));
+      EXPECT_TRUE(RowFirstCoords);
+    }
+    EXPECT_FALSE(RowFirstCoords);
+    RowFirstCoords = true;  // set again by someone else: the moved-from guard leaves it
+  }
+  EXPECT_TRUE(RowFirstCoords);
+  RowFirstCoords = false;
 }
 
 TEST(ScreenDirect, PaintAttrComposesUnmaskedAndLeavesCharacters) {

@@ -2,7 +2,8 @@
 // abandons; the tagged item numbers are then taken in tagging order.
 #include "dialogs/tag_list.h"
 
-#include <new>
+#include <algorithm>
+#include <vector>
 
 #include "dialogs/file_list.h"
 #include "platform/pc.h"
@@ -16,41 +17,31 @@ int16_t TagCount = 0;
 
 namespace {
 
-struct TagEntry {
-  int32_t item = 0;
-  TagEntry* prev = nullptr;
-  TagEntry* next = nullptr;
-};
-
-TagEntry* head = nullptr;
-TagEntry* tail = nullptr;
+// The tagged item numbers in tagging order, oldest first. The heap budget
+// counts each as the number and the two links of a doubly linked list's node.
+std::vector<int32_t> tags;
+constexpr size_t kTagEntryBytes = 24;
 bool eraseMarks = false;
 
 // The mark column of the current item's row, in the mark colours.
 void WriteMarkCell(uint8_t ch) { ListMarkCell(List.current, ch); }
 
 void AddTag() {
-  void* mem = plat::MaxAvail() >= sizeof(TagEntry) ? plat::GetMem(sizeof(TagEntry)) : nullptr;
-  if (mem == nullptr) {
+  if (plat::MaxAvail() < kTagEntryBytes) {
     RaiseError(217, Text("[TagItems]"));
     return;
   }
-  TagEntry* e = new (mem) TagEntry;
-  e->item = List.current;
-  e->prev = tail;
-  if (tail) tail->next = e; else head = e;
-  tail = e;
+  plat::TakeMem(kTagEntryBytes);
+  tags.push_back(List.current);
   WriteMarkCell(kTagMark);
   ++TagCount;
 }
 
 void RemoveTag(int32_t item) {
-  TagEntry* e = head;
-  while (e && e->item != item) e = e->next;
-  if (e == nullptr) return;
-  if (e->prev) e->prev->next = e->next; else head = e->next;
-  if (e->next) e->next->prev = e->prev; else tail = e->prev;
-  plat::FreeMem(e, sizeof(TagEntry));
+  auto e = std::find(tags.begin(), tags.end(), item);
+  if (e == tags.end()) return;
+  tags.erase(e);
+  plat::GiveBackMem(kTagEntryBytes);
   if (eraseMarks) WriteMarkCell(' ');
   --TagCount;
 }
@@ -83,20 +74,11 @@ void SetTagColors(uint8_t fg, uint8_t bg, uint8_t barFg, uint8_t barBg) {
   TagWindow.barBg = barBg;
 }
 
-bool IsTagged(int32_t item) {
-  for (TagEntry* e = head; e; e = e->next)
-    if (e->item == item) return true;
-  return false;
-}
+bool IsTagged(int32_t item) { return std::find(tags.begin(), tags.end(), item) != tags.end(); }
 
 void ClearTags() {
-  TagEntry* e = head;
-  while (e) {
-    TagEntry* next = e->next;
-    plat::FreeMem(e, sizeof(TagEntry));
-    e = next;
-  }
-  head = tail = nullptr;
+  plat::GiveBackMem(tags.size() * kTagEntryBytes);
+  tags.clear();
   TagCount = 0;
   FreeFileList();
 }
@@ -112,8 +94,7 @@ int16_t TagItems(ItemTextFunc itemText, int32_t first, int32_t last, int32_t sta
 
   bool saved = ListSaveScreen();
   if (saved) {
-    if (head) ClearTags();
-    tail = nullptr;
+    if (!tags.empty()) ClearTags();
     eraseMarks = true;
     uint8_t command = ListRunLoop(ToggleTag);
     if (command == 27) ClearTags();
@@ -128,8 +109,8 @@ int16_t TagItems(ItemTextFunc itemText, int32_t first, int32_t last, int32_t sta
 }
 
 int32_t NextTagged() {
-  if (head == nullptr) return 0;
-  int32_t item = head->item;
+  if (tags.empty()) return 0;
+  int32_t item = tags.front();
   List.current = item;
   eraseMarks = false;
   RemoveTag(item);

@@ -33,8 +33,12 @@ void* GetMem(size_t bytes) {
 void FreeMem(void* p, size_t bytes) {
   if (p == nullptr) return;
   free(p);
-  g_inUse = bytes > g_inUse ? 0 : g_inUse - bytes;
+  GiveBackMem(bytes);
 }
+
+void TakeMem(size_t bytes) { g_inUse += bytes; }
+
+void GiveBackMem(size_t bytes) { g_inUse = bytes > g_inUse ? 0 : g_inUse - bytes; }
 
 size_t HeapInUse() { return g_inUse; }
 

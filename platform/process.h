@@ -46,6 +46,11 @@ void SetHeapBudget(size_t bytes);   // SIZE_MAX: unlimited
 void* GetMem(size_t bytes);
 void FreeMem(void* p, size_t bytes);
 size_t HeapInUse();                 // bytes handed out and not given back
+// The same count for memory a standard container holds for the caller: the
+// caller tests MaxAvail first, TakeMem counts the bytes as handed out and
+// GiveBackMem as given back.
+void TakeMem(size_t bytes);
+void GiveBackMem(size_t bytes);
 
 // ---- Country -------------------------------------------------------------------
 // DOS country code from the territory of the user's locale (LC_ALL, LC_CTYPE,

@@ -1,7 +1,7 @@
 // The shared colour set and the stack on which routines save it.
 #include "screen/colors.h"
 
-#include <new>
+#include <vector>
 
 #include "platform/pc.h"
 #include "platform/process.h"
@@ -13,11 +13,11 @@ uint16_t ExplodeDelay = 20;
 bool ClearInside = true;
 
 namespace {
-struct ColorNode {
-  ColorSet set;
-  ColorNode* next = nullptr;
-};
-ColorNode* colorTop = nullptr;
+// The colour stack, its top last. The heap budget counts each entry as the
+// colour set and the link to the entry below, as a node of a linked stack
+// takes them.
+std::vector<ColorSet> colorStack;
+constexpr size_t kColorEntryBytes = 16;
 
 uint8_t Compose(uint8_t f, uint8_t b) {
   int attr = (b & 7) * 16;
@@ -32,12 +32,8 @@ void SetCurrentAttr(uint8_t attr) {
 }
 
 void InitColors() {
-  while (colorTop) {
-    ColorNode* n = colorTop;
-    colorTop = n->next;
-    n->~ColorNode();
-    plat::FreeMem(n, sizeof(ColorNode));
-  }
+  plat::GiveBackMem(colorStack.size() * kColorEntryBytes);
+  colorStack.clear();
   Colors = ColorSet{};
   Colors.CurrentAttr = plat::TextAttr();
   ExplodeMode = 2;
@@ -63,34 +59,24 @@ void SetSelectColor(uint8_t fg, uint8_t bg) {
 }
 
 void PushColors() {
-  // The node is the four attributes and the link; it is taken only while
-  // the largest free block is bigger than it.
-  void* p = plat::MaxAvail() > sizeof(ColorNode) ? plat::GetMem(sizeof(ColorNode)) : nullptr;
-  if (!p) {
+  // An entry is taken only while the largest free block is bigger than it.
+  if (plat::MaxAvail() <= kColorEntryBytes) {
     RaiseError(217, "[PushColors]");
     return;
   }
-  auto* n = new (p) ColorNode;
-  n->set = Colors;
-  n->next = colorTop;
-  colorTop = n;
+  plat::TakeMem(kColorEntryBytes);
+  colorStack.push_back(Colors);
 }
 
 void PopColors() {
-  if (!colorTop) {
+  if (colorStack.empty()) {
     RaiseError(217, "Empty Colors Stack [PopColors]");
     return;
   }
-  ColorNode* n = colorTop;
-  Colors = n->set;
+  Colors = colorStack.back();
   plat::SetTextAttr(Colors.CurrentAttr);
-  colorTop = n->next;
-  n->~ColorNode();
-  plat::FreeMem(n, sizeof(ColorNode));
+  colorStack.pop_back();
+  plat::GiveBackMem(kColorEntryBytes);
 }
 
-int ColorStackDepth() {
-  int d = 0;
-  for (ColorNode* n = colorTop; n; n = n->next) ++d;
-  return d;
-}
+int ColorStackDepth() { return static_cast<int>(colorStack.size()); }

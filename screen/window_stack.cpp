@@ -4,8 +4,8 @@
 #include "screen/window_stack.h"
 
 #include <cstring>
-#include <new>
 #include <string>
+#include <vector>
 
 #include "platform/pc.h"
 #include "platform/process.h"
@@ -19,11 +19,19 @@ uint16_t RectVideoOffset = 0x8000;
 bool RectSnowCheck = false;
 
 namespace {
-struct WindowNode {
-  SavedRect rect;
-  WindowNode* next = nullptr;
+// The window stack, its top last. The heap budget counts each entry as the
+// saved rectangle and the link to the entry below, as a node of a linked
+// stack takes them; the cells are a block of their own, which the stack
+// owns: whatever is still on it at the end of the process goes back too.
+struct WindowStack {
+  std::vector<SavedRect> entries;
+  ~WindowStack() {
+    for (const SavedRect& rect : entries)
+      if (rect.buffer) plat::FreeMem(rect.buffer, rect.size);
+  }
 };
-WindowNode* stackTop = nullptr;
+WindowStack windowStack;
+constexpr size_t kWindowEntryBytes = 32;
 
 // Copies count cells; on a CGA each one waits for a retrace.
 void MoveVideoWords(const uint8_t* src, uint8_t* dst, size_t count) {
@@ -43,11 +51,6 @@ void MoveVideoWords(const uint8_t* src, uint8_t* dst, size_t count) {
 bool RectFits(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
   if (left < 1 || top < 1 || left > right || top > bottom || right > 80) return false;
   return size_t(bottom) * 160 <= plat::kVideoBytes;
-}
-
-void ReleaseNode(WindowNode* n) {
-  n->~WindowNode();
-  plat::FreeMem(n, sizeof(WindowNode));
 }
 }  // namespace
 
@@ -112,31 +115,30 @@ void RestoreRect(SavedRect& rect) {
 }
 
 void PushWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
-  // The node is taken only while the largest free block is bigger than it.
-  void* p = plat::MaxAvail() > sizeof(WindowNode) ? plat::GetMem(sizeof(WindowNode)) : nullptr;
-  if (!p) {
+  // The entry is taken only while the largest free block is bigger than it,
+  // and before the cells, which must fit in what is left.
+  if (plat::MaxAvail() <= kWindowEntryBytes) {
     WindowError("Insufficient Memory [PushWindow]", 217);
     return;
   }
-  auto* node = new (p) WindowNode;
-  node->next = stackTop;
-  SaveRect(node->rect, left, top, right, bottom);
-  if (!node->rect.buffer) {
-    ReleaseNode(node);
+  plat::TakeMem(kWindowEntryBytes);
+  SavedRect rect;
+  SaveRect(rect, left, top, right, bottom);
+  if (!rect.buffer) {
+    plat::GiveBackMem(kWindowEntryBytes);
     return;
   }
-  stackTop = node;
+  windowStack.entries.push_back(rect);
 }
 
 void PopWindow() {
-  if (!stackTop) {
+  if (windowStack.entries.empty()) {
     WindowError("Empty Window Stack [PopWindow]", 218);
     return;
   }
-  WindowNode* node = stackTop;
-  RestoreRect(node->rect);
-  stackTop = node->next;
-  ReleaseNode(node);
+  RestoreRect(windowStack.entries.back());
+  windowStack.entries.pop_back();
+  plat::GiveBackMem(kWindowEntryBytes);
 }
 
 void WindowError(const char* text, uint16_t code) {
@@ -151,17 +153,13 @@ void WindowError(const char* text, uint16_t code) {
   if (GetKey() == 0) GetKey();
 }
 
-int WindowStackDepth() {
-  int n = 0;
-  for (WindowNode* p = stackTop; p; p = p->next) ++n;
-  return n;
-}
+int WindowStackDepth() { return static_cast<int>(windowStack.entries.size()); }
 
 void FreeWindowStack() {
-  while (stackTop) {
-    WindowNode* node = stackTop;
-    stackTop = node->next;
-    if (node->rect.buffer) plat::FreeMem(node->rect.buffer, node->rect.size);
-    ReleaseNode(node);
+  while (!windowStack.entries.empty()) {
+    const SavedRect& rect = windowStack.entries.back();
+    if (rect.buffer) plat::FreeMem(rect.buffer, rect.size);
+    windowStack.entries.pop_back();
+    plat::GiveBackMem(kWindowEntryBytes);
   }
 }

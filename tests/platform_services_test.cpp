@@ -38,6 +38,14 @@ TEST_F(PlatformServices, HeapBudgetCapsWhatIsHandedOut) {
   EXPECT_EQ(plat::MaxAvail(), 0u);
   plat::FreeMem(b, 40);
   EXPECT_EQ(plat::HeapInUse(), base);
+  // What a container holds is counted against the same budget.
+  plat::SetHeapBudget(base + 100);
+  plat::TakeMem(70);
+  EXPECT_EQ(plat::HeapInUse(), base + 70);
+  EXPECT_EQ(plat::MaxAvail(), 30u);
+  EXPECT_EQ(plat::GetMem(31), nullptr);
+  plat::GiveBackMem(70);
+  EXPECT_EQ(plat::HeapInUse(), base);
   plat::SetHeapBudget(base + 1);
   plat::HeadlessReset();
   EXPECT_EQ(plat::MaxAvail(), SIZE_MAX);

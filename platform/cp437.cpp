@@ -2,6 +2,7 @@
 // file names in UTF-8 as the screen shows them.
 #include "platform/backend.h"
 #include "platform/files.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -33,15 +34,6 @@ constexpr const char* kGlyphs[256] = {
     "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", " ",
 };
 
-uint32_t DecodeUtf8(const char* s) {
-  auto b = [&](int i) { return uint32_t(uint8_t(s[i])); };
-  uint32_t c = b(0);
-  if (c < 0x80) return c;
-  if (c < 0xE0) return ((c & 0x1F) << 6) | (b(1) & 0x3F);
-  if (c < 0xF0) return ((c & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-  return ((c & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-}
-
 using Pair = std::pair<uint32_t, uint8_t>;  // code point, byte
 
 // Characters that look the same as a code page 437 glyph under another
@@ -58,53 +50,25 @@ struct ReverseTable {
   ReverseTable() {
     for (int b = 1; b < 256; ++b) {
       if ((b >= 0x20 && b < 0x7F) || b == 0xFF) continue;
-      pairs[count++] = {DecodeUtf8(kGlyphs[b]), uint8_t(b)};
+      pairs[count++] = {DecodeUtf8(kGlyphs[b]).codePoint, uint8_t(b)};
     }
     for (const Pair& p : kLookAlikes) pairs[count++] = p;
     std::sort(pairs.begin(), pairs.begin() + long(count));
   }
 };
 
-// The length of the well-formed UTF-8 sequence at s[i] (1 to 4) and its
-// code point, or 0 when the bytes there are not one (a stray continuation
-// byte, an overlong form, a surrogate, a code point past 10FFFFh, a cut-off
-// sequence).
-int Utf8Sequence(std::string_view s, size_t i, uint32_t* cp) {
-  auto at = [&](size_t k) { return i + k < s.size() ? uint8_t(s[i + k]) : uint8_t(0); };
-  uint8_t b = at(0);
-  if (b < 0x80) {
-    *cp = b;
-    return 1;
-  }
-  int n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-  if (n == 0) return 0;
-  // The second byte's range rules out the overlong forms, the surrogates and
-  // what lies past 10FFFFh.
-  uint8_t lo = 0x80, hi = 0xBF;
-  if (b == 0xE0) lo = 0xA0;
-  if (b == 0xED) hi = 0x9F;
-  if (b == 0xF0) lo = 0x90;
-  if (b == 0xF4) hi = 0x8F;
-  if (at(1) < lo || at(1) > hi) return 0;
-  for (int k = 2; k < n; ++k)
-    if ((at(size_t(k)) & 0xC0) != 0x80) return 0;
-  uint32_t c = b & (0x7F >> n);
-  for (int k = 1; k < n; ++k) c = (c << 6) | (at(size_t(k)) & 0x3F);
-  *cp = c;
-  return n;
-}
-
 }  // namespace
 
 std::string NameForScreen(std::string_view name) {
   std::string shown;
   shown.reserve(name.size());
+  // Each byte that is not part of a well-formed character shows as one "?".
   for (size_t i = 0; i < name.size();) {
-    uint32_t cp = 0;
-    int n = Utf8Sequence(name, i, &cp);
-    int b = n > 0 ? UnicodeToCp437(cp) : -1;
+    const Utf8Char u = DecodeUtf8(name.substr(i));
+    const bool isChar = u.result == Utf8Result::kChar;
+    int b = isChar ? UnicodeToCp437(u.codePoint) : -1;
     shown += b >= 0 ? char(b) : '?';
-    i += n > 0 ? size_t(n) : 1;
+    i += isChar ? u.length : 1;
   }
   return shown;
 }

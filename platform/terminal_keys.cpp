@@ -6,6 +6,7 @@
 #include "platform/terminal_keys.h"
 
 #include "platform/backend.h"
+#include "platform/utf8.h"
 
 #include <cstddef>
 
@@ -183,14 +184,6 @@ Seq SequenceLength(std::string_view s, size_t* length) {
   return Seq::kIncomplete;
 }
 
-// Length of the UTF-8 character starting with lead byte c (0: not a lead).
-size_t Utf8Length(unsigned char c) {
-  if (c >= 0xC2 && c <= 0xDF) return 2;
-  if (c >= 0xE0 && c <= 0xEF) return 3;
-  if (c >= 0xF0 && c <= 0xF4) return 4;
-  return 0;
-}
-
 void EmitCodePoint(uint32_t cp, std::vector<uint16_t>& out) {
   int b = UnicodeToCp437(cp);
   // Glyphs of the control codes (a typed "☺" would act as Ctrl+A) are dropped.
@@ -206,20 +199,10 @@ size_t DecodeHigh(std::string_view s, bool utf8, bool final, bool emit, std::vec
     if (emit) EmitCodePoint(c, out);
     return 1;
   }
-  size_t len = Utf8Length(c);
-  if (len == 0) return 1;  // stray continuation or invalid lead: dropped
-  size_t have = 1;
-  while (have < len && have < s.size() && (uint8_t(s[have]) & 0xC0) == 0x80) ++have;
-  if (have < len) {
-    if (have == s.size() && !final) return 0;  // the rest may still come
-    return have;                               // broken: dropped
-  }
-  uint32_t cp = c & (0xFF >> (len + 1));
-  for (size_t i = 1; i < len; ++i) cp = (cp << 6) | (uint8_t(s[i]) & 0x3F);
-  bool valid = !(len == 3 && cp < 0x800) && !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) &&
-               !(cp >= 0xD800 && cp <= 0xDFFF);
-  if (valid && emit) EmitCodePoint(cp, out);
-  return len;
+  const Utf8Char u = DecodeUtf8(s);
+  if (u.result == Utf8Result::kIncomplete && !final) return 0;  // the rest may still come
+  if (u.result == Utf8Result::kChar && emit) EmitCodePoint(u.codePoint, out);
+  return u.length;  // a broken or cut-off sequence is dropped
 }
 
 // Decodes what follows an ESC at s[0]. Returns the bytes used, 0 when more

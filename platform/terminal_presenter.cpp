@@ -7,6 +7,7 @@
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "platform/terminal.h"
+#include "platform/utf8.h"
 
 #include <sys/ioctl.h>
 #include <time.h>
@@ -81,16 +82,6 @@ char AsciiOf(uint8_t c) {
   if (IsFrame(c)) return FrameAscii(c);
   if (c < 0xB3) return kHighAscii[c - 0x80];
   return kHighAscii[c - 0x80 - (0xDA - 0xB3 + 1)];
-}
-
-// The first code point of a UTF-8 text.
-wchar_t DecodeUtf8(const char* s) {
-  const auto* u = reinterpret_cast<const unsigned char*>(s);
-  if (u[0] < 0x80) return wchar_t(u[0]);
-  int len = u[0] >= 0xF0 ? 4 : u[0] >= 0xE0 ? 3 : 2;
-  uint32_t cp = u[0] & (0xFF >> (len + 1));
-  for (int i = 1; i < len && (u[i] & 0xC0) == 0x80; ++i) cp = (cp << 6) | (u[i] & 0x3F);
-  return wchar_t(cp);
 }
 
 // PC colour numbers (1 blue, 4 red, ...) to the terminal's (1 red, 4 blue).
@@ -202,7 +193,7 @@ void PresenterStart(int ttyFd, bool utf8, bool mono) {
   g_ttyFd = ttyFd;
   g_utf8 = utf8;
   for (int b = 0; b < 256; ++b) {
-    wchar_t w = DecodeUtf8(Cp437ToUtf8(uint8_t(b)));
+    wchar_t w = wchar_t(DecodeUtf8(Cp437ToUtf8(uint8_t(b))).codePoint);
     // A glyph the terminal would not draw one column wide gets its stand-in.
     if (utf8 && wcwidth(w) != 1) w = wchar_t(AsciiOf(uint8_t(b)));
     g_glyph[b] = w;

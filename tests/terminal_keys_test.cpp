@@ -69,6 +69,8 @@ const Case kCases[] = {
     {"utf8_outside_cp437_dropped", {"a\xe2\x82\xacz"}, false, {'a', 'z'}},  // the euro sign
     {"utf8_control_glyph_dropped", {"\xe2\x98\xba!"}, false, {'!'}},          // the smiley is 01h
     {"utf8_broken_dropped", {"\xa9x\xc3y"}, false, {'x', 'y'}},
+    {"utf8_overlong_surrogate_beyond_dropped", {"\xe0\x80\x80" "a\xed\xa0\x80" "b\xf4\x90\x80\x80" "c"}, false,
+     {'a', 'b', 'c'}},
     {"utf8_partial_at_wait", {"\xe2\x95"}, true, {}},
     // Unknown or broken sequences are dropped whole.
     {"unknown_csi", {"\x1b[99~a\x1b[1;9Xb"}, false, {'a', 'b'}},

@@ -7,6 +7,8 @@
 namespace plat {
 namespace {
 
+// The one frame limit: screen memory is shown at most once a frame time,
+// and keys are looked at as often.
 constexpr uint64_t kFrameMs = 30;
 
 Backend g_backend = HeadlessBackend();

@@ -15,7 +15,8 @@ struct Backend {
   // Ctrl+Break arrives (the headless backend fails the run instead when its
   // script is exhausted).
   void (*pollInput)(bool block) = nullptr;
-  // Shows screen memory and the cursor; `force` ignores the frame throttle.
+  // Shows screen memory and the cursor. Present calls it at most once a
+  // frame time; `force` marks the frames shown at once (PresentNow).
   void (*present)(bool force) = nullptr;
   uint64_t (*nowMs)() = nullptr;         // monotonic (or virtual) milliseconds
   void (*sleepMs)(unsigned ms) = nullptr;
@@ -36,6 +37,10 @@ struct Backend {
   // missing, the shut-down ends with ProgramExit{128 + sig} instead.
   void (*raiseSignal)(int sig) = nullptr;
 };
+
+// The system's monotonic clock in milliseconds: the terminal's and the
+// batch backend's nowMs (the headless backend runs a virtual one).
+uint64_t MonotonicMs();
 
 Backend& CurrentBackend();
 void SetBackend(const Backend& b);

@@ -4,7 +4,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -44,12 +43,6 @@ void InstallSignals() {
     sa.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigaction(sig, &sa, nullptr);
   }
-}
-
-uint64_t BatchNowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1000000;
 }
 
 void BatchSleepMs(unsigned ms) { usleep(ms * 1000u); }
@@ -105,7 +98,7 @@ int RunBatch(int argc, char** argv, ProgramMain program) {
   Backend b = HeadlessBackend();
   b.pollInput = BatchPollInput;
   b.present = [](bool) {};
-  b.nowMs = BatchNowMs;
+  b.nowMs = MonotonicMs;
   b.sleepMs = BatchSleepMs;
   b.bell = [] {};
   b.restore = [] {};

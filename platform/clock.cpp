@@ -1,8 +1,17 @@
-// The BIOS timer: 18.2 ticks a second from the backend's millisecond clock.
+// The BIOS timer: 18.2 ticks a second from the backend's millisecond clock,
+// and the system clock behind the real backends.
 #include "platform/backend_internal.h"
 #include "platform/pc.h"
 
+#include <ctime>
+
 namespace plat {
+
+uint64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1000000;
+}
 
 uint64_t NowMs() { return CurrentBackend().nowMs(); }
 

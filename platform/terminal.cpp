@@ -134,7 +134,7 @@ void ReadAvailable(std::vector<uint16_t>& keys) {
     ssize_t n = read(kInFd, buf, sizeof buf);
     if (n > 0) {
       g_deadReads = 0;
-      g_lastByteMs = term::MonotonicMs();
+      g_lastByteMs = MonotonicMs();
       FeedKeys(g_keys, std::string_view(buf, size_t(n)), keys);
       continue;
     }
@@ -146,7 +146,7 @@ void ReadAvailable(std::vector<uint16_t>& keys) {
       NoteInputGone();
     }
   }
-  if (KeysPending(g_keys) && term::MonotonicMs() - g_lastByteMs >= uint64_t(g_escDelayMs))
+  if (KeysPending(g_keys) && MonotonicMs() - g_lastByteMs >= uint64_t(g_escDelayMs))
     FlushKeys(g_keys, keys);
 }
 
@@ -166,7 +166,7 @@ void WaitForInput(int timeoutMs, bool watchInput) {
 
 int EscWaitLeft() {
   if (!KeysPending(g_keys)) return -1;
-  uint64_t since = term::MonotonicMs() - g_lastByteMs;
+  uint64_t since = MonotonicMs() - g_lastByteMs;
   return since >= uint64_t(g_escDelayMs) ? 0 : g_escDelayMs - int(since);
 }
 
@@ -234,7 +234,7 @@ void FollowTerminal() {
     if (WaitWhileTooSmall(false) == SizeWaitEnd::CtrlC) NoteBreak();
     term::FollowResize(kOutFd);
   }
-  term::PresentFrame(true);
+  term::PresentFrame();
 }
 
 // ---- Backend hooks -------------------------------------------------------------
@@ -251,20 +251,19 @@ void TermPollInput(bool block) {
   }
 }
 
-void TermPresent(bool force) {
+// Every call draws: Present has applied the frame limit already.
+void TermPresent(bool /*force*/) {
   if (!g_active) return;
   FollowTerminal();
-  term::PresentFrame(force);
+  term::PresentFrame();
 }
-
-uint64_t TermNowMs() { return term::MonotonicMs(); }
 
 // Waits out the delay; a signal from outside or Ctrl+Break cuts it short
 // (the program is about to end), a resize repaints.
 void TermSleepMs(unsigned ms) {
-  uint64_t end = term::MonotonicMs() + ms;
+  uint64_t end = MonotonicMs() + ms;
   for (;;) {
-    uint64_t now = term::MonotonicMs();
+    uint64_t now = MonotonicMs();
     if (now >= end || term::SignalSeen() != 0) return;
     if (g_active) {
       FollowTerminal();
@@ -316,7 +315,7 @@ void TermRestore() {
   g_active = false;
   // The final frame first: a terminal without an alternate screen keeps what
   // was drawn last, so it must be what screen memory holds now.
-  term::PresentFrame(true);
+  term::PresentFrame();
   std::string text = term::FinalScreenText(g_utf8);
   if (!g_alternateScreen) text = BelowTheFinalRows(text);
   curs_set(1);
@@ -414,7 +413,7 @@ int RunInTerminal(int argc, char** argv, ProgramMain program) {
   Backend b;
   b.pollInput = TermPollInput;
   b.present = TermPresent;
-  b.nowMs = TermNowMs;
+  b.nowMs = MonotonicMs;
   b.sleepMs = TermSleepMs;
   b.bell = TermBell;
   b.restore = TermRestore;

@@ -13,9 +13,9 @@ namespace plat::term {
 // Prepares drawing once ncurses is up: glyphs for the locale, colours or
 // monochrome renditions.
 void PresenterStart(int ttyFd, bool utf8, bool mono);
-// Draws the changed cells and the cursor; at most one frame per 30 ms unless
-// `force`. Handles a pending resize first.
-void PresentFrame(bool force);
+// Draws the changed cells and the cursor, after a pending resize. How often
+// is the core's frame limit (Present in backend_core.cpp).
+void PresentFrame();
 // Asks the terminal for its size and makes ncurses follow it; the next frame
 // redraws every cell.
 void FollowResize(int ttyFd);
@@ -26,7 +26,6 @@ void ShowSizeNotice(int cols, int rows, const char* quitKey);
 // full-screen mode has ended (UTF-8 glyphs, or ASCII stand-ins), trailing
 // blanks trimmed, each row ending in a line end except an empty cursor row.
 std::string FinalScreenText(bool utf8);
-uint64_t MonotonicMs();
 
 // ---- Signals (terminal_signals.cpp) --------------------------------------------
 // Installs the handlers: the end signals of signal_sets.h (SIGTERM, SIGHUP,

@@ -10,7 +10,6 @@
 #include "platform/utf8.h"
 
 #include <sys/ioctl.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,15 +19,12 @@
 namespace plat::term {
 namespace {
 
-constexpr uint64_t kFrameMs = 30;
-
 int g_ttyFd = 0;
 bool g_utf8 = true;
 bool g_colors16 = false;
 wchar_t g_glyph[256];           // UTF-8 locale: the glyph of each byte
 uint8_t g_shown[kRows][kCols * 2];  // cells as last drawn
 bool g_shownValid = false;
-uint64_t g_lastFrame = 0;
 int g_cursorVisibility = -1;    // as last given to curs_set
 
 // Rendition of each attribute byte.
@@ -183,12 +179,6 @@ void PlaceCursor() {
 
 }  // namespace
 
-uint64_t MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1000000;
-}
-
 void PresenterStart(int ttyFd, bool utf8, bool mono) {
   g_ttyFd = ttyFd;
   g_utf8 = utf8;
@@ -205,10 +195,7 @@ void PresenterStart(int ttyFd, bool utf8, bool mono) {
   erase();
 }
 
-void PresentFrame(bool force) {
-  uint64_t now = MonotonicMs();
-  if (!force && now - g_lastFrame < kFrameMs) return;
-  g_lastFrame = now;
+void PresentFrame() {
   if (TakeResize()) FollowResize(g_ttyFd);
   DrawChangedCells();
   PlaceCursor();

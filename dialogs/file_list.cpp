@@ -27,8 +27,8 @@ namespace {
 FileEntry* entries = nullptr;  // FileCount used of capacity
 int32_t capacity = 0;
 
-// A heap block for the list, refused (error 217) unless the largest free
-// block is larger than what is needed.
+// A heap block for the list; error 217 unless the largest free block is
+// larger than what is needed.
 void* ListMemory(size_t bytes) {
   void* mem = plat::MaxAvail() > bytes ? plat::GetMem(bytes) : nullptr;
   if (mem == nullptr) RaiseError(217, Text("[PickFile]"));
@@ -40,7 +40,6 @@ void MakeRoom() {
   if (FileCount < capacity) return;
   int32_t grown = capacity == 0 ? 64 : capacity * 2;
   auto* bigger = static_cast<FileEntry*>(ListMemory(sizeof(FileEntry) * size_t(grown)));
-  if (bigger == nullptr) return;
   if (FileCount > 0) std::memcpy(bigger, entries, sizeof(FileEntry) * size_t(FileCount));
   if (entries) plat::FreeMem(entries, sizeof(FileEntry) * size_t(capacity));
   entries = bigger;
@@ -55,7 +54,6 @@ void Append(const std::string& name) {
   std::string shown = plat::NameForScreen(stored);
   FileEntry e{nullptr, uint8_t(stored.size()), uint8_t(shown.size())};
   e.name = static_cast<char*>(ListMemory(BlockSize(e)));
-  if (e.name == nullptr || FileCount >= capacity) return;
   std::memcpy(e.name, stored.data(), stored.size());
   std::memcpy(e.name + e.length, shown.data(), shown.size());
   entries[FileCount++] = e;

@@ -29,7 +29,6 @@ void WriteMarkCell(uint8_t ch) { ListMarkCell(List.current, ch); }
 void AddTag() {
   if (plat::MaxAvail() < kTagEntryBytes) {
     RaiseError(217, Text("[TagItems]"));
-    return;
   }
   plat::TakeMem(kTagEntryBytes);
   tags.push_back(List.current);

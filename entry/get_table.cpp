@@ -55,14 +55,12 @@ void SayGet(uint8_t column, uint8_t row, const Text& prompt, Text& variable, uin
     plat::GotoXY(column, row);
     --GetSlotCount;
     RaiseError(217, "[SayGet]");
-    return;
   }
   void* block = plat::GetMem(sizeof(GetRecord));
   if (!block) {
     plat::GotoXY(column, row);
     --GetSlotCount;
     RaiseError(217, "[SayGet]");
-    return;
   }
   GetRecord* g = new (block) GetRecord();
 
@@ -74,7 +72,6 @@ void SayGet(uint8_t column, uint8_t row, const Text& prompt, Text& variable, uin
     plat::FreeMem(block, sizeof(GetRecord));
     --GetSlotCount;
     RaiseError(217, "[SayGet]");
-    return;
   }
   g->prompt = new (promptBlock) Text(prompt);
 

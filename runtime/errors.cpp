@@ -1,4 +1,4 @@
-// The shared error state and RaiseError.
+// The shared error state and raising an error.
 #include "runtime/errors.h"
 
 #include "runtime/halt_screen.h"
@@ -12,15 +12,20 @@ void InitErrors() {
   HaltReporter = nullptr;
 }
 
+// The halt screen empties ErrorContext as it shows the context.
 void RaiseError(uint16_t code, const Text& context) {
   ErrorCode = code;
+  const Text shown = context;
+  ErrorContext = Text();
+  ShowHaltScreen(code, shown);
+}
+
+void RaiseErrorIfAny(uint16_t code, const Text& context) {
+  if (code != 0) RaiseError(code, context);
+  ErrorCode = 0;
   ErrorContext = context;
-  ShowErrorAndHalt();
 }
 
 void ShowErrorAndHalt() {
-  if (ErrorCode == 0) return;
-  const Text context = ErrorContext;
-  ErrorContext = Text();
-  ShowHaltScreen(ErrorCode, context);
+  if (ErrorCode != 0) RaiseError(ErrorCode, Text(ErrorContext));
 }

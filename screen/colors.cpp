@@ -62,7 +62,6 @@ void PushColors() {
   // An entry is taken only while the largest free block is bigger than it.
   if (plat::MaxAvail() <= kColorEntryBytes) {
     RaiseError(217, "[PushColors]");
-    return;
   }
   plat::TakeMem(kColorEntryBytes);
   colorStack.push_back(Colors);
@@ -71,7 +70,6 @@ void PushColors() {
 void PopColors() {
   if (colorStack.empty()) {
     RaiseError(217, "Empty Colors Stack [PopColors]");
-    return;
   }
   Colors = colorStack.back();
   plat::SetTextAttr(Colors.CurrentAttr);

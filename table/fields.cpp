@@ -8,13 +8,11 @@
 
 namespace {
 
-// The descriptor of field n (1 to the field count) or nullptr after raising
-// error 220 for any other n.
+// The descriptor of field n (1 to the field count); any other n is error 220.
 const FieldDescriptor* Checked(uint8_t n, const char* operation) {
   WorkArea& wa = *CurrentWorkArea();
   if (n < 1 || n > wa.fieldCount) {
     RaiseError(220, "Invalid field number. [" + Text(operation) + "(" + DecimalText(n) + ")]");
-    return nullptr;
   }
   return &wa.fields[n - 1];
 }
@@ -57,7 +55,6 @@ uint8_t* FieldAddress(uint8_t n) {
   WorkArea& wa = *CurrentWorkArea();
   if (n > wa.fieldCount) {
     RaiseError(220, "Invalid field number. [FieldAddress(" + DecimalText(n) + ")]");
-    return nullptr;
   }
   DecodeField(wa, n);
   return wa.recordBuffer + (n > 0 ? wa.fields[n - 1].slot : 0);
@@ -68,7 +65,6 @@ const uint8_t* CharacterField(uint8_t n) {
   WorkArea& wa = *CurrentWorkArea();
   if (n < 1 || n > wa.fieldCount) {
     RaiseError(220, "Invalid field number. [CharacterField(" + DecimalText(n) + ")]");
-    return nullptr;
   }
   const FieldDescriptor& f = wa.fields[n - 1];
   if (f.type != 'C') return nullptr;
@@ -82,7 +78,6 @@ const uint8_t* StoredField(uint8_t n) {
   WorkArea& wa = *CurrentWorkArea();
   if (n < 1 || n > wa.fieldCount) {
     RaiseError(220, "Invalid field number. [StoredField(" + DecimalText(n) + ")]");
-    return nullptr;
   }
   if (wa.eof || wa.recNo < 1) return nullptr;
   return wa.rawRecord + wa.fields[n - 1].offset;

@@ -17,7 +17,6 @@ Text RecordNumberText(int32_t n) { return DecimalText(n).Cut(6); }
 void ReadRecordBytes(WorkArea& wa, int32_t n) {
   if (n > wa.recordCount || n < 1) {
     RaiseError(212, "Invalid record number = " + RecordNumberText(n) + " (" + wa.path + ")  [GetDbfRecord]");
-    return;
   }
   if (RecordActivityHook) RecordActivityHook();
   if (RecordReadHook) RecordReadHook();
@@ -31,17 +30,14 @@ void ReadRecordBytes(WorkArea& wa, int32_t n) {
   if (ErrorCode) {
     wa.eof = true;
     RaiseError(ErrorCode, "File:  " + wa.path + "  [GetDbfRecord]");
-    return;
   }
   size_t got = 0;
   ErrorCode = static_cast<uint16_t>(plat::FileRead(&wa.file, wa.rawRecord, wa.recordLength, &got));
   if (ErrorCode) {
     RaiseError(ErrorCode, "File:  " + wa.path + "  [GetDbfRecord]");
-    return;
   }
   if (got < wa.recordLength) {
     RaiseError(213, "File:  " + wa.path + "  [GetDbfRecord]");
-    return;
   }
   wa.recNo = n;
 }
@@ -90,13 +86,11 @@ void SKIP(int32_t n) {
   }
   if (n > 0 && wa.eof) {
     RaiseError(212, "Database \"" + wa.path + "\" is past EOF." + " [SKIP]");
-    return;
   }
   if (wa.recordCount == 0) {
     wa.eof = true;
     wa.bof = true;
     RaiseError(212, "Database \"" + wa.path + "\" is empty." + " [SKIP]");
-    return;
   }
   if (n < 0 && wa.bof) return;
 

@@ -37,7 +37,6 @@ void USE(const Text& name, uint8_t* buffer, uint16_t size) {
   const UseName u = ParseUseName(name);
   if ((buffer == nullptr) != (size == 0)) {
     RaiseError(220, "Buffer is NIL or size is zero, attempting to open " + u.normalised + " [USE]");
-    return;
   }
   // A name of blanks (or only an alias) names no file: nothing is opened,
   // rather than the current directory's name with ".DBF" after it.
@@ -48,14 +47,12 @@ void USE(const Text& name, uint8_t* buffer, uint16_t size) {
   const std::string full = WithDefaultExtension(plat::FullPath(u.fileName.str()));
   if (full.size() > static_cast<size_t>(Text::kMax)) {
     RaiseError(3, "Failure to open " + Text(full) + " [OpenDbf]");
-    return;
   }
   const Text path(full);
   const Text alias = u.alias.empty() ? DefaultAlias(u.fileName) : u.alias;
 
   if (PathInOtherSlot(path)) {
     RaiseError(214, "File: " + path + " is already in use." + " [" + "USE" + "]");
-    return;
   }
 
   WorkArea opened;
@@ -66,7 +63,6 @@ void USE(const Text& name, uint8_t* buffer, uint16_t size) {
   if (!wa) {
     DiscardDescriptor(opened);
     RaiseError(217, "[USE(" + u.fileName + ",<@Buffer>,<size>)]");
-    return;
   }
   *wa = opened;
   wa->alias = alias;
@@ -77,7 +73,6 @@ void USE(const Text& name, uint8_t* buffer, uint16_t size) {
     buffer = static_cast<uint8_t*>(TableGetMem(needed));
     if (!buffer) {
       RaiseError(217, "[USE(" + u.fileName + ",NIL,0)]");
-      return;
     }
     // Stored at once, so the exit step releases it should a later check halt.
     wa->recordBuffer = buffer;
@@ -88,14 +83,12 @@ void USE(const Text& name, uint8_t* buffer, uint16_t size) {
   if (needed != size) {
     RaiseError(216, "Database record/buffer size mismatch: " + path + " [USE]" + '\n' + '\r' +
                         "Record Size=" + DecimalText(needed) + ", Buffer Size=" + DecimalText(size));
-    return;
   }
   wa->recordBuffer = buffer;
   wa->recordBufferSize = size;
 
   if (AliasInOtherSlot(alias)) {
     RaiseError(220, "Alias name \"" + alias + "\" already in use." + " [USE]");
-    return;
   }
 
   if (wa->recordCount > 0) {
@@ -117,7 +110,6 @@ void OpenDbf(WorkArea& wa) {
   ErrorCode = static_cast<uint16_t>(plat::FileOpen(&wa.file, path.str(), plat::OpenMode::Read));
   if (ErrorCode) {
     RaiseError(ErrorCode, "Failure to open " + path + " [OpenDbf]");
-    return;
   }
   wa.fileState = 1;
 
@@ -128,7 +120,6 @@ void OpenDbf(WorkArea& wa) {
     uint16_t code = ErrorCode;
     DiscardDescriptor(wa);
     RaiseError(code, "Error reading " + path);
-    return;
   }
 
   static ParsedHeader parsed;
@@ -150,7 +141,6 @@ void OpenDbf(WorkArea& wa) {
   if (!wa.rawRecord) {
     DiscardDescriptor(wa);
     RaiseError(217, "Not enough memory to open " + path);
-    return;
   }
   wa.recordLength = parsed.recordLength;
   std::memset(wa.rawRecord, ' ', wa.recordLength);
@@ -162,7 +152,6 @@ void OpenDbf(WorkArea& wa) {
     if (!mem) {
       DiscardDescriptor(wa);
       RaiseError(217, "Not enough memory to open " + path);
-      return;
     }
     wa.fields = static_cast<FieldDescriptor*>(mem);
     for (int i = 0; i < parsed.fieldCount; ++i) new (&wa.fields[i]) FieldDescriptor(parsed.fields[i]);

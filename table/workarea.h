@@ -59,9 +59,8 @@ void CloseArea();
 void CloseAll();
 Text Alias();
 // Raises error 215 ("No database in use") for `context`: the halt screen.
-void RaiseNoDatabaseInUse(const char* context);
+[[noreturn]] void RaiseNoDatabaseInUse(const char* context);
 inline bool NoDatabaseInUse(const char* context) {
   if (CurrentWorkArea()) return false;
   RaiseNoDatabaseInUse(context);
-  return true;
 }

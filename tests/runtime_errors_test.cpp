@@ -145,7 +145,8 @@ TEST_F(RuntimeHalt, ManyLineFeedsStayOnTheScreen) {
 TEST_F(RuntimeHalt, CodeZeroShowsNothingAndReturns) {
   plat::GotoXY(5, 5);
   int bells = plat::BellCount();
-  RaiseError(0, Text("ignored"));
+  RaiseErrorIfAny(0, Text("ignored"));
+  EXPECT_EQ(ErrorContext, "ignored");
   ShowErrorAndHalt();
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(plat::ScreenRow(row), "");
@@ -154,6 +155,20 @@ TEST_F(RuntimeHalt, CodeZeroShowsNothingAndReturns) {
   EXPECT_EQ(plat::CursorCol(), 5);
   EXPECT_EQ(plat::CursorRow(), 5);
   EXPECT_EQ(plat::BellCount(), bells);
+}
+
+// Any other code halts whichever way it is handed over.
+TEST_F(RuntimeHalt, EveryWayInHaltsForACodeOtherThanZero) {
+  EXPECT_EQ(testexit::ExitCodeOf([] { RaiseErrorIfAny(212, Text("[SKIP]")); }), 212);
+  EXPECT_EQ(plat::ScreenRow(4), "[SKIP]");
+  plat::HeadlessReset();
+  InitErrors();
+  ErrorCode = 213;
+  ErrorContext = Text("File:  X.DBF");
+  EXPECT_EQ(testexit::ExitCodeOf([] { ShowErrorAndHalt(); }), 213);
+  EXPECT_EQ(plat::ScreenRow(3), "Error # 213 (End of file found unexpectedly)");
+  EXPECT_EQ(plat::ScreenRow(4), "File:  X.DBF");
+  EXPECT_TRUE(ErrorContext.empty());
 }
 
 TEST(RuntimeErrorText, MessagesByCode) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the common platform code (screen memory, console driver, keyboard
 // buffer, clock, process) asks of the backend in use: the real terminal or
-// the headless test backend. Only platform/ includes this.
+// the headless test backend. Only platform/ (and its tests) includes this.
 #include <cstddef>
 #include <cstdint>
 

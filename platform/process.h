@@ -18,8 +18,9 @@ using ExitStep = void (*)();
 void AddExitStep(ExitStep step);
 
 // Ends the program with the given exit code: runs the exit steps, restores the
-// terminal (keeping the final screen rows visible) and ends the process. In
-// the headless backend it unwinds to the test harness instead of exiting.
+// terminal (keeping the final screen rows visible) and throws ProgramExit,
+// whatever the backend, so the stack unwinds to RunToEnd, which every
+// backend's run goes through and which gives the code back as exit code.
 [[noreturn]] void Halt(int code);
 
 // The run time's report for a failed file or console operation:
@@ -34,7 +35,8 @@ void AddExitStep(ExitStep step);
 void SetClosingMessage(const std::string& text);
 const std::string& ClosingMessage();
 
-// Thrown by Halt in the headless backend; caught by the harness and by main.
+// Thrown by Halt (and by the headless backend when its key script runs
+// out); caught by RunToEnd.
 struct ProgramExit { int code; };
 
 // ---- Heap --------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // The pieces of the terminal backend (start-up and undo, presenter, signals)
-// as they call each other. Only platform/terminal*.cpp include this.
+// as they call each other. Only platform/terminal*.cpp (and their tests)
+// include this.
 #include <cstdint>
 #include <string>
 

@@ -33,5 +33,3 @@ uint8_t GetKey() {
   pendingScan = scan;
   return 0;
 }
-
-void CheckBreak() { plat::Poll(); }

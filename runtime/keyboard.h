@@ -6,6 +6,3 @@
 bool KeyAvailable();  // a keystroke waiting or a scan code pending; never waits
 uint8_t GetKey();     // waits for a key
 void InitKeyboard();  // no pending code; watching for Ctrl+Break
-// Acts on a noted Ctrl+Break: waiting keys discarded, "^C" and a line end
-// written, exit code 255. Called at every key read and by console output.
-void CheckBreak();

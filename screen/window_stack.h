@@ -22,4 +22,4 @@ void SaveRect(SavedRect& rect, uint8_t left, uint8_t top, uint8_t right, uint8_t
 void RestoreRect(SavedRect& rect);
 void WindowError(const char* text, uint16_t code);
 int WindowStackDepth();     // for tests
-void FreeWindowStack();     // releases every node (start-up and tests)
+void FreeWindowStack();     // releases every entry (start-up and tests)

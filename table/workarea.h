@@ -60,6 +60,8 @@ void CloseAll();
 Text Alias();
 // Raises error 215 ("No database in use") for `context`: the halt screen.
 [[noreturn]] void RaiseNoDatabaseInUse(const char* context);
+// False while the current slot holds a table; otherwise error 215 ends the
+// run, so it never yields true.
 inline bool NoDatabaseInUse(const char* context) {
   if (CurrentWorkArea()) return false;
   RaiseNoDatabaseInUse(context);

@@ -56,12 +56,15 @@ void TextAssign(TextFile* t, const std::string& name) {
   t->name = name;
 }
 
-int TextRewrite(TextFile* t) {
-  if (t->name.empty()) return 102;
-  if (t->open) TextClose(t);
+namespace {
+
+// The write buffer, then the file `create` makes: open for writing, or the
+// error with nothing kept.
+template <typename Create>
+int StartWriting(TextFile* t, Create create) {
   t->buf = files_detail::NewBlock(kTextBlock);
   if (!t->buf) return 8;
-  int rc = FileCreate(&t->file, t->name, false);
+  int rc = create();
   if (rc != 0) {
     Release(t);
     return rc;
@@ -71,19 +74,18 @@ int TextRewrite(TextFile* t) {
   return 0;
 }
 
+}  // namespace
+
+int TextRewrite(TextFile* t) {
+  if (t->name.empty()) return 102;
+  if (t->open) TextClose(t);
+  return StartWriting(t, [t] { return FileCreate(&t->file, t->name, false); });
+}
+
 int TextRewriteNew(TextFile* t, const OutputPlan& plan) {
   if (t->open) TextClose(t);
   t->name = plan.name;
-  t->buf = files_detail::NewBlock(kTextBlock);
-  if (!t->buf) return 8;
-  int rc = files_detail::CreateUnnamed(plan, &t->file, &t->pending);
-  if (rc != 0) {
-    Release(t);
-    return rc;
-  }
-  t->open = true;
-  t->writing = true;
-  return 0;
+  return StartWriting(t, [t, &plan] { return files_detail::CreateUnnamed(plan, &t->file, &t->pending); });
 }
 
 int TextPublish(TextFile* t) {

@@ -16,8 +16,8 @@ using namespace apptest;
 // Six fields of every type, a record with leading blanks, an all-blank
 // deleted record and one whose value holds the merge format's own signs and
 // a code page 437 letter.
-dbf::TableSpec EveryType() {
-  dbf::TableSpec t;
+dbf::Table EveryType() {
+  dbf::Table t;
   t.fields = {{"NAME", 'C', 12, 0}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0},
               {"NOTE", 'M', 10, 0}, {"QTY", 'N', 5, 0},  {"PRICE", 'N', 8, 2}};
   t.records = {{{"  Lead", "20260115", "T", "1", "42", "3.50"}, false},
@@ -32,8 +32,8 @@ const char kEveryTypeRec[] =
     "\\\r\nDATE\\\r\nLOGICAL\\\r\nMEMO\\\r\nNUMERIC\\\r\nNUMERIC\r\n\r\n"
     "a\\b{c}<d>\x81\\\r\nDATE\\\r\nLOGICAL\\\r\nMEMO\\\r\nNUMERIC\\\r\nNUMERIC\r\n\r\n";
 
-dbf::TableSpec People() {
-  dbf::TableSpec t;
+dbf::Table People() {
+  dbf::Table t;
   t.fields = {{"FIRST", 'C', 10, 0}, {"LAST", 'C', 10, 0}, {"CITY", 'C', 8, 0}};
   t.records = {{{"Ann", "Lee", "Leeds"}, false}, {{"Bo", "Ng", ""}, false}};
   return t;
@@ -99,7 +99,7 @@ TEST_F(AppConversion, MoreThanFiftyFieldsCanAllBeChosen) {
 }
 
 TEST_F(AppConversion, FieldDescriptionLines) {
-  dbf::TableSpec t;
+  dbf::Table t;
   t.fields = {{"ABCDEFGHIJ", 'C', 254, 0}, {"N", 'N', 12, 3}, {"D", 'D', 8, 0}, {"M", 'M', 10, 0}};
   t.records = {{{"x"}, false}};
   Table("DESC.DBF", t);
@@ -126,7 +126,7 @@ TEST_F(AppConversion, FullDiskStopsWithTheRuntimeReport) {
 }
 
 TEST_F(AppConversion, ViewerAfterTheConversion) {
-  dbf::TableSpec t = People();
+  dbf::Table t = People();
   t.records.resize(5, t.records[0]);
   Table("PEOPLE.DBF", t);
   // Two fields and five records make 21 lines: one page, its pause, then the
@@ -175,7 +175,7 @@ TEST_F(AppConversion, TablesWrittenByOtherProgramsConvert) {
 // integers) and wider: the table opens and converts, whichever fields are
 // chosen.
 TEST_F(AppConversion, WideNumericFieldsOpenAndConvert) {
-  dbf::TableSpec t;
+  dbf::Table t;
   t.fields = {{"NAME", 'C', 8, 0}, {"AREA", 'N', 24, 15}, {"POP", 'N', 10, 0}, {"BIG", 'N', 254, 2}};
   t.records = {{{"Oslo", "454.030000000000001", "709037", "12.5"}, false},
                {{"Bergen", "", "", ""}, false}};

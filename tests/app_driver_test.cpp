@@ -12,8 +12,8 @@ namespace {
 
 using namespace apptest;
 
-dbf::TableSpec Small() {
-  dbf::TableSpec t;
+dbf::Table Small() {
+  dbf::Table t;
   t.fields = {{"NAME", 'C', 8, 0}};
   t.records = {{{"Ann"}, false}};
   return t;
@@ -192,7 +192,7 @@ TEST_F(AppDriver, InstructionScreenAndTagListPlace) {
 }
 
 TEST_F(AppDriver, EmptyTableShowsItsPromptAndWaitsForOneKey) {
-  dbf::TableSpec t = Small();
+  dbf::Table t = Small();
   t.records.clear();
   Table("EMPTY.DBF", t);
   auto run = Run({"EMPTY"}, {kBreak});

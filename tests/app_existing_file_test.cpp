@@ -26,8 +26,8 @@ TEST(AppDosName, LengthsBeforeAndAfterTheDot) {
   for (const Case& c : cases) EXPECT_EQ(IsValidDosName(c.name), c.valid) << '"' << c.name << '"';
 }
 
-dbf::TableSpec OneField() {
-  dbf::TableSpec t;
+dbf::Table OneField() {
+  dbf::Table t;
   t.fields = {{"NAME", 'C', 8, 0}};
   t.records = {{{"Ann"}, false}};
   return t;

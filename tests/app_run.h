@@ -70,7 +70,7 @@ class AppRun : public ::testing::Test {
   }
 
   std::string Path(const std::string& name) const { return dir + "/" + name; }
-  void Table(const std::string& name, const dbf::TableSpec& t) { dbf::WriteTable(Path(name), t); }
+  void Table(const std::string& name, const dbf::Table& t) { dbf::WriteTable(Path(name), t); }
   void CopyData(const std::string& name, const std::string& as) {
     dbf::WriteBytes(Path(as), dbf::ReadBytes(DataFile(name)));
   }

@@ -23,8 +23,8 @@ constexpr uint64_t kLen = 65535;
 constexpr uint64_t kLast = 65540;
 constexpr uint64_t kWrapped = ((kLast - 1) * kLen) & 0xFFFFFFFFu;
 
-dbf::TableSpec LargeSpec(uint32_t count) {
-  dbf::TableSpec t;
+dbf::Table LargeTable(uint32_t count) {
+  dbf::Table t;
   t.fields = {{"TAG", 'C', 8, 0}};
   t.recordLength = static_cast<uint16_t>(kLen);
   t.recordCount = count;
@@ -36,7 +36,7 @@ dbf::TableSpec LargeSpec(uint32_t count) {
 // decoy ("WRONG") at the wrapped offset; everything else is a hole. Returns
 // an empty text, or why the file could not be made sparse.
 std::string WriteSparseTable(const std::string& path, uint32_t count) {
-  const std::vector<uint8_t> header = dbf::Build(LargeSpec(count));
+  const std::vector<uint8_t> header = dbf::Build(LargeTable(count));
   const uint64_t h = header.size();
   const uint64_t size = h + kLast * kLen;
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -1,4 +1,4 @@
-// The file pick list: the option words of a spec, the window fitted to the
+// The file pick list: the option words after a mask, the window fitted to the
 // files found, the "No Files" box, and PickItems, the engine run that any
 // numbered list can use.
 #include "dialogs/pick_list.h"
@@ -143,18 +143,18 @@ void SetPickColors(uint8_t fg, uint8_t bg, uint8_t barFg, uint8_t barBg) {
   PickWindow.barBg = barBg;
 }
 
-Text PickFile(const Text& specArg) {
+Text PickFile(const Text& maskAndOptions) {
   List.window = &PickWindow;
   List.tagList = false;
   noExtension = false;
-  Text spec = Upper(LTrim(Trim(specArg)));
+  Text request = Upper(LTrim(Trim(maskAndOptions)));
 
   uint8_t attrMask = 0;
-  Text mask = spec;
-  int blank = spec.Pos(uint8_t(' '));
+  Text mask = request;
+  int blank = request.Pos(uint8_t(' '));
   if (blank > 0) {
-    mask = spec.Copy(1, blank - 1);
-    ApplyOptions(spec.Copy(blank + 1, Text::kMax), attrMask);
+    mask = request.Copy(1, blank - 1);
+    ApplyOptions(request.Copy(blank + 1, Text::kMax), attrMask);
   }
   Text directory;
   int sep = LastSeparator(mask);

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "platform/process.h"
+#include "runtime/keys.h"
 #include "screen/colors.h"
 #include "screen/video.h"
 #include "table/activity.h"
@@ -18,7 +19,7 @@ Text NewFileName;
 
 namespace {
 
-const Text kEscKeys = Text("YN") + char(27);
+const Text kEscKeys = Text("YN") + char(keys::kEsc);
 
 void WarningColors() {
   if (IsColorDisplay()) SetMessageColors(15, 4, 15, 4);
@@ -81,8 +82,8 @@ void CheckExistingMergeFile() {
   SetMessageBox(14, 0xC2, " WARNING ");
   Buzz();  // these beep settings stay for the rest of the run
   Answer = UpCase(MessageBox("DEFAULT.REC exists, do you wish to <R>ename, <O>verlay, <E>xit ",
-                             Text("ROE") + char(27)));
-  if (Answer == 27 || Answer == 'E') ExitProgram();
+                             Text("ROE") + char(keys::kEsc)));
+  if (Answer == keys::kEsc || Answer == 'E') ExitProgram();
   if (Answer == 'R') RenameMergeFile();
   if (Answer == 'O') MergeFileOverlay = true;
   NormalColors();

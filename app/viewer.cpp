@@ -11,6 +11,7 @@
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/keyboard.h"
+#include "runtime/keys.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void ViewMergeFile() {
     if (int rc = plat::TextReadLn(&MergeFile, &line, kLineMax)) ViewFailed(rc);
     plat::WriteLn(line);
     if (++lines >= kPageLines) {
-      if (Pause() == 27) {
+      if (Pause() == keys::kEsc) {
         CloseMergeFile();
         return;
       }

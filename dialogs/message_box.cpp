@@ -5,6 +5,7 @@
 #include "entry/text_helpers.h"
 #include "platform/pc.h"
 #include "runtime/keyboard.h"
+#include "runtime/keys.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/video.h"
@@ -65,7 +66,7 @@ uint8_t WaitKey(bool timed, int64_t deadline) {
     }
   }
   uint8_t key = GetKey();
-  if (key == 0) GetKey();
+  if (key == keys::kExtended) GetKey();
   return key;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/keyboard.h"
+#include "runtime/keys.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/video.h"
@@ -113,8 +114,8 @@ void NoFilesBox() {
   for (;;) {
     if (ListKeyHook) ListKeyHook();
     uint8_t key = GetKey();
-    if (key == 27) break;
-    if (key == 0) GetKey();  // the scan code of an extended key
+    if (key == keys::kEsc) break;
+    if (key == keys::kExtended) GetKey();  // the scan code of an extended key
   }
   RestoreRect(saved);
 }
@@ -199,7 +200,7 @@ int32_t PickItems(ItemTextFunc itemText, int32_t first, int32_t last, int32_t st
   int32_t result = -3;
   if (ListSaveScreen()) {
     uint8_t command = ListRunLoop(nullptr);
-    result = command == 13 ? List.current : 0;
+    result = command == keys::kEnter ? List.current : 0;
     ListRestoreScreen();
   }
   EndListRun(caller);

@@ -8,6 +8,7 @@
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/errors.h"
+#include "runtime/keys.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/video.h"
@@ -116,8 +117,8 @@ int16_t TagItems(ItemTextFunc itemText, int32_t first, int32_t last, int32_t sta
     tail = nullptr;
     eraseMarks = true;
     uint8_t command = ListRunLoop(ToggleTag);
-    if (command == 27) ClearTags();
-    if (command == 13 && TagCount == 0) ToggleTag();
+    if (command == keys::kEsc) ClearTags();
+    if (command == keys::kEnter && TagCount == 0) ToggleTag();
     result = TagCount;
   }
   Colors.SelectAttr = oldSelect;

@@ -102,7 +102,7 @@ void RenameMergeFile() {
     SayGet(12, 18, "New filename for DEFAULT.REC ", NewFileName, 6, 12, 0);
     EnableEscape();
     ReadGets();
-    if (GetExitCode == 2) ExitProgram();
+    if (GetExitCode == kGetEscaped) ExitProgram();
 
     Text typed = Trim(NewFileName);
     if (HasSeparator(typed) || !ValidFileName(typed) || !IsValidDosName(NewFileName) || NamesAFolder(typed)) {

@@ -12,7 +12,7 @@
 #include "screen/colors.h"
 #include "screen/direct.h"
 
-uint8_t GetExitCode = 0;
+uint8_t GetExitCode = kGetCompleted;
 bool EscapeEnabled = false;
 
 GetRecord** GetSlots = nullptr;
@@ -115,7 +115,7 @@ void ShowGet(uint8_t index, bool painted, bool selected) {
 }
 
 void ReadGets() {
-  GetExitCode = 0;
+  GetExitCode = kGetCompleted;
   if (GetSlotCount == 0) return;
   for (int i = 1; i <= GetSlotCount; ++i) ShowGet(static_cast<uint8_t>(i), true, false);
 

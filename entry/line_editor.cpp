@@ -174,12 +174,12 @@ void EditGet(uint8_t index, int& fieldNumber) {
         break;
       case kLeft:
         --e.cursor;
-        if (e.cursor < first && fieldNumber == 1) GetExitCode = 254;
+        if (e.cursor < first && fieldNumber == 1) GetExitCode = kGetBackedOut;
         break;
       case kRight: ++e.cursor; break;
       case kUp:
         e.cursor = first - 1;
-        if (fieldNumber == 1) GetExitCode = 254;
+        if (fieldNumber == 1) GetExitCode = kGetBackedOut;
         break;
       case kDown:
       case kEnter:
@@ -221,24 +221,24 @@ void EditGet(uint8_t index, int& fieldNumber) {
         e.cursor = last + 1;
         break;
       case kCtrlEnd:
-        GetExitCode = 0;
+        GetExitCode = kGetCompleted;
         ending = true;
         break;
       case kPgDn:
-        GetExitCode = 255;
+        GetExitCode = kGetPageDown;
         ending = true;
         break;
       case kPgUp:
-        GetExitCode = 254;
+        GetExitCode = kGetBackedOut;
         ending = true;
         break;
       case kQuit:
-        GetExitCode = 1;
+        GetExitCode = kGetQuit;
         ending = true;
         break;
       case kEsc:
         if (EscapeEnabled) {
-          GetExitCode = 2;
+          GetExitCode = kGetEscaped;
           ending = true;
         }
         break;

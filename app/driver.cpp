@@ -8,6 +8,7 @@
 #include "app/existing_file.h"
 #include "app/merge_options.h"
 #include "app/merge_writer.h"
+#include "app/palette.h"
 #include "dialogs/gauge.h"
 #include "dialogs/list_engine.h"
 #include "dialogs/message.h"
@@ -45,10 +46,10 @@ void InitConsole() {
 
 void SetColorScheme() {
   if (!IsColorDisplay()) return;
-  SetColors(15, 1, 0, 7);
-  SetTagColors(15, 2, 0, 7);
-  SetPickColors(15, 2, 0, 7);
-  SetMessageColors(15, 2, 15, 2);
+  SetColors(kRunScreen);
+  SetTagColors(kRunLists);
+  SetPickColors(kRunLists);
+  SetMessageColors(kNoteBox);
 }
 
 bool HasWildcard(const Text& t) { return t.Pos('*') > 0 || t.Pos('?') > 0; }
@@ -64,9 +65,9 @@ std::string NameLookedUp(const std::string& named) {
 
 // The steps of the exit routine up to the end of the process.
 void ClearForExit() {
-  if (IsColorDisplay()) SetColors(7, 0, 0, 7);
+  if (IsColorDisplay()) SetColors(kExitScreen);
   ShowCursor();
-  SetCurrentAttr(0x07);
+  SetCurrentAttr(AttrOf(kExitScreen.standard));
   plat::ClrScr();
 }
 
@@ -126,7 +127,7 @@ void ChooseTable() {
       return;
     }
   } else {
-    SetPickWindow(2, 5, 14, 15, 0x43, " Databases ");
+    SetPickWindow(2, 5, 14, 15, kTableListFrame, " Databases ");
     TableName = PickFile("*.DBF");
   }
   if (TableName.empty()) ExitProgram();

@@ -3,6 +3,7 @@
 
 #include "app/driver.h"
 #include "app/merge_writer.h"
+#include "app/palette.h"
 #include "dialogs/message.h"
 #include "entry/get_table.h"
 #include "entry/prompt.h"
@@ -22,11 +23,11 @@ namespace {
 const Text kEscKeys = Text("YN") + char(keys::kEsc);
 
 void WarningColors() {
-  if (IsColorDisplay()) SetMessageColors(15, 4, 15, 4);
+  if (IsColorDisplay()) SetMessageColors(kWarningBox);
 }
 
 void NormalColors() {
-  if (IsColorDisplay()) SetMessageColors(15, 2, 15, 2);
+  if (IsColorDisplay()) SetMessageColors(kNoteBox);
 }
 
 void Buzz() {
@@ -39,7 +40,7 @@ void Buzz() {
 uint8_t NamingError() {
   Buzz();
   WarningColors();
-  SetMessageBox(7, 0xC1, " FILE NAMING ERROR ");
+  SetMessageBox(7, kNoteFrame, " FILE NAMING ERROR ");
   return MessageBoxWith("centertext",
                         "The file name " + Trim(NewFileName) +
                             " is incorrect.;Do you wish to try again with another name?;;"
@@ -50,9 +51,9 @@ uint8_t NamingError() {
 
 uint8_t ExistsError() {
   WarningColors();
-  DrawBox(10, 6, 70, 20, 0xC2, " Error Renaming DEFAULT.REC ");
+  DrawBox(10, 6, 70, 20, kDialogFrame, " Error Renaming DEFAULT.REC ");
   Buzz();
-  SetMessageBox(7, 0xC1, " NOTE on error ");
+  SetMessageBox(7, kNoteFrame, " NOTE on error ");
   return MessageBoxWith("centertext",
                         "The file " + Trim(NewFileName) +
                             " Exists.;Do you wish to try again with another name?;;"
@@ -79,7 +80,7 @@ bool IsValidDosName(const Text& name) {
 
 void CheckExistingMergeFile() {
   WarningColors();
-  SetMessageBox(14, 0xC2, " WARNING ");
+  SetMessageBox(14, kDialogFrame, " WARNING ");
   Buzz();  // these beep settings stay for the rest of the run
   Answer = UpCase(MessageBox("DEFAULT.REC exists, do you wish to <R>ename, <O>verlay, <E>xit ",
                              Text("ROE") + char(keys::kEsc)));
@@ -93,8 +94,8 @@ void RenameMergeFile() {
   NewFileName = "";
   for (;;) {
     NormalColors();
-    DrawBox(10, 6, 70, 20, 0xC2, " Renaming DEFAULT.REC ");
-    SetMessageBox(7, 0xC1, " NOTE ");
+    DrawBox(10, 6, 70, 20, kDialogFrame, " Renaming DEFAULT.REC ");
+    SetMessageBox(7, kNoteFrame, " NOTE ");
     MessageBox("If you rename DEFAULT.REC, remember you ;will have to change the name of the;"
                "RECORD.FILE on SPRINT'S merge menu to ;MATCH the new name to access the data ;"
                "in the old list.;DEFAULT.REC will contain the new data.",
@@ -113,7 +114,7 @@ void RenameMergeFile() {
       if (FileExists(target)) {
         Answer = ExistsError();
       } else {
-        SetMessageBox(9, 0xC1, "");
+        SetMessageBox(9, kNoteFrame, "");
         MessageBoxWith("", "Renaming 'DEFAULT.REC' to '" + target + "'", NoWaitKey);
         // Never replaces a file, even one that appeared since the test above.
         if (int rc = plat::FileRename("DEFAULT.REC", target.str()))

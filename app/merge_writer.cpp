@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/palette.h"
 #include "app/viewer.h"
 #include "dialogs/gauge.h"
 #include "dialogs/tag_list.h"
@@ -78,7 +79,7 @@ void ChooseFields() {
   int right = left + 35;
   int bottom = (top + 10 < fieldCount) ? top + 10 : fieldCount + top + 2;
   SetTagWindow(static_cast<uint8_t>(left), static_cast<uint8_t>(top), static_cast<uint8_t>(right),
-               static_cast<uint8_t>(bottom > 255 ? 255 : bottom), 0x42, " Fields to choose from ");
+               static_cast<uint8_t>(bottom > 255 ? 255 : bottom), kFieldListFrame, " Fields to choose from ");
   ChosenCount = TagItems(FieldDescriptionText, 1, fieldCount, 1);
   ChosenFields.assign(static_cast<size_t>(ChosenCount > 0 ? ChosenCount : 0) + 1, 0);
   if (ChosenCount <= 0) return;
@@ -271,13 +272,13 @@ void ShowJobProgress(bool on) {
     PushWindow(1, 1, 80, 25);
     if (IsColorDisplay()) {
       PushColors();
-      SetColors(0, 4, 0, 7);
+      SetColors(kProgressWindow);
     }
     SetActivityPos(40, 16);
     ActivityOn();
-    DrawBox(15, 10, 65, 21, 0xC2, " JOB PROGRESS ");
-    if (IsColorDisplay()) SetGaugeColors(15, 1, 14, 2);
-    SetGauge(18, 14, 62, 18, 1, "");
+    DrawBox(15, 10, 65, 21, kDialogFrame, " JOB PROGRESS ");
+    if (IsColorDisplay()) SetGaugeColors(kProgressGauge);
+    SetGauge(18, 14, 62, 18, kGaugeFrame, "");
     StartGauge();
     // On the terminal at once: a first write that stalls (a slow or hung
     // disk) must find the whole window there, not a step of its animation.

@@ -75,7 +75,7 @@ void PaintBar(uint8_t fg, uint8_t bg) {
 
 // The horizontal line of the bottom frame edge for a frame style.
 uint8_t FrameLine(uint8_t style) {
-  switch (style & 0x3F) {
+  switch (style & frame::kStyleBits) {
     case 0: return ' ';
     case 2: case 5: return 205;
     case 3: return 220;
@@ -298,7 +298,7 @@ void ListSetupColors() {
 
 bool ListSaveScreen() {
   int left = Win().left + 1, top = Win().top + 1, right = Win().right + 1, bottom = Win().bottom + 1;
-  if (Win().frameStyle & 0x80) {
+  if (Win().frameStyle & frame::kShadow) {
     right += 3;
     bottom += 1;
   }

@@ -87,7 +87,7 @@ void NoFilesBox() {
   const ListWindow& w = PickWindow;
   int left = w.left + 1, top = w.top + 1, bottom = w.bottom + 1;
   int saveRight = left + 13, saveBottom = bottom < top + 2 ? top + 2 : bottom;
-  if (w.frameStyle & 0x80) {
+  if (w.frameStyle & frame::kShadow) {
     saveRight = left + 15;
     saveBottom += 1;
   }

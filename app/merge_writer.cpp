@@ -17,6 +17,7 @@
 #include "screen/video.h"
 #include "table/activity.h"
 #include "table/dbf_header.h"
+#include "table/field_types.h"
 #include "table/fields.h"
 #include "table/navigation.h"
 #include "table/workarea.h"
@@ -42,14 +43,8 @@ int WriteText(plat::TextFile* out, const Text& t) { return plat::TextWrite(out, 
 }  // namespace
 
 Text FieldTypeWord(uint8_t field) {
-  switch (UpCase(FieldType(field))) {
-    case 'C': return "Character";
-    case 'N': return "Numeric  ";
-    case 'L': return "Logical  ";
-    case 'M': return "Memo     ";
-    case 'D': return "Date     ";
-    default: return "         ";
-  }
+  const FieldTypeInfo* t = FieldTypeFor(UpCase(FieldType(field)));
+  return t ? Text(t->listWord) : Text("         ");
 }
 
 void BuildFieldDescriptions() {
@@ -104,29 +99,26 @@ namespace {
 
 // What one chosen field writes for every record: the characters of a C
 // field without trailing blanks, or the fixed word of the other types.
-// Worked out once per run, from the field's type letter.
+// Worked out once per run, from the field's type.
 struct FieldPlan {
   uint8_t field = 0;      // C: the field number
   uint8_t width = 0;      // C: the field length
   std::string_view word;  // D, L, M, N and unknown types
-  uint8_t type = 0;       // the type letter, for values
+  Decoding type = Decoding::kNone;  // for values
   uint8_t number = 0;     // the field number, for values
 };
 
 FieldPlan PlanField(uint8_t field) {
   FieldPlan p;
-  p.type = UpCase(FieldType(field));
+  const FieldTypeInfo* t = FieldTypeFor(UpCase(FieldType(field)));
   p.number = field;
-  switch (p.type) {
-    case 'C':
-      p.field = field;
-      p.width = FieldLen(field);
-      break;
-    case 'D': p.word = "DATE"; break;
-    case 'L': p.word = "LOGICAL"; break;
-    case 'M': p.word = "MEMO"; break;
-    case 'N': p.word = "NUMERIC"; break;
-    default: break;
+  if (!t) return p;
+  p.type = t->decoding;
+  if (p.type == Decoding::kText) {
+    p.field = field;
+    p.width = FieldLen(field);
+  } else {
+    p.word = t->valueWord;
   }
   return p;
 }
@@ -155,21 +147,21 @@ void ValueText(const FieldPlan& p, bool values, std::string* out, bool* recode) 
   }
   const uint8_t* stored = values ? StoredField(p.number) : nullptr;
   const size_t width = FieldLen(p.number);
-  if (stored && p.type == 'N') {
+  if (stored && p.type == Decoding::kNumber) {
     size_t b = 0, e = width;
     while (b < e && stored[b] == ' ') ++b;
     while (e > b && stored[e - 1] == ' ') --e;
     out->assign(reinterpret_cast<const char*>(stored + b), e - b);
     return;
   }
-  if (stored && p.type == 'D') {
+  if (stored && p.type == Decoding::kDate) {
     const size_t digits = width < size_t(kDateTextLen) ? width : size_t(kDateTextLen);
     if (AllOf(stored, digits, ' ') || AllOf(stored, digits, '0')) return;
     const uint8_t* slot = FieldAddress(p.number);  // length byte, then the date text
     out->assign(reinterpret_cast<const char*>(slot + 1), slot[0]);
     return;
   }
-  if (stored && p.type == 'L') {
+  if (stored && p.type == Decoding::kLogical) {
     const uint8_t c = width > 0 ? stored[0] : ' ';
     if (c != ' ' && c != '?') out->push_back(char(UpCase(c)));
     return;

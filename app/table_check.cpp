@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "runtime/errors.h"
+#include "table/field_types.h"
 #include "table/table_names.h"
 #include "table/workarea.h"
 
@@ -87,7 +88,7 @@ void CheckValues(const WorkArea& wa, const uint8_t* rec, int64_t number, std::ve
                  uint64_t* total) {
   for (int i = 0; i < wa.fieldCount; ++i) {
     const FieldDescriptor& f = wa.fields[i];
-    if (f.type != 'C') continue;
+    if (DecodingOf(f.type) != Decoding::kText) continue;
     const uint8_t* v = rec + f.offset;
     const char* what = nullptr;
     for (int k = 0; k < f.length && !what; ++k) what = BreakingByte(v[k]);

@@ -145,9 +145,8 @@ int ExistsWithoutForce(const std::string& output) {
 }
 
 int ListFields() {
-  BuildFieldDescriptions();
   std::string text;
-  for (int i = 1; i <= FieldCount(); ++i) text += FieldDescriptions[size_t(i)].str() + "\n";
+  for (const Text& line : BuildFieldDescriptions()) text += line.str() + "\n";
   if (int rc = plat::WriteStdout(text)) OutputFailed(kStdoutName, rc, "ListFields");
   CloseAll();
   return 0;

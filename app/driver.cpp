@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/existing_file.h"
+#include "app/job.h"
 #include "app/merge_options.h"
 #include "app/merge_writer.h"
 #include "app/palette.h"
@@ -29,7 +30,6 @@
 #include "table/navigation.h"
 #include "table/workarea.h"
 
-Text TableName;
 uint8_t Answer = 0;
 
 namespace {
@@ -115,25 +115,25 @@ void StartUp() {
   InitGauge();
 }
 
-void ChooseTable() {
-  TableName = "";
+Text ChooseTable() {
+  Text table;
   std::string named = ProgramCommandLine().table;
   if (!named.empty()) {
-    TableName = ExpandedTablePath(named, true);
-    if (HasWildcard(TableName)) {
-      TableName = PickFile(TableName);
+    table = ExpandedTablePath(named, true);
+    if (HasWildcard(table)) {
+      table = PickFile(table);
     } else {
-      if (!FileExists(TableName)) EndTableNotFound(named);
-      return;
+      if (!FileExists(table)) EndTableNotFound(named);
+      return table;
     }
   } else {
     SetPickWindow(2, 5, 14, 15, kTableListFrame, " Databases ");
-    TableName = PickFile("*.DBF");
+    table = PickFile("*.DBF");
   }
-  if (TableName.empty()) ExitProgram();
+  if (table.empty()) ExitProgram();
   // The chosen entry as a full path, so its blanks are its own and never
   // trimmed away as the blanks around a name.
-  TableName = ExpandedTablePath(TableName.str(), false);
+  return ExpandedTablePath(table.str(), false);
 }
 
 void ExitProgram() {
@@ -147,29 +147,38 @@ int KarveloProgram() {
 }
 
 void RunProgram() {
+  Job job;
+  // Every end of the run leaves by a throw from Halt, through here.
+  struct Release {
+    Job& job;
+    ~Release() { EndJob(job); }
+  } release{job};
+  RunProgram(job);
+}
+
+void RunProgram(Job& job) {
   SetColorScheme();
   ShowTitleScreen();
   CheckNamedTable();
   // What stands at DEFAULT.REC now is all the writer may replace, and only
   // when the user chooses to overwrite it.
-  MergeFileFound = plat::LookAtName("DEFAULT.REC");
-  MergeFileOverlay = false;
-  if (FileExists("DEFAULT.REC")) {
-    CheckExistingMergeFile();
+  job.output.found = plat::LookAtName(job.output.name);
+  job.output.replace = false;
+  if (FileExists(job.output.name)) {
+    CheckExistingMergeFile(job.output);
     ShowTitleScreen();
   }
-  ChooseTable();
-  if (!TableName.empty()) {
-    USE(UseNameFor(TableName), nullptr, 0);
-    static TableRecoding recoding;
-    MergeFileOptions = MergeOptionsFor(ProgramCommandLine(), TableName, &recoding);
+  job.table = ChooseTable();
+  if (!job.table.empty()) {
+    USE(UseNameFor(job.table), nullptr, 0);
+    job.options = MergeOptionsFor(ProgramCommandLine(), job.table, &job.recoding);
     if (RecCount() == 0) {
       PromptKey("Empty Database, No records available to transfer...", Answer);
     } else {
       plat::ClrScr();
       ShowFieldInstructions();
-      BuildFieldDescriptions();
-      RunFieldStep();
+      job.descriptions = BuildFieldDescriptions();
+      RunFieldStep(job);
       CloseAll();
     }
   }

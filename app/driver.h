@@ -1,20 +1,29 @@
 #pragma once
 // The program driver: start-up order, run sequence, exit routine.
+#include <cstdint>
 #include <string>
 
+#include "app/job.h"
 #include "entry/text.h"
 
-extern Text TableName;
+// The one-character answer the prompt and the message boxes of the program
+// fill, shared by its dialogs and the viewer.
 extern uint8_t Answer;
 
 // The whole program, as main runs it (arguments through plat::Arg).
 int KarveloProgram();
 void StartUp();  // every subsystem, in the start-up order
-// The run sequence after StartUp; ends through ExitProgram (or a halt).
+// The run sequence after StartUp, with a job of its own; ends through
+// ExitProgram (or a halt), the job released on the way out.
 [[noreturn]] void RunProgram();
+// The same with the caller's job, which holds what the run chose and wrote
+// when it ends (EndJob is then the caller's).
+[[noreturn]] void RunProgram(Job& job);
 void ShowTitleScreen();
 void ShowFieldInstructions();
-void ChooseTable();
+// The table to convert, from the command line or the pick list; ends the
+// program through ExitProgram when there is none.
+Text ChooseTable();
 // A table named on the command line as a full path, with ".DBF" added to a
 // name without "." when `defaultExtension`. A path too long for a path text
 // is refused with 3 (the halt screen), never cut into another file's name.

@@ -22,18 +22,12 @@
 #include "table/navigation.h"
 #include "table/workarea.h"
 
-std::vector<Text> FieldDescriptions;
-std::vector<int32_t> ChosenFields;
-int32_t ChosenCount = 0;
-plat::TextFile MergeFile;
-plat::NameState MergeFileFound;
-bool MergeFileOverlay = false;
-MergeOptions MergeFileOptions;
-
 namespace {
 
 constexpr int kDescriptionWidth = 50;
-const char kMergeFileName[] = "DEFAULT.REC";
+
+// The field list the tag list shows, while ChooseFields runs it.
+const std::vector<Text>* g_shownDescriptions = nullptr;
 
 // The field number the table part is handed: the low byte of the stored one.
 uint8_t FieldNo(int32_t stored) { return static_cast<uint8_t>(stored & 0xFF); }
@@ -47,25 +41,28 @@ Text FieldTypeWord(uint8_t field) {
   return t ? Text(t->listWord) : Text("         ");
 }
 
-void BuildFieldDescriptions() {
+std::vector<Text> BuildFieldDescriptions() {
   int n = FieldCount();
   // Sized by the table, so a table of more than 50 fields offers every field.
-  FieldDescriptions.assign(static_cast<size_t>(n) + 1, Text());
+  std::vector<Text> descriptions;
+  descriptions.reserve(static_cast<size_t>(n > 0 ? n : 0));
   for (int i = 1; i <= n; ++i) {
     uint8_t f = static_cast<uint8_t>(i);
     Text name = Field(f);
     Text line = name + Space(11 - name.size()) + FieldTypeWord(f) + " " + NumToStr(FieldLen(f), 3) +
                 " " + NumToStr(FieldDec(f), 3);
-    FieldDescriptions[static_cast<size_t>(i)] = line.Cut(kDescriptionWidth);
+    descriptions.push_back(line.Cut(kDescriptionWidth));
   }
+  return descriptions;
 }
 
 Text FieldDescriptionText(int32_t& item) {
-  if (item < 1 || static_cast<size_t>(item) >= FieldDescriptions.size()) return Text();
-  return FieldDescriptions[static_cast<size_t>(item)];
+  const std::vector<Text>* shown = g_shownDescriptions;
+  if (!shown || item < 1 || static_cast<size_t>(item) > shown->size()) return Text();
+  return (*shown)[static_cast<size_t>(item) - 1];
 }
 
-void ChooseFields() {
+std::vector<int32_t> ChooseFields(const std::vector<Text>& descriptions) {
   int x = plat::WhereX();
   int y = plat::WhereY();
   int fieldCount = FieldCount();
@@ -75,10 +72,12 @@ void ChooseFields() {
   int bottom = (top + 10 < fieldCount) ? top + 10 : fieldCount + top + 2;
   SetTagWindow(static_cast<uint8_t>(left), static_cast<uint8_t>(top), static_cast<uint8_t>(right),
                static_cast<uint8_t>(bottom > 255 ? 255 : bottom), kFieldListFrame, " Fields to choose from ");
-  ChosenCount = TagItems(FieldDescriptionText, 1, fieldCount, 1);
-  ChosenFields.assign(static_cast<size_t>(ChosenCount > 0 ? ChosenCount : 0) + 1, 0);
-  if (ChosenCount <= 0) return;
-  for (int32_t i = 1; i <= ChosenCount; ++i) ChosenFields[static_cast<size_t>(i)] = NextTagged();
+  g_shownDescriptions = &descriptions;
+  const int32_t count = TagItems(FieldDescriptionText, 1, fieldCount, 1);
+  g_shownDescriptions = nullptr;
+  std::vector<int32_t> chosen;
+  for (int32_t i = 1; i <= count; ++i) chosen.push_back(NextTagged());
+  return chosen;
 }
 
 int WriteMergeTemplate(plat::TextFile* out, std::span<const int32_t> fields) {
@@ -296,8 +295,8 @@ plat::OutputPlan MergeOutputPlan(const std::string& name, const plat::NameState&
 
 namespace {
 
-[[noreturn]] void MergeFileFailed(int rc) {
-  plat::RunError(rc, "WriteMergeFile", std::string(kMergeFileName) + ": " + plat::LastFailureReason());
+[[noreturn]] void MergeFileFailed(const MergeOutput& output, int rc) {
+  plat::RunError(rc, "WriteMergeFile", output.name + ": " + plat::LastFailureReason());
 }
 
 }  // namespace
@@ -305,27 +304,27 @@ namespace {
 // DEFAULT.REC is written as a new file that takes its name only once it is
 // complete, before the viewer is offered: until then the old DEFAULT.REC
 // (or none) stays, whatever ends the run.
-void WriteMergeFile() {
-  std::span<const int32_t> fields(ChosenFields.data() + 1, static_cast<size_t>(ChosenCount));
-  if (int rc = plat::TextRewriteNew(&MergeFile, MergeOutputPlan(kMergeFileName, MergeFileFound, MergeFileOverlay)))
-    MergeFileFailed(rc);
-  if (int rc = WriteMergeTemplate(&MergeFile, fields)) MergeFileFailed(rc);
+void WriteMergeFile(MergeOutput& output, std::span<const int32_t> fields, const MergeOptions& options) {
+  plat::TextFile* file = &output.file;
+  if (int rc = plat::TextRewriteNew(file, MergeOutputPlan(output.name, output.found, output.replace)))
+    MergeFileFailed(output, rc);
+  if (int rc = WriteMergeTemplate(file, fields)) MergeFileFailed(output, rc);
   ShowJobProgress(true);
-  if (int rc = WriteMergeRecords(&MergeFile, fields, MergeFileOptions)) MergeFileFailed(rc);
+  if (int rc = WriteMergeRecords(file, fields, options)) MergeFileFailed(output, rc);
   ShowJobProgress(false);
-  if (int rc = plat::TextPublish(&MergeFile)) MergeFileFailed(rc);
+  if (int rc = plat::TextPublish(file)) MergeFileFailed(output, rc);
   plat::WriteLn();
   // What the recoding chose and what it could not carry over, above the
   // viewer's question.
-  if (const TableRecoding* r = MergeFileOptions.recoding) {
+  if (const TableRecoding* r = options.recoding) {
     if (!r->note.empty()) plat::WriteLn(r->note);
     if (std::string replaced = ReplacedCharactersNote(*r); !replaced.empty()) plat::WriteLn(replaced);
   }
-  ViewMergeFile();
+  ViewMergeFile(*file);
 }
 
-void RunFieldStep() {
-  ChooseFields();
-  if (ChosenCount <= 0) return;
-  WriteMergeFile();
+void RunFieldStep(Job& job) {
+  job.fields = ChooseFields(job.descriptions);
+  if (job.fields.empty()) return;
+  WriteMergeFile(job.output, job.fields, job.options);
 }

@@ -89,13 +89,13 @@ TEST_F(AppConversion, EscInTheTagListLeavesAnOverlaidFileUntouched) {
 TEST_F(AppConversion, MoreThanFiftyFieldsCanAllBeChosen) {
   Table("WIDE.DBF", dbf::Generated(128, 2));
   // End in the list stops at a waiting key, so the keys after it come later.
-  auto run = Run({"WIDE"}, {kEnd, {' ', 1000}, {13, 1001}, {'n', 1002}});
+  auto run = RunKeepingJob({"WIDE"}, {kEnd, {' ', 1000}, {13, 1001}, {'n', 1002}});
   EXPECT_EQ(run.exitCode, 0);
   // F128, the last of 128 fields: type L (C, N, D, L in turn).
   EXPECT_EQ(ReadFile("DEFAULT.REC"),
             "@TEMPLATE{\r\n<F128>}\r\n\r\n@DATA\r\n\r\nLOGICAL\r\n\r\nLOGICAL\r\n\r\n");
-  ASSERT_EQ(FieldDescriptions.size(), 129u);
-  EXPECT_EQ(FieldDescriptions[128].str(), "F128       Logical     1   0");
+  ASSERT_EQ(KeptJob().descriptions.size(), 128u);
+  EXPECT_EQ(KeptJob().descriptions[127].str(), "F128       Logical     1   0");
 }
 
 TEST_F(AppConversion, FieldDescriptionLines) {
@@ -103,13 +103,14 @@ TEST_F(AppConversion, FieldDescriptionLines) {
   t.fields = {{"ABCDEFGHIJ", 'C', 254, 0}, {"N", 'N', 12, 3}, {"D", 'D', 8, 0}, {"M", 'M', 10, 0}};
   t.records = {{{"x"}, false}};
   Table("DESC.DBF", t);
-  auto run = Run({"DESC"}, {kEsc});
+  auto run = RunKeepingJob({"DESC"}, {kEsc});
   EXPECT_EQ(run.exitCode, 0);
-  ASSERT_EQ(FieldDescriptions.size(), 5u);
-  EXPECT_EQ(FieldDescriptions[1].str(), "ABCDEFGHIJ Character 254   0");
-  EXPECT_EQ(FieldDescriptions[2].str(), "N          Numeric    12   3");
-  EXPECT_EQ(FieldDescriptions[3].str(), "D          Date        8   0");
-  EXPECT_EQ(FieldDescriptions[4].str(), "M          Memo       10   0");
+  const std::vector<Text>& lines = KeptJob().descriptions;
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].str(), "ABCDEFGHIJ Character 254   0");
+  EXPECT_EQ(lines[1].str(), "N          Numeric    12   3");
+  EXPECT_EQ(lines[2].str(), "D          Date        8   0");
+  EXPECT_EQ(lines[3].str(), "M          Memo       10   0");
 }
 
 TEST_F(AppConversion, FullDiskStopsWithTheRuntimeReport) {
@@ -132,12 +133,12 @@ TEST_F(AppConversion, ViewerAfterTheConversion) {
   // Two fields and five records make 21 lines: one page, its pause, then the
   // exit routine. The key at the pause comes after the viewer emptied the
   // keyboard buffer.
-  auto run = Run({"PEOPLE"}, {kSpace, kSpace, kEnter, Key('y'), {'x', 5000}});
+  auto run = RunKeepingJob({"PEOPLE"}, {kSpace, kSpace, kEnter, Key('y'), {'x', 5000}});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(plat::KeysLeft(), 0u);
   std::string rec = ReadFile("DEFAULT.REC");
   EXPECT_EQ(std::count(rec.begin(), rec.end(), '\n'), 21);
-  EXPECT_FALSE(MergeFile.open);
+  EXPECT_FALSE(KeptJob().output.file.open);
 }
 
 // Every table of tests/data, all fields tagged in table order.

@@ -251,7 +251,8 @@ int RenameFormProgram() {
   StartUp();
   SetColors(15, 1, 0, 7);
   ShowTitleScreen();
-  RenameMergeFile();
+  MergeOutput output;
+  RenameMergeFile(output);
   plat::Halt(0);
 }
 
@@ -290,7 +291,8 @@ TEST_F(AppRenameForm, RenameLeavesTheCursorOnRow25) {
   plat::ScriptKeys(Cat({Typed("new.rec"), {kEnter, Key('x')}}));
   auto run = plat::RunHeadless({}, []() -> int {
     StartUp();
-    RenameMergeFile();
+    MergeOutput output;
+    RenameMergeFile(output);
     uint8_t key = 0;
     PromptKey("", key);  // where the cursor stands when the dialog returns
     plat::Halt(plat::CursorRow() * 100 + plat::CursorCol());

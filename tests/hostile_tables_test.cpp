@@ -65,13 +65,13 @@ TEST_F(HostileTables, FieldNamesWithoutNulOrWithHighBytesAreKeptAsStored) {
     const std::string eleven = "ABCDEFGHIJK";
     std::copy(eleven.begin(), eleven.end(), b.begin() + static_cast<long>(first));
     dbf::WriteBytes(Path("T.DBF"), b);
-    auto run = Run({"T"}, {kSpace, kSpace, kEnter, Key('n')});
+    auto run = RunKeepingJob({"T"}, {kSpace, kSpace, kEnter, Key('n')});
     EXPECT_EQ(run.exitCode, 0) << Screen();
     EXPECT_EQ(ReadFile("DEFAULT.REC"),
               "@TEMPLATE{\r\n<ABCDEFGHIJ>\\\r\n<\x81\xE9\xFF" "b>}\r\n\r\n@DATA\r\n\r\np\\\r\nq\r\n\r\n");
-    ASSERT_EQ(FieldDescriptions.size(), 3u);
-    EXPECT_EQ(FieldDescriptions[1].str(), "ABCDEFGHIJ Character   2   0");
-    EXPECT_EQ(FieldDescriptions[2].str(), "\x81\xE9\xFF" "b       Character   2   0");
+    ASSERT_EQ(KeptJob().descriptions.size(), 2u);
+    EXPECT_EQ(KeptJob().descriptions[0].str(), "ABCDEFGHIJ Character   2   0");
+    EXPECT_EQ(KeptJob().descriptions[1].str(), "\x81\xE9\xFF" "b       Character   2   0");
   }
 }
 

@@ -88,7 +88,7 @@ void CheckValues(const WorkArea& wa, const uint8_t* rec, int64_t number, std::ve
                  uint64_t* total) {
   for (int i = 0; i < wa.fieldCount; ++i) {
     const FieldDescriptor& f = wa.fields[i];
-    if (DecodingOf(f.type) != Decoding::kText) continue;
+    if (f.decoding != Decoding::kText) continue;
     const uint8_t* v = rec + f.offset;
     const char* what = nullptr;
     for (int k = 0; k < f.length && !what; ++k) what = BreakingByte(v[k]);

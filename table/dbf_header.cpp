@@ -82,7 +82,8 @@ bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderR
     f.length = d[layout->length.at];
     f.decimals = d[layout->decimals.at];
     f.offset = static_cast<uint16_t>(position);
-    const Decoding decoding = DecodingOf(f.type);
+    f.decoding = DecodingOf(f.type);
+    const Decoding decoding = f.decoding;
     if (decoding == Decoding::kNone) {
       why->code = 211;
       why->fieldName = f.name;

@@ -196,7 +196,7 @@ bool FitsTheBuffer(const WorkArea& wa, const FieldDescriptor& f) {
 inline void DecodeSlot(const FieldDescriptor& f, const uint8_t* raw, uint8_t* buf) {
   uint8_t* out = buf + f.slot;
   const uint8_t* text = raw + f.offset;  // the header check keeps it inside the record
-  const Decoding decoding = DecodingOf(f.type);
+  const Decoding decoding = f.decoding;
   switch (decoding) {
     case Decoding::kText:
       out[0] = f.length;
@@ -297,7 +297,7 @@ void ClearRecord() {
   for (int k = 0; k < count; ++k) {
     const FieldDescriptor& f = wa.fields[k];
     uint8_t* out = buf + f.slot;
-    switch (DecodingOf(f.type)) {
+    switch (f.decoding) {
       case Decoding::kText:
         out[0] = f.length;
         std::memset(out + 1, ' ', f.length);

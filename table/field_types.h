@@ -52,6 +52,8 @@ constexpr const FieldTypeInfo* FieldTypeFor(uint8_t letter) {
   const uint8_t row = field_types_detail::kRowByLetter[letter];
   return row ? &kFieldTypes[row - 1] : nullptr;
 }
+// The decoding of a type letter; kNone for any other byte. A field
+// descriptor keeps its own from the header check on.
 constexpr Decoding DecodingOf(uint8_t letter) {
   const FieldTypeInfo* t = FieldTypeFor(letter);
   return t ? t->decoding : Decoding::kNone;

@@ -44,7 +44,7 @@ uint8_t FieldLen(uint8_t n) {
   if (NoDatabaseInUse("FieldLen()")) return 0;
   const FieldDescriptor* f = Checked(n, "FieldLen");
   if (!f) return 0;
-  return DecodingOf(f->type) == Decoding::kDate ? static_cast<uint8_t>(kDateTextLen) : f->length;
+  return f->decoding == Decoding::kDate ? static_cast<uint8_t>(kDateTextLen) : f->length;
 }
 
 uint8_t FieldDec(uint8_t n) {
@@ -72,7 +72,7 @@ const uint8_t* CharacterField(uint8_t n) {
     return nullptr;
   }
   const FieldDescriptor& f = wa.fields[n - 1];
-  if (DecodingOf(f.type) != Decoding::kText) return nullptr;
+  if (f.decoding != Decoding::kText) return nullptr;
   // A decoded C slot holds the stored bytes (or the blanks of ClearRecord);
   // until then the raw record holds them.
   return wa.decoded[n] ? wa.recordBuffer + f.slot + 1 : wa.rawRecord + f.offset;

@@ -24,8 +24,12 @@ run: deps $(BUILD)/CMakeCache.txt
 	@rm -rf $(BUILD)/run && mkdir -p $(BUILD)/run && cp examples/*.dbf $(BUILD)/run/
 	cd $(BUILD)/run && ../karvelo $(ARGS)
 
+# The tests through scripts/run_ctest.sh: one line of progress on a terminal,
+# only the tests that fail (with their output) and the summary in a log.
+CTEST = bash $(CURDIR)/scripts/run_ctest.sh
+
 test-fast: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(CTEST) -j $(JOBS)
 
 $(SAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(SAN_BUILD) -G "Unix Makefiles" -DKARVELO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
@@ -33,7 +37,7 @@ $(SAN_BUILD)/CMakeCache.txt:
 test-sanitize: $(SAN_BUILD)/CMakeCache.txt
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  $(CTEST) -j $(JOBS)
 
 # The layers as the includes show them (scripts/check_includes.py).
 .PHONY: check-includes

@@ -37,10 +37,15 @@ struct BatchOptions {
   CommandLine line;  // the whole command line, for the options of the conversion
 };
 
-int32_t g_total = 0;
-uint32_t g_reads = 0;
-uint64_t g_lastProgressMs = 0;
-bool g_progressShown = false;
+// The progress line on standard error, kept here because the record-read
+// hook and the exit step that erase it take no arguments.
+struct ProgressLine {
+  int32_t total = 0;     // records of the table
+  uint32_t reads = 0;    // records read so far
+  uint64_t lastMs = 0;   // when it was last written
+  bool shown = false;    // on the terminal now
+};
+ProgressLine g_progress;
 
 int UsageError(const std::string& problem) { return ReportUsageError(problem); }
 
@@ -90,9 +95,9 @@ void ReportHalt(uint16_t code, const Text& message, const Text& context) {
 }
 
 void EraseProgress() {
-  if (!g_progressShown) return;
+  if (!g_progress.shown) return;
   plat::WriteStderr("\r" + std::string(60, ' ') + "\r");
-  g_progressShown = false;
+  g_progress.shown = false;
 }
 
 // Runs on every end of the batch program, the halt screen and signals included.
@@ -101,16 +106,17 @@ void BatchExitStep() { EraseProgress(); }
 // The record-read hook while the output is written, when standard error is
 // a terminal: records done of total, at most ten times a second.
 void ShowProgress() {
-  if ((++g_reads & 255u) != 0) return;
+  if ((++g_progress.reads & 255u) != 0) return;
   uint64_t now = plat::NowMs();
-  if (now - g_lastProgressMs < 100) return;
-  g_lastProgressMs = now;
+  if (now - g_progress.lastMs < 100) return;
+  g_progress.lastMs = now;
+  const int32_t total = g_progress.total;
   int32_t done = RecNo();
-  if (done > g_total) done = g_total;
-  int pct = g_total > 0 ? int(int64_t(done) * 100 / g_total) : 100;
-  plat::WriteStderr("\r" + std::to_string(done) + " of " + std::to_string(g_total) + " records (" +
+  if (done > total) done = total;
+  int pct = total > 0 ? int(int64_t(done) * 100 / total) : 100;
+  plat::WriteStderr("\r" + std::to_string(done) + " of " + std::to_string(total) + " records (" +
                     std::to_string(pct) + "%)");
-  g_progressShown = true;
+  g_progress.shown = true;
 }
 
 // The field numbers for the names given, compared without regard to case.
@@ -149,9 +155,8 @@ int ExistsWithoutForce(const std::string& output) {
 }
 
 int ListFields() {
-  BuildFieldDescriptions();
   std::string text;
-  for (int i = 1; i <= FieldCount(); ++i) text += FieldDescriptions[size_t(i)].str() + "\n";
+  for (const Text& line : BuildFieldDescriptions()) text += line.str() + "\n";
   if (int rc = plat::WriteStdout(text)) OutputFailed(kStdoutName, rc, "ListFields");
   CloseAll();
   return 0;
@@ -173,7 +178,7 @@ int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
   int rc = toStdout ? plat::TextRewriteStdout(&out)
                     : plat::TextRewriteNew(&out, MergeOutputPlan(o.output, plat::LookAtName(o.output), o.force));
   if (rc != 0) OutputFailed(o.output, rc);
-  g_total = RecCount();
+  g_progress.total = RecCount();
   TableRecoding recoding;
   const MergeOptions options = MergeOptionsFor(o.line, CurrentWorkArea()->path, &recoding);
   if (!recoding.note.empty()) plat::WriteStderr("karvelo: " + recoding.note + "\n");
@@ -201,9 +206,7 @@ int KarveloBatch() {
   std::string problem = ParseOptions(&o);
   if (!problem.empty()) return UsageError(problem);
 
-  g_reads = 0;
-  g_lastProgressMs = 0;
-  g_progressShown = false;
+  g_progress = ProgressLine{};
   StartUp();
   plat::AddExitStep(BatchExitStep);
   HaltReporter = ReportHalt;

@@ -12,7 +12,7 @@ namespace {
 
 // A new option is a new row here; the way of use, the parser's checks and
 // the --help lines follow from it.
-const OptionSpec kOptions[] = {
+const Option kOptions[] = {
     {"--fields", nullptr, "LIST", kBatchUse, false, "convert without a screen: these fields, in this order"},
     {"--output", nullptr, "FILE", kBatchUse, false, "write FILE instead of DEFAULT.REC (\"-\": standard output)"},
     {"--force", nullptr, nullptr, kBatchUse, false, "replace an existing output"},
@@ -44,15 +44,15 @@ constexpr char kKeysAndCodes[] =
     "signal N; others: the error of a halt screen or of a \"Runtime error\" line.\n"
     "Needs an 80x25 terminal; NO_COLOR=1 monochrome; COUNTRY sets dates; karvelo(1).\n";
 
-const OptionSpec* Find(const std::string& name) {
-  for (const OptionSpec& o : kOptions)
+const Option* Find(const std::string& name) {
+  for (const Option& o : kOptions)
     if (name == o.name || (o.shortName && name == o.shortName)) return &o;
   return nullptr;
 }
 
 // The name of the first option given that belongs to one way of use only.
 std::string OnlyOfWay(const CommandLine& cl, uint8_t way) {
-  for (const OptionSpec& o : kOptions)
+  for (const Option& o : kOptions)
     if (o.ways == way && cl.Has(o.name)) return o.name;
   return "";
 }
@@ -62,7 +62,7 @@ std::string TakeOption(const std::string& arg, CommandLine* cl) {
   size_t eq = arg.find('=');
   bool hasValue = arg.rfind("--", 0) == 0 && eq != std::string::npos;
   std::string name = hasValue ? arg.substr(0, eq) : arg;
-  const OptionSpec* o = Find(name);
+  const Option* o = Find(name);
   if (o == nullptr) return "unknown option " + (hasValue ? name : arg);
   if (o->value && !hasValue) return std::string(o->name) + " needs a value: " + o->name + "=" + o->value;
   if (!o->value && hasValue) return std::string(o->name) + " takes no value";
@@ -88,7 +88,7 @@ std::string Check(const std::vector<std::string>& args, CommandLine* cl) {
       return "more than one table given: " + arg;
     }
   }
-  for (const OptionSpec& o : kOptions)
+  for (const Option& o : kOptions)
     if (o.alone && cl->Has(o.name) && args.size() > 1) return std::string(o.name) + " takes no other arguments";
   std::string batch = OnlyOfWay(*cl, kBatchUse);
   std::string fullScreen = OnlyOfWay(*cl, kFullScreen);
@@ -99,7 +99,7 @@ std::string Check(const std::vector<std::string>& args, CommandLine* cl) {
 
 }  // namespace
 
-std::span<const OptionSpec> Options() { return kOptions; }
+std::span<const Option> Options() { return kOptions; }
 
 std::string CommandLine::Value(const std::string& name) const {
   auto it = given.find(name);
@@ -119,14 +119,14 @@ CommandLine ProgramCommandLine() {
 }
 
 std::string HelpText() {
-  auto left = [](const OptionSpec& o) {
+  auto left = [](const Option& o) {
     std::string l = o.shortName ? std::string(o.shortName) + ", " + o.name : o.name;
     return o.value ? l + "=" + o.value : l;
   };
   size_t width = 0;
-  for (const OptionSpec& o : kOptions) width = std::max(width, left(o).size() + 2);
+  for (const Option& o : kOptions) width = std::max(width, left(o).size() + 2);
   std::string options;
-  for (const OptionSpec& o : kOptions) {
+  for (const Option& o : kOptions) {
     std::string l = left(o);
     l.resize(width, ' ');
     options += "  " + l + o.help + "\n";

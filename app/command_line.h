@@ -16,7 +16,8 @@ enum UseWays : uint8_t {
   kBothWays = kFullScreen | kBatchUse,
 };
 
-struct OptionSpec {
+// One option of the command line.
+struct Option {
   const char* name;       // "--fields"
   const char* shortName;  // "-h", or nullptr
   // The value's placeholder for an option written --name=VALUE ("LIST");
@@ -31,7 +32,7 @@ struct OptionSpec {
 };
 
 // Every option of the program.
-std::span<const OptionSpec> Options();
+std::span<const Option> Options();
 
 struct CommandLine {
   UseWays way = kFullScreen;

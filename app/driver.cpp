@@ -8,8 +8,10 @@
 #include "app/command_line.h"
 #include "app/existing_file.h"
 #include "app/exit_program.h"
+#include "app/job.h"
 #include "app/merge_options.h"
 #include "app/merge_writer.h"
+#include "app/palette.h"
 #include "app/screens.h"
 #include "app/viewer.h"
 #include "dialogs/gauge.h"
@@ -35,7 +37,6 @@
 #include "table/use_name.h"
 #include "table/workarea.h"
 
-Text TableName;
 
 namespace {
 
@@ -51,19 +52,19 @@ void InitConsole() {
 
 void SetColorScheme() {
   if (!IsColorDisplay()) return;
-  SetColors(15, 1, 0, 7);
-  SetTagColors(15, 2, 0, 7);
-  SetPickColors(15, 2, 0, 7);
-  SetMessageColors(15, 2, 15, 2);
+  SetColors(kRunScreen);
+  SetTagColors(kRunLists);
+  SetPickColors(kRunLists);
+  SetMessageColors(kNoteBox);
 }
 
 // The field step: the field chooser, then, when something was chosen, the
 // writer and the viewer of what it wrote.
-void RunFieldStep() {
-  ChooseFields();
-  if (ChosenCount <= 0) return;
-  WriteMergeFile();
-  ViewMergeFile();
+void RunFieldStep(Job& job) {
+  job.fields = ChooseFields(job.descriptions);
+  if (job.fields.empty()) return;
+  WriteMergeFile(job.output, job.fields, job.options);
+  ViewMergeFile(job.output.file);
 }
 
 bool HasWildcard(const Text& t) { return t.Pos('*') > 0 || t.Pos('?') > 0; }
@@ -121,25 +122,25 @@ void StartUp() {
   InitGauge();
 }
 
-void ChooseTable() {
-  TableName = "";
+Text ChooseTable() {
+  Text table;
   std::string named = ProgramCommandLine().table;
   if (!named.empty()) {
-    TableName = ExpandedTablePath(named, true);
-    if (HasWildcard(TableName)) {
-      TableName = PickFile(TableName);
+    table = ExpandedTablePath(named, true);
+    if (HasWildcard(table)) {
+      table = PickFile(table);
     } else {
-      if (!FileExists(TableName)) EndTableNotFound(named);
-      return;
+      if (!FileExists(table)) EndTableNotFound(named);
+      return table;
     }
   } else {
-    SetPickWindow(2, 5, 14, 15, 0x43, " Databases ");
-    TableName = PickFile("*.DBF");
+    SetPickWindow(2, 5, 14, 15, kTableListFrame, " Databases ");
+    table = PickFile("*.DBF");
   }
-  if (TableName.empty()) ExitProgram();
+  if (table.empty()) ExitProgram();
   // The chosen entry as a full path, so its blanks are its own and never
   // trimmed away as the blanks around a name.
-  TableName = ExpandedTablePath(TableName.str(), false);
+  return ExpandedTablePath(table.str(), false);
 }
 
 int KarveloProgram() {
@@ -148,29 +149,38 @@ int KarveloProgram() {
 }
 
 void RunProgram() {
+  Job job;
+  // Every end of the run leaves by a throw from Halt, through here.
+  struct Release {
+    Job& job;
+    ~Release() { EndJob(job); }
+  } release{job};
+  RunProgram(job);
+}
+
+void RunProgram(Job& job) {
   SetColorScheme();
   ShowTitleScreen();
   CheckNamedTable();
   // What stands at DEFAULT.REC now is all the writer may replace, and only
   // when the user chooses to overwrite it.
-  MergeFileFound = plat::LookAtName("DEFAULT.REC");
-  MergeFileOverlay = false;
-  if (FileExists("DEFAULT.REC")) {
-    CheckExistingMergeFile();
+  job.output.found = plat::LookAtName(job.output.name);
+  job.output.replace = false;
+  if (FileExists(job.output.name)) {
+    CheckExistingMergeFile(job.output);
     ShowTitleScreen();
   }
-  ChooseTable();
-  if (!TableName.empty()) {
-    USE(UseNameFor(TableName), nullptr, 0);
-    static TableRecoding recoding;
-    MergeFileOptions = MergeOptionsFor(ProgramCommandLine(), TableName, &recoding);
+  job.table = ChooseTable();
+  if (!job.table.empty()) {
+    USE(UseNameFor(job.table), nullptr, 0);
+    job.options = MergeOptionsFor(ProgramCommandLine(), job.table, &job.recoding);
     if (RecCount() == 0) {
       PromptKey("Empty Database, No records available to transfer...", Answer);
     } else {
       plat::ClrScr();
       ShowFieldInstructions();
-      BuildFieldDescriptions();
-      RunFieldStep();
+      job.descriptions = BuildFieldDescriptions();
+      RunFieldStep(job);
       CloseAll();
     }
   }

@@ -2,16 +2,21 @@
 // The program driver: start-up order, run sequence, exit routine.
 #include <string>
 
+#include "app/job.h"
 #include "base/text.h"
-
-extern Text TableName;
 
 // The whole program, as main runs it (arguments through plat::Arg).
 int KarveloProgram();
 void StartUp();  // every subsystem, in the start-up order
-// The run sequence after StartUp; ends through ExitProgram (or a halt).
+// The run sequence after StartUp, with a job of its own; ends through
+// ExitProgram (or a halt), the job released on the way out.
 [[noreturn]] void RunProgram();
-void ChooseTable();
+// The same with the caller's job, which holds what the run chose and wrote
+// when it ends (EndJob is then the caller's).
+[[noreturn]] void RunProgram(Job& job);
+// The table to convert, from the command line or the pick list; ends the
+// program through ExitProgram when there is none.
+Text ChooseTable();
 // A table named on the command line as a full path, with ".DBF" added to a
 // name without "." when `defaultExtension`. A path too long for a path text
 // is refused with 3 (the halt screen), never cut into another file's name.

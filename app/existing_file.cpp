@@ -3,7 +3,7 @@
 
 #include "app/answer.h"
 #include "app/exit_program.h"
-#include "app/merge_writer.h"
+#include "app/palette.h"
 #include "dialogs/message.h"
 #include "entry/get_table.h"
 #include "entry/read_gets.h"
@@ -13,23 +13,22 @@
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/country_text.h"
+#include "runtime/keys.h"
 #include "screen/colors.h"
 #include "screen/draw_box.h"
 #include "screen/video.h"
 #include "table/valid_file_name.h"
 
-Text NewFileName;
-
 namespace {
 
-const Text kEscKeys = Text("YN") + char(27);
+const Text kEscKeys = Text("YN") + char(keys::kEsc);
 
 void WarningColors() {
-  if (IsColorDisplay()) SetMessageColors(15, 4, 15, 4);
+  if (IsColorDisplay()) SetMessageColors(kWarningBox);
 }
 
 void NormalColors() {
-  if (IsColorDisplay()) SetMessageColors(15, 2, 15, 2);
+  if (IsColorDisplay()) SetMessageColors(kNoteBox);
 }
 
 void Buzz() {
@@ -39,25 +38,25 @@ void Buzz() {
 
 // The boxes below show the name as typed: their option word travels apart
 // from the text, so a name holding one is shown, never obeyed.
-uint8_t NamingError() {
+uint8_t NamingError(const Text& newName) {
   Buzz();
   WarningColors();
-  SetMessageBox(7, 0xC1, " FILE NAMING ERROR ");
+  SetMessageBox(7, kNoteFrame, " FILE NAMING ERROR ");
   return MessageBoxWith("centertext",
-                        "The file name " + Trim(NewFileName) +
+                        "The file name " + Trim(newName) +
                             " is incorrect.;Do you wish to try again with another name?;;"
                             "'Y' = attempt to name file again;"
                             "'N' = exit to DOS                ",
                         kEscKeys);
 }
 
-uint8_t ExistsError() {
+uint8_t ExistsError(const Text& newName) {
   WarningColors();
-  DrawBox(10, 6, 70, 20, 0xC2, " Error Renaming DEFAULT.REC ");
+  DrawBox(10, 6, 70, 20, kDialogFrame, " Error Renaming DEFAULT.REC ");
   Buzz();
-  SetMessageBox(7, 0xC1, " NOTE on error ");
+  SetMessageBox(7, kNoteFrame, " NOTE on error ");
   return MessageBoxWith("centertext",
-                        "The file " + Trim(NewFileName) +
+                        "The file " + Trim(newName) +
                             " Exists.;Do you wish to try again with another name?;;"
                             "'Y' = attempt to rename file again;"
                             "'N' = exit to DOS                  ",
@@ -80,48 +79,50 @@ bool IsValidDosName(const Text& name) {
   return t.size() <= 8;
 }
 
-void CheckExistingMergeFile() {
+void CheckExistingMergeFile(MergeOutput& output) {
   WarningColors();
-  SetMessageBox(14, 0xC2, " WARNING ");
+  SetMessageBox(14, kDialogFrame, " WARNING ");
   Buzz();  // these beep settings stay for the rest of the run
   Answer = UpCase(MessageBox("DEFAULT.REC exists, do you wish to <R>ename, <O>verlay, <E>xit ",
-                             Text("ROE") + char(27)));
-  if (Answer == 27 || Answer == 'E') ExitProgram();
-  if (Answer == 'R') RenameMergeFile();
-  if (Answer == 'O') MergeFileOverlay = true;
+                             Text("ROE") + char(keys::kEsc)));
+  if (Answer == keys::kEsc || Answer == 'E') ExitProgram();
+  if (Answer == 'R') RenameMergeFile(output);
+  if (Answer == 'O') output.replace = true;
   NormalColors();
 }
 
-void RenameMergeFile() {
-  NewFileName = "";
+void RenameMergeFile(MergeOutput& output) {
+  // Twelve characters as the entry field leaves them; what was typed stays
+  // for the next try.
+  Text newName;
   for (;;) {
     NormalColors();
-    DrawBox(10, 6, 70, 20, 0xC2, " Renaming DEFAULT.REC ");
-    SetMessageBox(7, 0xC1, " NOTE ");
+    DrawBox(10, 6, 70, 20, kDialogFrame, " Renaming DEFAULT.REC ");
+    SetMessageBox(7, kNoteFrame, " NOTE ");
     MessageBox("If you rename DEFAULT.REC, remember you ;will have to change the name of the;"
                "RECORD.FILE on SPRINT'S merge menu to ;MATCH the new name to access the data ;"
                "in the old list.;DEFAULT.REC will contain the new data.",
                NoWaitKey);
-    SayGet(12, 18, "New filename for DEFAULT.REC ", NewFileName, 6, 12, 0);
+    SayGet(12, 18, "New filename for DEFAULT.REC ", newName, 6, 12, 0);
     EnableEscape();
     ReadGets();
-    if (GetExitCode == 2) ExitProgram();
+    if (GetExitCode == kGetEscaped) ExitProgram();
 
-    Text typed = Trim(NewFileName);
-    if (HasSeparator(typed) || !ValidFileName(typed) || !IsValidDosName(NewFileName) || NamesAFolder(typed)) {
-      Answer = NamingError();
+    Text typed = Trim(newName);
+    if (HasSeparator(typed) || !ValidFileName(typed) || !IsValidDosName(newName) || NamesAFolder(typed)) {
+      Answer = NamingError(newName);
     } else {
-      NewFileName = Upper(NewFileName);
-      Text target = Trim(NewFileName);
+      newName = Upper(newName);
+      Text target = Trim(newName);
       if (FileExists(target)) {
-        Answer = ExistsError();
+        Answer = ExistsError(newName);
       } else {
-        SetMessageBox(9, 0xC1, "");
+        SetMessageBox(9, kNoteFrame, "");
         MessageBoxWith("", "Renaming 'DEFAULT.REC' to '" + target + "'", NoWaitKey);
         // Never replaces a file, even one that appeared since the test above.
-        if (int rc = plat::FileRename("DEFAULT.REC", target.str()))
-          plat::RunError(rc, "RenameMergeFile", "DEFAULT.REC: " + plat::LastFailureReason());
-        MergeFileFound = plat::LookAtName("DEFAULT.REC");  // the name is free now
+        if (int rc = plat::FileRename(output.name, target.str()))
+          plat::RunError(rc, "RenameMergeFile", output.name + ": " + plat::LastFailureReason());
+        output.found = plat::LookAtName(output.name);  // the name is free now
         CloseMessage();
         plat::GotoXY(1, 25);
         return;

@@ -1,9 +1,12 @@
 #pragma once
 // The dialog for an existing DEFAULT.REC.
+#include "app/job.h"
 #include "base/text.h"
 
-extern Text NewFileName;
-
-void CheckExistingMergeFile();
-void RenameMergeFile();
+// Returns when the user chose to overwrite `output` (its replace is then
+// set) or gave the old file another name; otherwise ends the program.
+void CheckExistingMergeFile(MergeOutput& output);
+// Returns once the old file carries the name the user typed (what stands at
+// the output's name is then looked at again); otherwise ends the program.
+void RenameMergeFile(MergeOutput& output);
 bool IsValidDosName(const Text& name);

@@ -1,6 +1,8 @@
 // The exit routine of the full-screen program.
 #include "app/exit_program.h"
 
+#include "app/palette.h"
+
 #include "entry/prompt.h"
 #include "platform/pc.h"
 #include "platform/process.h"
@@ -8,9 +10,9 @@
 #include "screen/video.h"
 
 void ClearForExit() {
-  if (IsColorDisplay()) SetColors(7, 0, 0, 7);
+  if (IsColorDisplay()) SetColors(kExitScreen);
   ShowCursor();
-  SetCurrentAttr(0x07);
+  SetCurrentAttr(AttrOf(kExitScreen.standard));
   plat::ClrScr();
 }
 

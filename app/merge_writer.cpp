@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/palette.h"
 #include "dialogs/gauge.h"
 #include "dialogs/tag_list.h"
 #include "base/blank_scan.h"
@@ -17,22 +18,17 @@
 #include "screen/activity.h"
 #include "screen/window_stack.h"
 #include "table/dbf_header.h"
+#include "table/field_types.h"
 #include "table/fields.h"
 #include "table/navigation.h"
 #include "table/workarea.h"
 
-std::vector<Text> FieldDescriptions;
-std::vector<int32_t> ChosenFields;
-int32_t ChosenCount = 0;
-plat::TextFile MergeFile;
-plat::NameState MergeFileFound;
-bool MergeFileOverlay = false;
-MergeOptions MergeFileOptions;
-
 namespace {
 
 constexpr int kDescriptionWidth = 50;
-const char kMergeFileName[] = "DEFAULT.REC";
+
+// The field list the tag list shows, while ChooseFields runs it.
+const std::vector<Text>* g_shownDescriptions = nullptr;
 
 // The field number the table part is handed: the low byte of the stored one.
 uint8_t FieldNo(int32_t stored) { return static_cast<uint8_t>(stored & 0xFF); }
@@ -42,35 +38,32 @@ int WriteText(plat::TextFile* out, const Text& t) { return plat::TextWrite(out, 
 }  // namespace
 
 Text FieldTypeWord(uint8_t field) {
-  switch (UpCase(FieldType(field))) {
-    case 'C': return "Character";
-    case 'N': return "Numeric  ";
-    case 'L': return "Logical  ";
-    case 'M': return "Memo     ";
-    case 'D': return "Date     ";
-    default: return "         ";
-  }
+  const FieldTypeInfo* t = FieldTypeFor(UpCase(FieldType(field)));
+  return t ? Text(t->listWord) : Text("         ");
 }
 
-void BuildFieldDescriptions() {
+std::vector<Text> BuildFieldDescriptions() {
   int n = FieldCount();
   // Sized by the table, so a table of more than 50 fields offers every field.
-  FieldDescriptions.assign(static_cast<size_t>(n) + 1, Text());
+  std::vector<Text> descriptions;
+  descriptions.reserve(static_cast<size_t>(n > 0 ? n : 0));
   for (int i = 1; i <= n; ++i) {
     uint8_t f = static_cast<uint8_t>(i);
     Text name = Field(f);
     Text line = name + Space(11 - name.size()) + FieldTypeWord(f) + " " + NumToStr(FieldLen(f), 3) +
                 " " + NumToStr(FieldDec(f), 3);
-    FieldDescriptions[static_cast<size_t>(i)] = line.Cut(kDescriptionWidth);
+    descriptions.push_back(line.Cut(kDescriptionWidth));
   }
+  return descriptions;
 }
 
 Text FieldDescriptionText(int32_t& item) {
-  if (item < 1 || static_cast<size_t>(item) >= FieldDescriptions.size()) return Text();
-  return FieldDescriptions[static_cast<size_t>(item)];
+  const std::vector<Text>* shown = g_shownDescriptions;
+  if (!shown || item < 1 || static_cast<size_t>(item) > shown->size()) return Text();
+  return (*shown)[static_cast<size_t>(item) - 1];
 }
 
-void ChooseFields() {
+std::vector<int32_t> ChooseFields(const std::vector<Text>& descriptions) {
   int x = plat::WhereX();
   int y = plat::WhereY();
   int fieldCount = FieldCount();
@@ -79,11 +72,13 @@ void ChooseFields() {
   int right = left + 35;
   int bottom = (top + 10 < fieldCount) ? top + 10 : fieldCount + top + 2;
   SetTagWindow(static_cast<uint8_t>(left), static_cast<uint8_t>(top), static_cast<uint8_t>(right),
-               static_cast<uint8_t>(bottom > 255 ? 255 : bottom), 0x42, " Fields to choose from ");
-  ChosenCount = TagItems(FieldDescriptionText, 1, fieldCount, 1);
-  ChosenFields.assign(static_cast<size_t>(ChosenCount > 0 ? ChosenCount : 0) + 1, 0);
-  if (ChosenCount <= 0) return;
-  for (int32_t i = 1; i <= ChosenCount; ++i) ChosenFields[static_cast<size_t>(i)] = NextTagged();
+               static_cast<uint8_t>(bottom > 255 ? 255 : bottom), kFieldListFrame, " Fields to choose from ");
+  g_shownDescriptions = &descriptions;
+  const int32_t count = TagItems(FieldDescriptionText, 1, fieldCount, 1);
+  g_shownDescriptions = nullptr;
+  std::vector<int32_t> chosen;
+  for (int32_t i = 1; i <= count; ++i) chosen.push_back(NextTagged());
+  return chosen;
 }
 
 int WriteMergeTemplate(plat::TextFile* out, std::span<const int32_t> fields) {
@@ -104,29 +99,26 @@ namespace {
 
 // What one chosen field writes for every record: the characters of a C
 // field without trailing blanks, or the fixed word of the other types.
-// Worked out once per run, from the field's type letter.
+// Worked out once per run, from the field's type.
 struct FieldPlan {
   uint8_t field = 0;      // C: the field number
   uint8_t width = 0;      // C: the field length
   std::string_view word;  // D, L, M, N and unknown types
-  uint8_t type = 0;       // the type letter, for values
+  Decoding type = Decoding::kNone;  // for values
   uint8_t number = 0;     // the field number, for values
 };
 
 FieldPlan PlanField(uint8_t field) {
   FieldPlan p;
-  p.type = UpCase(FieldType(field));
+  const FieldTypeInfo* t = FieldTypeFor(UpCase(FieldType(field)));
   p.number = field;
-  switch (p.type) {
-    case 'C':
-      p.field = field;
-      p.width = FieldLen(field);
-      break;
-    case 'D': p.word = "DATE"; break;
-    case 'L': p.word = "LOGICAL"; break;
-    case 'M': p.word = "MEMO"; break;
-    case 'N': p.word = "NUMERIC"; break;
-    default: break;
+  if (!t) return p;
+  p.type = t->decoding;
+  if (p.type == Decoding::kText) {
+    p.field = field;
+    p.width = FieldLen(field);
+  } else {
+    p.word = t->valueWord;
   }
   return p;
 }
@@ -155,21 +147,21 @@ void ValueText(const FieldPlan& p, bool values, std::string* out, bool* recode) 
   }
   const uint8_t* stored = values ? StoredField(p.number) : nullptr;
   const size_t width = FieldLen(p.number);
-  if (stored && p.type == 'N') {
+  if (stored && p.type == Decoding::kNumber) {
     size_t b = 0, e = width;
     while (b < e && stored[b] == ' ') ++b;
     while (e > b && stored[e - 1] == ' ') --e;
     out->assign(reinterpret_cast<const char*>(stored + b), e - b);
     return;
   }
-  if (stored && p.type == 'D') {
+  if (stored && p.type == Decoding::kDate) {
     const size_t digits = width < size_t(kDateTextLen) ? width : size_t(kDateTextLen);
     if (AllOf(stored, digits, ' ') || AllOf(stored, digits, '0')) return;
     const uint8_t* slot = FieldAddress(p.number);  // length byte, then the date text
     out->assign(reinterpret_cast<const char*>(slot + 1), slot[0]);
     return;
   }
-  if (stored && p.type == 'L') {
+  if (stored && p.type == Decoding::kLogical) {
     const uint8_t c = width > 0 ? stored[0] : ' ';
     if (c != ' ' && c != '?') out->push_back(char(UpCase(c)));
     return;
@@ -272,13 +264,13 @@ void ShowJobProgress(bool on) {
     PushWindow(1, 1, 80, 25);
     if (IsColorDisplay()) {
       PushColors();
-      SetColors(0, 4, 0, 7);
+      SetColors(kProgressWindow);
     }
     SetActivityPos(40, 16);
     ActivityOn();
-    DrawBox(15, 10, 65, 21, 0xC2, " JOB PROGRESS ");
-    if (IsColorDisplay()) SetGaugeColors(15, 1, 14, 2);
-    SetGauge(18, 14, 62, 18, 1, "");
+    DrawBox(15, 10, 65, 21, kDialogFrame, " JOB PROGRESS ");
+    if (IsColorDisplay()) SetGaugeColors(kProgressGauge);
+    SetGauge(18, 14, 62, 18, kGaugeFrame, "");
     StartGauge();
     // On the terminal at once: a first write that stalls (a slow or hung
     // disk) must find the whole window there, not a step of its animation.
@@ -304,8 +296,8 @@ plat::OutputPlan MergeOutputPlan(const std::string& name, const plat::NameState&
 
 namespace {
 
-[[noreturn]] void MergeFileFailed(int rc) {
-  plat::RunError(rc, "WriteMergeFile", std::string(kMergeFileName) + ": " + plat::LastFailureReason());
+[[noreturn]] void MergeFileFailed(const MergeOutput& output, int rc) {
+  plat::RunError(rc, "WriteMergeFile", output.name + ": " + plat::LastFailureReason());
 }
 
 }  // namespace
@@ -313,19 +305,19 @@ namespace {
 // DEFAULT.REC is written as a new file that takes its name only once it is
 // complete, before the viewer is offered: until then the old DEFAULT.REC
 // (or none) stays, whatever ends the run.
-void WriteMergeFile() {
-  std::span<const int32_t> fields(ChosenFields.data() + 1, static_cast<size_t>(ChosenCount));
-  if (int rc = plat::TextRewriteNew(&MergeFile, MergeOutputPlan(kMergeFileName, MergeFileFound, MergeFileOverlay)))
-    MergeFileFailed(rc);
-  if (int rc = WriteMergeTemplate(&MergeFile, fields)) MergeFileFailed(rc);
+void WriteMergeFile(MergeOutput& output, std::span<const int32_t> fields, const MergeOptions& options) {
+  plat::TextFile* file = &output.file;
+  if (int rc = plat::TextRewriteNew(file, MergeOutputPlan(output.name, output.found, output.replace)))
+    MergeFileFailed(output, rc);
+  if (int rc = WriteMergeTemplate(file, fields)) MergeFileFailed(output, rc);
   ShowJobProgress(true);
-  if (int rc = WriteMergeRecords(&MergeFile, fields, MergeFileOptions)) MergeFileFailed(rc);
+  if (int rc = WriteMergeRecords(file, fields, options)) MergeFileFailed(output, rc);
   ShowJobProgress(false);
-  if (int rc = plat::TextPublish(&MergeFile)) MergeFileFailed(rc);
+  if (int rc = plat::TextPublish(file)) MergeFileFailed(output, rc);
   plat::WriteLn();
   // What the recoding chose and what it could not carry over, above the
   // viewer's question.
-  if (const TableRecoding* r = MergeFileOptions.recoding) {
+  if (const TableRecoding* r = options.recoding) {
     if (!r->note.empty()) plat::WriteLn(r->note);
     if (std::string replaced = ReplacedCharactersNote(*r); !replaced.empty()) plat::WriteLn(replaced);
   }

@@ -4,30 +4,25 @@
 #include <span>
 #include <string>
 #include <vector>
+#include "app/job.h"
 #include "app/merge_options.h"
 #include "base/text.h"
 #include "platform/files.h"
 
-extern std::vector<Text> FieldDescriptions;  // index 1..FieldCount (entry 0 unused)
-extern std::vector<int32_t> ChosenFields;    // index 1..ChosenCount
-extern int32_t ChosenCount;
-extern plat::TextFile MergeFile;
-// What stood at DEFAULT.REC when the user was asked about it (or when the
-// run began) and whether the user chose to overwrite it: the writer replaces
-// nothing else, and refuses whatever appeared meanwhile.
-extern plat::NameState MergeFileFound;
-extern bool MergeFileOverlay;
-
-void BuildFieldDescriptions();
+// The field list of the open table: one line per field, field 1 first.
+std::vector<Text> BuildFieldDescriptions();
 Text FieldTypeWord(uint8_t field);
+// The tag list's item text: the line of item `item` of the field list that
+// ChooseFields shows (empty outside it).
 Text FieldDescriptionText(int32_t& item);
-void ChooseFields();
-void WriteMergeFile();
+// Runs the tag list over `descriptions` and returns the field numbers
+// tagged, in tagging order; empty when nothing was chosen.
+std::vector<int32_t> ChooseFields(const std::vector<Text>& descriptions);
+// Writes `fields` of the open table to `output` with its progress window and
+// gives the file its name once complete (the driver then offers the viewer).
+void WriteMergeFile(MergeOutput& output, std::span<const int32_t> fields, const MergeOptions& options);
 void ShowJobProgress(bool on);
 // ---- The writer's core: no screen code, shared with the batch path ----------
-// The options of the full-screen conversion, set by the driver from the
-// command line once the table is open.
-extern MergeOptions MergeFileOptions;
 // Each returns the first failing I/O result (0 when every write succeeded);
 // the caller decides how a failure ends the run. `fields` are field numbers
 // of the current work area, in the order they are to appear.

@@ -14,6 +14,7 @@
 #include "platform/process.h"
 #include "runtime/error_text.h"
 #include "runtime/halt_screen.h"
+#include "table/field_types.h"
 #include "table/table_names.h"
 #include "table/use.h"
 #include "table/use_name.h"
@@ -90,7 +91,7 @@ void CheckValues(const WorkArea& wa, const uint8_t* rec, int64_t number, std::ve
                  uint64_t* total) {
   for (int i = 0; i < wa.fieldCount; ++i) {
     const FieldDescriptor& f = wa.fields[i];
-    if (f.type != 'C') continue;
+    if (f.decoding != Decoding::kText) continue;
     const uint8_t* v = rec + f.offset;
     const char* what = nullptr;
     for (int k = 0; k < f.length && !what; ++k) what = BreakingByte(v[k]);

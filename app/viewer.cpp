@@ -5,12 +5,12 @@
 #include <string>
 
 #include "app/answer.h"
-#include "app/merge_writer.h"
 #include "entry/prompt.h"
 #include "base/text_helpers.h"
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/keyboard.h"
+#include "runtime/keys.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ constexpr size_t kLineMax = 255;
   plat::RunError(rc, "ViewMergeFile", "DEFAULT.REC: " + plat::LastFailureReason());
 }
 
-void CloseMergeFile() {
-  if (int rc = plat::TextClose(&MergeFile)) ViewFailed(rc);
+void CloseMergeFile(plat::TextFile& mergeFile) {
+  if (int rc = plat::TextClose(&mergeFile)) ViewFailed(rc);
 }
 
 // The prompt on row 25 and the key that ends the wait.
@@ -40,21 +40,21 @@ void FlushKeyboard() {
 
 // DEFAULT.REC is complete and closed when this is called; the file read is
 // the one the writer gave its name to.
-void ViewMergeFile() {
+void ViewMergeFile(plat::TextFile& mergeFile) {
   PromptKey("Do you wish to view the DEFAULT.REC file just created Y/N ?", Answer);
   if (UpCase(Answer) != 'Y') return;
   plat::ClrScr();
   FlushKeyboard();
   int lines = 0;
 
-  if (int rc = plat::TextReset(&MergeFile)) ViewFailed(rc);
+  if (int rc = plat::TextReset(&mergeFile)) ViewFailed(rc);
   std::string line;
-  while (!plat::TextEof(&MergeFile)) {
-    if (int rc = plat::TextReadLn(&MergeFile, &line, kLineMax)) ViewFailed(rc);
+  while (!plat::TextEof(&mergeFile)) {
+    if (int rc = plat::TextReadLn(&mergeFile, &line, kLineMax)) ViewFailed(rc);
     plat::WriteLn(line);
     if (++lines >= kPageLines) {
-      if (Pause() == 27) {
-        CloseMergeFile();
+      if (Pause() == keys::kEsc) {
+        CloseMergeFile(mergeFile);
         return;
       }
       lines = 0;
@@ -64,5 +64,5 @@ void ViewMergeFile() {
   // The last lines stay on screen until a key, whatever it is: the end of
   // the program clears the screen right after.
   if (lines > 0) Pause();
-  CloseMergeFile();
+  CloseMergeFile(mergeFile);
 }

@@ -1,4 +1,8 @@
 #pragma once
 // The result viewer.
-void ViewMergeFile();
+#include "platform/files.h"
+
+// Offers to page through `mergeFile`, complete and closed under its name,
+// and leaves it closed.
+void ViewMergeFile(plat::TextFile& mergeFile);
 void FlushKeyboard();

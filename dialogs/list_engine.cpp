@@ -12,6 +12,7 @@
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/keyboard.h"
+#include "runtime/keys.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/draw_box.h"
@@ -26,6 +27,19 @@ void (*ListKeyHook)() = nullptr;
 namespace {
 
 ListWindow& Win() { return *List.window; }
+
+// The list's commands: the control codes of the WordStar cursor keys, which
+// the cursor keys become, and End.
+enum : uint8_t {
+  kListHome = keys::Ctrl('A'),
+  kListUp = keys::Ctrl('E'),
+  kListPgUp = keys::Ctrl('R'),
+  kListLeft = keys::Ctrl('S'),
+  kListRight = keys::Ctrl('D'),
+  kListEnd = 255,
+  kListDown = keys::Ctrl('X'),
+  kListPgDn = keys::Ctrl('C'),
+};
 
 int InnerWidth() { return Win().right - Win().left - 1; }
 int Rows() { return Win().bottom - Win().top - 1; }
@@ -63,7 +77,7 @@ void PaintBar(uint8_t fg, uint8_t bg) {
 
 // The horizontal line of the bottom frame edge for a frame style.
 uint8_t FrameLine(uint8_t style) {
-  switch (style & 0x3F) {
+  switch (style & frame::kStyleBits) {
     case 0: return ' ';
     case 2: case 5: return 205;
     case 3: return 220;
@@ -142,16 +156,16 @@ void ListMarkCell(int32_t item, uint8_t ch) {
 
 uint8_t ReadListKey() {
   uint8_t key = GetKey();
-  if (key != 0) return key;
+  if (key != keys::kExtended) return key;
   switch (GetKey()) {
-    case 0x47: return 1;    // Home
-    case 0x48: return 5;    // Up
-    case 0x49: return 18;   // PgUp
-    case 0x4B: return 19;   // Left
-    case 0x4D: return 4;    // Right
-    case 0x4F: return 255;  // End
-    case 0x50: return 24;   // Down
-    case 0x51: return 3;    // PgDn
+    case keys::kScanHome: return kListHome;
+    case keys::kScanUp: return kListUp;
+    case keys::kScanPgUp: return kListPgUp;
+    case keys::kScanLeft: return kListLeft;
+    case keys::kScanRight: return kListRight;
+    case keys::kScanEnd: return kListEnd;
+    case keys::kScanDown: return kListDown;
+    case keys::kScanPgDn: return kListPgDn;
     default: return 0;
   }
 }
@@ -286,7 +300,7 @@ void ListSetupColors() {
 
 bool ListSaveScreen() {
   int left = Win().left + 1, top = Win().top + 1, right = Win().right + 1, bottom = Win().bottom + 1;
-  if (Win().frameStyle & 0x80) {
+  if (Win().frameStyle & frame::kShadow) {
     right += 3;
     bottom += 1;
   }
@@ -342,16 +356,16 @@ uint8_t ListRunLoop(void (*onSpace)()) {
     if (ListKeyHook) ListKeyHook();
     uint8_t command = ReadListKey();
     switch (command) {
-      case 5: ListUp(); break;
-      case 24: ListDown(); break;
-      case 18: ListPageUp(); break;
-      case 3: ListPageDown(); break;
-      case 1: ListHome(); break;
-      case 255: ListEnd(); break;
-      case 32: if (onSpace) onSpace(); break;
+      case kListUp: ListUp(); break;
+      case kListDown: ListDown(); break;
+      case kListPgUp: ListPageUp(); break;
+      case kListPgDn: ListPageDown(); break;
+      case kListHome: ListHome(); break;
+      case kListEnd: ListEnd(); break;
+      case keys::kSpace: if (onSpace) onSpace(); break;
       default: break;
     }
     SearchByLetter(command);
-    if (command == 13 || command == 27) return command;
+    if (command == keys::kEnter || command == keys::kEsc) return command;
   }
 }

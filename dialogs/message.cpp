@@ -6,6 +6,7 @@
 #include "platform/pc.h"
 #include "runtime/country_text.h"
 #include "runtime/keyboard.h"
+#include "runtime/keys.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/draw_box.h"
@@ -68,7 +69,7 @@ uint8_t WaitKey(bool timed, int64_t deadline) {
     }
   }
   uint8_t key = GetKey();
-  if (key == 0) GetKey();
+  if (key == keys::kExtended) GetKey();
   return key;
 }
 

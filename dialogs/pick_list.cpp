@@ -1,4 +1,4 @@
-// The file pick list: the option words of a spec, the window fitted to the
+// The file pick list: the option words after a mask, the window fitted to the
 // files found, the "No Files" box, and PickItems, the engine run that any
 // numbered list can use.
 #include "dialogs/pick_list.h"
@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "runtime/country_text.h"
 #include "runtime/keyboard.h"
+#include "runtime/keys.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/draw_box.h"
@@ -89,7 +90,7 @@ void NoFilesBox() {
   const ListWindow& w = PickWindow;
   int left = w.left + 1, top = w.top + 1, bottom = w.bottom + 1;
   int saveRight = left + 13, saveBottom = bottom < top + 2 ? top + 2 : bottom;
-  if (w.frameStyle & 0x80) {
+  if (w.frameStyle & frame::kShadow) {
     saveRight = left + 15;
     saveBottom += 1;
   }
@@ -116,8 +117,8 @@ void NoFilesBox() {
   for (;;) {
     if (ListKeyHook) ListKeyHook();
     uint8_t key = GetKey();
-    if (key == 27) break;
-    if (key == 0) GetKey();  // the scan code of an extended key
+    if (key == keys::kEsc) break;
+    if (key == keys::kExtended) GetKey();  // the scan code of an extended key
   }
   RestoreRect(saved);
 }
@@ -146,18 +147,18 @@ void SetPickColors(uint8_t fg, uint8_t bg, uint8_t barFg, uint8_t barBg) {
   PickWindow.barBg = barBg;
 }
 
-Text PickFile(const Text& specArg) {
+Text PickFile(const Text& maskAndOptions) {
   List.window = &PickWindow;
   List.tagList = false;
   noExtension = false;
-  Text spec = Upper(LTrim(Trim(specArg)));
+  Text request = Upper(LTrim(Trim(maskAndOptions)));
 
   uint8_t attrMask = 0;
-  Text mask = spec;
-  int blank = spec.Pos(uint8_t(' '));
+  Text mask = request;
+  int blank = request.Pos(uint8_t(' '));
   if (blank > 0) {
-    mask = spec.Copy(1, blank - 1);
-    ApplyOptions(spec.Copy(blank + 1, Text::kMax), attrMask);
+    mask = request.Copy(1, blank - 1);
+    ApplyOptions(request.Copy(blank + 1, Text::kMax), attrMask);
   }
   Text directory;
   int sep = LastSeparator(mask);
@@ -202,7 +203,7 @@ int32_t PickItems(ItemTextFunc itemText, int32_t first, int32_t last, int32_t st
   int32_t result = -3;
   if (ListSaveScreen()) {
     uint8_t command = ListRunLoop(nullptr);
-    result = command == 13 ? List.current : 0;
+    result = command == keys::kEnter ? List.current : 0;
     ListRestoreScreen();
   }
   EndListRun(caller);

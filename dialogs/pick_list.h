@@ -6,8 +6,9 @@
 
 void SetPickWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t frameStyle, const Text& title);
 void SetPickColors(uint8_t fg, uint8_t bg, uint8_t barFg, uint8_t barBg);
-// Returns the directory part followed by the chosen name (whole, as stored,
-// blanks kept); empty when nothing was chosen.
-Text PickFile(const Text& spec);
+// `maskAndOptions`: a file mask ("*.DBF", "DATA/C*"), then any option words
+// after a blank. Returns the directory part followed by the chosen name
+// (whole, as stored, blanks kept); empty when nothing was chosen.
+Text PickFile(const Text& maskAndOptions);
 int32_t PickItems(ItemTextFunc itemText, int32_t first, int32_t last, int32_t start);
 void InitPickList();  // start-up: normal switch off, seed empty

@@ -9,6 +9,7 @@
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/errors.h"
+#include "runtime/keys.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/video.h"
@@ -96,8 +97,8 @@ int16_t TagItems(ItemTextFunc itemText, int32_t first, int32_t last, int32_t sta
     if (!tags.empty()) ClearTags();
     eraseMarks = true;
     uint8_t command = ListRunLoop(ToggleTag);
-    if (command == 27) ClearTags();
-    if (command == 13 && TagCount == 0) ToggleTag();
+    if (command == keys::kEsc) ClearTags();
+    if (command == keys::kEnter && TagCount == 0) ToggleTag();
     result = TagCount;
   }
   Colors.SelectAttr = oldSelect;

@@ -34,7 +34,7 @@ void InitDataEntry() {
   }
   for (int i = 0; i < kMaxGets; ++i) GetSlots[i] = nullptr;
   GetSlotCount = 0;
-  GetExitCode = 0;
+  GetExitCode = kGetCompleted;
   EscapeEnabled = false;
   ResetPromptState();  // beep settings silent, overwrite mode
 

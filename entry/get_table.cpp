@@ -11,7 +11,7 @@
 #include "screen/colors.h"
 #include "screen/direct.h"
 
-uint8_t GetExitCode = 0;
+uint8_t GetExitCode = kGetCompleted;
 
 GetRecord** GetSlots = nullptr;
 int GetSlotCount = 0;

@@ -4,7 +4,15 @@
 #include <cstdint>
 #include "base/text.h"
 
+// How the last ReadGets ended: one of the values below.
 extern uint8_t GetExitCode;
+enum : uint8_t {
+  kGetCompleted = 0,   // the last field left forwards, or Ctrl+End, ^W
+  kGetQuit = 1,        // ^Q
+  kGetEscaped = 2,     // Esc, when EscapeEnabled
+  kGetBackedOut = 254,  // PgUp, or the first field left backwards
+  kGetPageDown = 255,  // PgDn
+};
 
 struct GetRecord {
   Text* prompt = nullptr;  // owned copy

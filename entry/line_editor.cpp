@@ -6,46 +6,51 @@
 #include "base/text_helpers.h"
 #include "platform/pc.h"
 #include "runtime/keyboard.h"
+#include "runtime/keys.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
 
 namespace {
 
-// Editing commands after translation of the PC keys.
+// Editing commands after translation of the PC keys: the control codes of
+// the WordStar keys, which the cursor and editing keys become, and three
+// codes of their own for End, PgDn and PgUp.
 enum : uint8_t {
-  kBackspace = 0x08, kLeft = 0x13, kRight = 0x04, kUp = 0x05, kDown = 0x18,
-  kEnter = 0x0D, kCtrlJ = 0x0A, kHome = 0x0B, kEnd = 0xF0, kPrevWord = 0x01,
-  kNextWord = 0x06, kDel = 0x07, kDelWord = 0x14, kDelToEnd = 0x19, kIns = 0x16,
-  kUndo = 0x15, kFirstField = 0x12, kLastField = 0x03, kCtrlEnd = 0x17,
-  kPgDn = 0xF1, kPgUp = 0xF2, kQuit = 0x11, kEsc = 0x1B, kCtrlRight = 0x02,
-  kCtrlLeft = 0x1A, kCtrlHome = 0x0C, kIgnored = 0x00,
+  kBackspace = keys::kBackspace, kLeft = keys::Ctrl('S'), kRight = keys::Ctrl('D'),
+  kUp = keys::Ctrl('E'), kDown = keys::Ctrl('X'), kEnter = keys::kEnter, kCtrlJ = keys::kCtrlEnter,
+  kHome = keys::Ctrl('K'), kEnd = 0xF0, kPrevWord = keys::Ctrl('A'), kNextWord = keys::Ctrl('F'),
+  kDel = keys::Ctrl('G'), kDelWord = keys::Ctrl('T'), kDelToEnd = keys::Ctrl('Y'),
+  kIns = keys::Ctrl('V'), kUndo = keys::Ctrl('U'), kFirstField = keys::Ctrl('R'),
+  kLastField = keys::Ctrl('C'), kCtrlEnd = keys::Ctrl('W'), kPgDn = 0xF1, kPgUp = 0xF2,
+  kQuit = keys::Ctrl('Q'), kEsc = keys::kEsc, kCtrlRight = keys::Ctrl('B'),
+  kCtrlLeft = keys::Ctrl('Z'), kCtrlHome = keys::Ctrl('L'), kIgnored = 0x00,
 };
 
 uint8_t TranslateScan(uint8_t scan) {
   switch (scan) {
-    case 0x0F: return kUp;          // Shift-Tab
-    case 0x48: return kUp;
-    case 0x50: return kDown;
-    case 0x4B: return kLeft;
-    case 0x4D: return kRight;
-    case 0x47: return kHome;
-    case 0x4F: return kEnd;
-    case 0x49: return kPgUp;
-    case 0x51: return kPgDn;
-    case 0x52: return kIns;
-    case 0x53: return kDel;
-    case 0x75: return kCtrlEnd;
-    case 0x73: return kCtrlLeft;
-    case 0x74: return kCtrlRight;
-    case 0x77: return kCtrlHome;
-    default: return kIgnored;       // function keys and every other scan code
+    case keys::kScanShiftTab: return kUp;
+    case keys::kScanUp: return kUp;
+    case keys::kScanDown: return kDown;
+    case keys::kScanLeft: return kLeft;
+    case keys::kScanRight: return kRight;
+    case keys::kScanHome: return kHome;
+    case keys::kScanEnd: return kEnd;
+    case keys::kScanPgUp: return kPgUp;
+    case keys::kScanPgDn: return kPgDn;
+    case keys::kScanIns: return kIns;
+    case keys::kScanDel: return kDel;
+    case keys::kScanCtrlEnd: return kCtrlEnd;
+    case keys::kScanCtrlLeft: return kCtrlLeft;
+    case keys::kScanCtrlRight: return kCtrlRight;
+    case keys::kScanCtrlHome: return kCtrlHome;
+    default: return kIgnored;  // function keys and every other scan code
   }
 }
 
 uint8_t ReadCommand() {
   uint8_t key = GetKey();
-  if (key == 9) return kDown;  // Tab
-  if (key == 0) return TranslateScan(GetKey());
+  if (key == keys::kTab) return kDown;
+  if (key == keys::kExtended) return TranslateScan(GetKey());
   return key;
 }
 
@@ -170,12 +175,12 @@ void EditGet(uint8_t index, int& fieldNumber) {
         break;
       case kLeft:
         --e.cursor;
-        if (e.cursor < first && fieldNumber == 1) GetExitCode = 254;
+        if (e.cursor < first && fieldNumber == 1) GetExitCode = kGetBackedOut;
         break;
       case kRight: ++e.cursor; break;
       case kUp:
         e.cursor = first - 1;
-        if (fieldNumber == 1) GetExitCode = 254;
+        if (fieldNumber == 1) GetExitCode = kGetBackedOut;
         break;
       case kDown:
       case kEnter:
@@ -217,24 +222,24 @@ void EditGet(uint8_t index, int& fieldNumber) {
         e.cursor = last + 1;
         break;
       case kCtrlEnd:
-        GetExitCode = 0;
+        GetExitCode = kGetCompleted;
         ending = true;
         break;
       case kPgDn:
-        GetExitCode = 255;
+        GetExitCode = kGetPageDown;
         ending = true;
         break;
       case kPgUp:
-        GetExitCode = 254;
+        GetExitCode = kGetBackedOut;
         ending = true;
         break;
       case kQuit:
-        GetExitCode = 1;
+        GetExitCode = kGetQuit;
         ending = true;
         break;
       case kEsc:
         if (EscapeEnabled) {
-          GetExitCode = 2;
+          GetExitCode = kGetEscaped;
           ending = true;
         }
         break;

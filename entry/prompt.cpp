@@ -3,6 +3,7 @@
 
 #include "platform/pc.h"
 #include "runtime/keyboard.h"
+#include "runtime/keys.h"
 #include "screen/direct.h"
 
 bool InsertMode = false;
@@ -51,7 +52,7 @@ void PromptKey(const Text& prompt, uint8_t& key) {
   // Written in the console's text attribute, which CurrentAttr mirrors.
   if (!prompt.empty()) plat::Write(prompt.view());
   key = GetKey();
-  if (key == 0) GetKey();  // drop the scan code of an extended key
+  if (key == keys::kExtended) GetKey();  // drop the scan code of an extended key
 }
 
 void InitCursorShapes() {

@@ -8,7 +8,7 @@
 #include "screen/direct.h"
 
 void ReadGets() {
-  GetExitCode = 0;
+  GetExitCode = kGetCompleted;
   if (GetCount() == 0) return;
   for (int i = 1; i <= GetCount(); ++i) ShowGet(static_cast<uint8_t>(i), true, false);
 

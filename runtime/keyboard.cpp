@@ -2,6 +2,7 @@
 // character gives that character; one without gives 0 now and its scan code
 // on the next read.
 #include "runtime/keyboard.h"
+#include "runtime/keys.h"
 
 #include "platform/pc.h"
 
@@ -29,7 +30,7 @@ uint8_t GetKey() {
   uint8_t ch = static_cast<uint8_t>(keystroke & 0xFF);
   uint8_t scan = static_cast<uint8_t>(keystroke >> 8);
   if (ch != 0) return ch;
-  if (scan == 0) return 3;  // Ctrl+Break: neither character nor scan code
+  if (scan == 0) return keys::Ctrl('C');  // Ctrl+Break: neither character nor scan code
   pendingScan = scan;
   return 0;
 }

@@ -241,11 +241,90 @@ def bench_picklist():
         sys.exit(0)
 
 
+def bench_large():
+    """The whole program headless over a table of 4.3 GB, a sparse file under
+    build/bench/: record length 65535 and 65540 records, so the last record
+    starts beyond 4 GiB; record 1 holds FIRST, the last LAST, and a decoy
+    WRONG stands where a 32-bit offset of the last record would land. Every
+    record is walked and written; DEFAULT.REC must hold one block per record,
+    FIRST first, LAST last and no WRONG. Each of three rounds, on one CPU,
+    makes the table afresh and walks it twice: the first walk of a new file
+    is the kernel's slow one (it looks up 4 GB of holes block by block), the
+    second finds them known. Medians. BENCH_LARGE=0 skips it, =only runs
+    nothing else. Prints a line starting with BENCH_LARGE holding the figures
+    as JSON."""
+    mode = os.environ.get("BENCH_LARGE", "1")
+    if mode == "0":
+        return
+    length, count = 65535, 65540
+    path = os.path.join(BENCH, "large_sparse.dbf")
+
+    def make_table():
+        header = bytearray(65)
+        header[0] = 0x03
+        header[1:4] = bytes([126, 1, 15])
+        header[4:8] = count.to_bytes(4, "little")
+        header[8:10] = len(header).to_bytes(2, "little")
+        header[10:12] = length.to_bytes(2, "little")
+        header[32:35] = b"TAG"
+        header[43] = ord("C")
+        header[48] = 8
+        header[64] = 0x0D
+        wrapped = ((count - 1) * length) & 0xFFFFFFFF
+        if os.path.exists(path):
+            os.unlink(path)  # a new file, not the old one cut and grown again
+        fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+        os.ftruncate(fd, len(header) + count * length)
+        for at, data in ((0, bytes(header)), (len(header), b" FIRST   "), (len(header) + wrapped, b" WRONG   "),
+                         (len(header) + (count - 1) * length, b" LAST    ")):
+            os.pwrite(fd, data, at)
+        os.close(fd)
+        return os.stat(path).st_blocks * 512 <= 64 << 20
+
+    def walk(cpu):
+        wall, _, _ = run_timed([os.path.join(BUILD, "bench_headless"), path], cwd=scratch,
+                               stdout=subprocess.PIPE, cpu=cpu)
+        out = os.path.join(scratch, "DEFAULT.REC")
+        with open(out, "rb") as f:
+            rec = f.read()
+        os.unlink(out)
+        data = rec.find(b"@DATA\r\n\r\n") + 9
+        if (not rec.startswith(b"@TEMPLATE{\r\n<TAG>}\r\n\r\n@DATA\r\n\r\nFIRST\r\n\r\n")
+                or not rec.endswith(b"\r\n\r\nLAST\r\n\r\n") or b"WRONG" in rec
+                or rec[data:].count(b"\r\n\r\n") != count):
+            sys.exit("bench: the table over 4 GiB did not convert record by record from its own offsets")
+        return wall
+
+    scratch = tempfile.mkdtemp(prefix="karvelo-bench-", dir=BENCH)
+    cpus = sorted(os.sched_getaffinity(0))
+    first, second = [], []
+    for r in range(3):
+        if not make_table():
+            os.unlink(path)
+            print("\ntable over 4 GiB: skipped, the file system here keeps no sparse files")
+            return
+        first.append(walk(cpus[r % len(cpus)]))
+        second.append(walk(cpus[r % len(cpus)]))
+    os.unlink(path)
+    shutil.rmtree(scratch)
+    size = 65 + count * length
+    first_s, second_s = statistics.median(first), statistics.median(second)
+    print(f"\ntable over 4 GiB, {count:,} records of {length:,} bytes, {size / 1e9:.1f} GB sparse "
+          f"(headless, median of 3 rounds)")
+    print(f"  every record walked and written, a new file   {first_s:8.3f} s  {size / 1e6 / first_s:7.0f} MB/s")
+    print(f"  the same file again                           {second_s:8.3f} s  {size / 1e6 / second_s:7.0f} MB/s")
+    print("BENCH_LARGE " + json.dumps({"records": count, "bytes": size, "first_walk_s": round(first_s, 4),
+                                      "second_walk_s": round(second_s, 4)}, sort_keys=True), flush=True)
+    if mode == "only":
+        sys.exit(0)
+
 def main():
     os.makedirs(BENCH, exist_ok=True)
     machine = f"{os.cpu_count()} cores, {os.uname().machine}, {os.uname().release}"
     print(f"KARVELO benchmark  {time.strftime('%Y-%m-%d')}  ({machine})")
-    bench_picklist()
+    if os.environ.get("BENCH_LARGE") != "only":
+        bench_picklist()
+    bench_large()
     summary = {}
     for n in SIZES:
         table = table_for(n)

@@ -2,6 +2,7 @@
 
 #include "base/decimal_text.h"
 #include "table/decode.h"
+#include "table/field_types.h"
 
 namespace {
 
@@ -10,8 +11,6 @@ uint32_t ReadNumber(const uint8_t* bytes, HeaderField f) {
   for (int i = f.width - 1; i >= 0; --i) v = (v << 8) | bytes[f.at + i];
   return v;
 }
-
-bool IsFieldType(uint8_t t) { return t == 'C' || t == 'D' || t == 'L' || t == 'M' || t == 'N'; }
 
 bool Refuse(HeaderRefusal* why, const Text& note) {
   why->code = 210;
@@ -70,7 +69,9 @@ bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderR
     f.length = d[layout->length.at];
     f.decimals = d[layout->decimals.at];
     f.offset = static_cast<uint16_t>(position);
-    if (!IsFieldType(f.type)) {
+    f.decoding = DecodingOf(f.type);
+    const Decoding decoding = f.decoding;
+    if (decoding == Decoding::kNone) {
       why->code = 211;
       why->fieldName = f.name;
       why->typeLetter = f.type;
@@ -78,10 +79,10 @@ bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderR
     }
     // A numeric field is decoded from its whole text, however wide; a date
     // or memo field wider than the work text is refused.
-    if ((f.type == 'D' || f.type == 'M') && f.length > kWorkTextMax)
+    if ((decoding == Decoding::kDate || decoding == Decoding::kMemo) && f.length > kWorkTextMax)
       return Refuse(why, "field " + f.name + " of type " + Text::Byte(f.type) + " has length " +
                              DecimalText(f.length));
-    if (f.type == 'D' && f.length < kDateTextLen)
+    if (decoding == Decoding::kDate && f.length < kDateTextLen)
       return Refuse(why, "field " + f.name + " of type D has length " + DecimalText(f.length));
     f.slot = static_cast<uint16_t>(slot);
     position += f.length;

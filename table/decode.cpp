@@ -195,27 +195,28 @@ bool FitsTheBuffer(const WorkArea& wa, const FieldDescriptor& f) {
 inline void DecodeSlot(const FieldDescriptor& f, const uint8_t* raw, uint8_t* buf) {
   uint8_t* out = buf + f.slot;
   const uint8_t* text = raw + f.offset;  // the header check keeps it inside the record
-  switch (f.type) {
-    case 'C':
+  const Decoding decoding = f.decoding;
+  switch (decoding) {
+    case Decoding::kText:
       out[0] = f.length;
       ShortCopy(out + 1, text, f.length);
       break;
-    case 'D':
+    case Decoding::kDate:
       // The header check keeps a D field at 8 characters or more, and only
       // the first 8 make the date.
       out[0] = kDateTextLen;
       FormatDbfDate(text, DateFormat, out + 1);
       break;
-    case 'L': {
+    case Decoding::kLogical: {
       const uint8_t c = f.length > 0 ? text[0] : ' ';
       out[0] = (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? 1 : 0;
       break;
     }
-    case 'M':
-    case 'N':
+    case Decoding::kMemo:
+    case Decoding::kNumber:
       // The whole stored text: the header check keeps a memo field within
       // the work text, and a numeric field is read however wide it is.
-      if (f.type == 'N' && f.decimals > 0) {
+      if (decoding == Decoding::kNumber && f.decimals > 0) {
         double v = 0;
         ParseDbfReal(text, f.length, &v);
         EncodeReal48(v, out);
@@ -225,7 +226,7 @@ inline void DecodeSlot(const FieldDescriptor& f, const uint8_t* raw, uint8_t* bu
         PutInt32(out, v);
       }
       break;
-    default:
+    case Decoding::kNone:
       break;
   }
 }
@@ -301,18 +302,18 @@ void ClearRecord() {
   for (int k = 0; k < count; ++k) {
     const FieldDescriptor& f = wa.fields[k];
     uint8_t* out = buf + f.slot;
-    switch (f.type) {
-      case 'C':
+    switch (f.decoding) {
+      case Decoding::kText:
         out[0] = f.length;
         std::memset(out + 1, ' ', f.length);
         break;
-      case 'D': {
+      case Decoding::kDate: {
         const uint8_t s = DateSeparator(DateFormat);
         const uint8_t blank[kDateTextLen] = {' ', ' ', s, ' ', ' ', s, ' ', ' '};
         WriteDateSlot(out, blank);
         break;
       }
-      case 'L': out[0] = 0; break;
+      case Decoding::kLogical: out[0] = 0; break;
       default: std::memset(out, 0, SlotSize(f)); break;  // M, N: integer 0 or real 0
     }
   }

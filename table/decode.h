@@ -2,19 +2,16 @@
 // Turning stored field texts into record-buffer values.
 #include <cstddef>
 #include <cstdint>
+#include "table/field_types.h"
 #include "table/workarea.h"
 
-// Bytes of a field's slot in the record buffer. Inline: the decoder asks for
-// it with every record.
+// Bytes of a field's slot in the record buffer (0 for no field type).
+// Inline: the decoder asks for it with every record.
 inline uint16_t SlotSize(const FieldDescriptor& f) {
-  switch (f.type) {
-    case 'C': return static_cast<uint16_t>(f.length + 1);
-    case 'D': return static_cast<uint16_t>(f.length + 3);
-    case 'L': return 1;
-    case 'M': return 4;
-    case 'N': return f.decimals > 0 ? 6 : 4;
-    default: return 0;
-  }
+  const FieldTypeInfo* t = FieldTypeFor(f.type);
+  if (!t) return 0;
+  const unsigned fixed = f.decimals > 0 ? t->slotBytesWithDecimals : t->slotBytes;
+  return static_cast<uint16_t>(fixed + (t->slotAddsLength ? f.length : 0u));
 }
 
 // Leading blanks skipped, then an optional sign and decimal digits, or "$"

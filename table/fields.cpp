@@ -4,6 +4,7 @@
 #include "base/decimal_text.h"
 #include "runtime/errors.h"
 #include "table/decode.h"
+#include "table/field_types.h"
 #include "table/workarea.h"
 
 namespace {
@@ -41,7 +42,7 @@ uint8_t FieldLen(uint8_t n) {
   if (NoDatabaseInUse("FieldLen()")) return 0;
   const FieldDescriptor* f = Checked(n, "FieldLen");
   if (!f) return 0;
-  return f->type == 'D' ? static_cast<uint8_t>(kDateTextLen) : f->length;
+  return f->decoding == Decoding::kDate ? static_cast<uint8_t>(kDateTextLen) : f->length;
 }
 
 uint8_t FieldDec(uint8_t n) {
@@ -67,7 +68,7 @@ const uint8_t* CharacterField(uint8_t n) {
     RaiseError(220, "Invalid field number. [CharacterField(" + DecimalText(n) + ")]");
   }
   const FieldDescriptor& f = wa.fields[n - 1];
-  if (f.type != 'C') return nullptr;
+  if (f.decoding != Decoding::kText) return nullptr;
   // A decoded C slot holds the stored bytes (or the blanks of ClearRecord);
   // until then the raw record holds them.
   return wa.decoded[n] ? wa.recordBuffer + f.slot + 1 : wa.rawRecord + f.offset;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include "base/text.h"
 #include "platform/files.h"
+#include "table/field_types.h"
 
 constexpr int kWorkAreas = 32;
 constexpr int kSearchedSlots = 30;  // the slots searched by path and alias, and closed by CloseAll
@@ -17,6 +18,7 @@ struct FieldDescriptor {
   uint8_t type = 0;   // C, D, L, M or N
   uint8_t length = 0;
   uint8_t decimals = 0;
+  Decoding decoding = Decoding::kNone;  // the type's, from the table of field types
   uint16_t offset = 0;  // first byte within the record (the first field is at 1)
   uint16_t slot = 0;    // first byte of its slot in the record buffer (the first field's is 1)
 };

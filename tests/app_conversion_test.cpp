@@ -16,8 +16,8 @@ using namespace apptest;
 // Six fields of every type, a record with leading blanks, an all-blank
 // deleted record and one whose value holds the merge format's own signs and
 // a code page 437 letter.
-dbf::TableSpec EveryType() {
-  dbf::TableSpec t;
+dbf::Table EveryType() {
+  dbf::Table t;
   t.fields = {{"NAME", 'C', 12, 0}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0},
               {"NOTE", 'M', 10, 0}, {"QTY", 'N', 5, 0},  {"PRICE", 'N', 8, 2}};
   t.records = {{{"  Lead", "20260115", "T", "1", "42", "3.50"}, false},
@@ -32,8 +32,8 @@ const char kEveryTypeRec[] =
     "\\\r\nDATE\\\r\nLOGICAL\\\r\nMEMO\\\r\nNUMERIC\\\r\nNUMERIC\r\n\r\n"
     "a\\b{c}<d>\x81\\\r\nDATE\\\r\nLOGICAL\\\r\nMEMO\\\r\nNUMERIC\\\r\nNUMERIC\r\n\r\n";
 
-dbf::TableSpec People() {
-  dbf::TableSpec t;
+dbf::Table People() {
+  dbf::Table t;
   t.fields = {{"FIRST", 'C', 10, 0}, {"LAST", 'C', 10, 0}, {"CITY", 'C', 8, 0}};
   t.records = {{{"Ann", "Lee", "Leeds"}, false}, {{"Bo", "Ng", ""}, false}};
   return t;
@@ -89,27 +89,28 @@ TEST_F(AppConversion, EscInTheTagListLeavesAnOverlaidFileUntouched) {
 TEST_F(AppConversion, MoreThanFiftyFieldsCanAllBeChosen) {
   Table("WIDE.DBF", dbf::Generated(128, 2));
   // End in the list stops at a waiting key, so the keys after it come later.
-  auto run = Run({"WIDE"}, {kEnd, {' ', 1000}, {13, 1001}, {'n', 1002}});
+  auto run = RunKeepingJob({"WIDE"}, {kEnd, {' ', 1000}, {13, 1001}, {'n', 1002}});
   EXPECT_EQ(run.exitCode, 0);
   // F128, the last of 128 fields: type L (C, N, D, L in turn).
   EXPECT_EQ(ReadFile("DEFAULT.REC"),
             "@TEMPLATE{\r\n<F128>}\r\n\r\n@DATA\r\n\r\nLOGICAL\r\n\r\nLOGICAL\r\n\r\n");
-  ASSERT_EQ(FieldDescriptions.size(), 129u);
-  EXPECT_EQ(FieldDescriptions[128].str(), "F128       Logical     1   0");
+  ASSERT_EQ(KeptJob().descriptions.size(), 128u);
+  EXPECT_EQ(KeptJob().descriptions[127].str(), "F128       Logical     1   0");
 }
 
 TEST_F(AppConversion, FieldDescriptionLines) {
-  dbf::TableSpec t;
+  dbf::Table t;
   t.fields = {{"ABCDEFGHIJ", 'C', 254, 0}, {"N", 'N', 12, 3}, {"D", 'D', 8, 0}, {"M", 'M', 10, 0}};
   t.records = {{{"x"}, false}};
   Table("DESC.DBF", t);
-  auto run = Run({"DESC"}, {kEsc});
+  auto run = RunKeepingJob({"DESC"}, {kEsc});
   EXPECT_EQ(run.exitCode, 0);
-  ASSERT_EQ(FieldDescriptions.size(), 5u);
-  EXPECT_EQ(FieldDescriptions[1].str(), "ABCDEFGHIJ Character 254   0");
-  EXPECT_EQ(FieldDescriptions[2].str(), "N          Numeric    12   3");
-  EXPECT_EQ(FieldDescriptions[3].str(), "D          Date        8   0");
-  EXPECT_EQ(FieldDescriptions[4].str(), "M          Memo       10   0");
+  const std::vector<Text>& lines = KeptJob().descriptions;
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].str(), "ABCDEFGHIJ Character 254   0");
+  EXPECT_EQ(lines[1].str(), "N          Numeric    12   3");
+  EXPECT_EQ(lines[2].str(), "D          Date        8   0");
+  EXPECT_EQ(lines[3].str(), "M          Memo       10   0");
 }
 
 TEST_F(AppConversion, FullDiskStopsWithTheRuntimeReport) {
@@ -126,18 +127,18 @@ TEST_F(AppConversion, FullDiskStopsWithTheRuntimeReport) {
 }
 
 TEST_F(AppConversion, ViewerAfterTheConversion) {
-  dbf::TableSpec t = People();
+  dbf::Table t = People();
   t.records.resize(5, t.records[0]);
   Table("PEOPLE.DBF", t);
   // Two fields and five records make 21 lines: one page, its pause, then the
   // exit routine. The key at the pause comes after the viewer emptied the
   // keyboard buffer.
-  auto run = Run({"PEOPLE"}, {kSpace, kSpace, kEnter, Key('y'), {'x', 5000}});
+  auto run = RunKeepingJob({"PEOPLE"}, {kSpace, kSpace, kEnter, Key('y'), {'x', 5000}});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(plat::KeysLeft(), 0u);
   std::string rec = ReadFile("DEFAULT.REC");
   EXPECT_EQ(std::count(rec.begin(), rec.end(), '\n'), 21);
-  EXPECT_FALSE(MergeFile.open);
+  EXPECT_FALSE(KeptJob().output.file.open);
 }
 
 // Every table of tests/data, all fields tagged in table order.
@@ -175,7 +176,7 @@ TEST_F(AppConversion, TablesWrittenByOtherProgramsConvert) {
 // integers) and wider: the table opens and converts, whichever fields are
 // chosen.
 TEST_F(AppConversion, WideNumericFieldsOpenAndConvert) {
-  dbf::TableSpec t;
+  dbf::Table t;
   t.fields = {{"NAME", 'C', 8, 0}, {"AREA", 'N', 24, 15}, {"POP", 'N', 10, 0}, {"BIG", 'N', 254, 2}};
   t.records = {{{"Oslo", "454.030000000000001", "709037", "12.5"}, false},
                {{"Bergen", "", "", ""}, false}};

@@ -12,8 +12,8 @@ namespace {
 
 using namespace apptest;
 
-dbf::TableSpec Small() {
-  dbf::TableSpec t;
+dbf::Table Small() {
+  dbf::Table t;
   t.fields = {{"NAME", 'C', 8, 0}};
   t.records = {{{"Ann"}, false}};
   return t;
@@ -29,10 +29,10 @@ class AppDriver : public AppRun {};
 
 TEST_F(AppDriver, NameWithoutExtensionOpensTheDbfInAnyCase) {
   Table("customer.dbf", Small());
-  auto run = Run({"CUSTOMER"}, {kEsc});  // Esc in the tag list: it was opened
+  auto run = RunKeepingJob({"CUSTOMER"}, {kEsc});  // Esc in the tag list: it was opened
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(plat::KeysLeft(), 0u);
-  EXPECT_EQ(TableName.str(), plat::FullPath(dir + "/CUSTOMER.DBF"));
+  EXPECT_EQ(KeptJob().table.str(), plat::FullPath(dir + "/CUSTOMER.DBF"));
 }
 
 // A dot in a directory name suppresses the default extension of the lookup.
@@ -45,10 +45,10 @@ TEST_F(AppDriver, DottedDirectorySuppressesTheDefaultExtension) {
   EXPECT_EQ(plat::KeysLeft(), 1u);  // CUSTOMER without .DBF is not there
 
   plat::HeadlessReset();
-  run = Run({"data.old/customer.dbf"}, {kEsc});
+  run = RunKeepingJob({"data.old/customer.dbf"}, {kEsc});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(plat::KeysLeft(), 0u);
-  EXPECT_EQ(TableName.str(), plat::FullPath(dir + "/DATA.OLD/CUSTOMER.DBF"));
+  EXPECT_EQ(KeptJob().table.str(), plat::FullPath(dir + "/DATA.OLD/CUSTOMER.DBF"));
 }
 
 // A table named that is not there ends the run before the question about
@@ -81,10 +81,10 @@ TEST_F(AppDriver, WildcardArgumentGetsTheExtensionAndAPickList) {
   Table("CA.DBF", Small());
   Table("X.DBF", Small());
   // The list is sorted: Enter picks CA.DBF, Esc leaves its tag list.
-  auto run = Run({"c*"}, {kEnter, kEsc});
+  auto run = RunKeepingJob({"c*"}, {kEnter, kEsc});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(plat::KeysLeft(), 0u);
-  EXPECT_EQ(Upper(TableName).str(), Upper(Text(plat::FullPath(dir) + "/CA.DBF")).str());
+  EXPECT_EQ(Upper(KeptJob().table).str(), Upper(Text(plat::FullPath(dir) + "/CA.DBF")).str());
 }
 
 TEST_F(AppDriver, PickListWithoutArgumentAndEscLeaving) {
@@ -192,7 +192,7 @@ TEST_F(AppDriver, InstructionScreenAndTagListPlace) {
 }
 
 TEST_F(AppDriver, EmptyTableShowsItsPromptAndWaitsForOneKey) {
-  dbf::TableSpec t = Small();
+  dbf::Table t = Small();
   t.records.clear();
   Table("EMPTY.DBF", t);
   auto run = Run({"EMPTY"}, {kBreak});

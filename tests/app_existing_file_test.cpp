@@ -27,8 +27,8 @@ TEST(AppDosName, LengthsBeforeAndAfterTheDot) {
   for (const Case& c : cases) EXPECT_EQ(IsValidDosName(c.name), c.valid) << '"' << c.name << '"';
 }
 
-dbf::TableSpec OneField() {
-  dbf::TableSpec t;
+dbf::Table OneField() {
+  dbf::Table t;
   t.fields = {{"NAME", 'C', 8, 0}};
   t.records = {{{"Ann"}, false}};
   return t;
@@ -252,7 +252,8 @@ int RenameFormProgram() {
   StartUp();
   SetColors(15, 1, 0, 7);
   ShowTitleScreen();
-  RenameMergeFile();
+  MergeOutput output;
+  RenameMergeFile(output);
   plat::Halt(0);
 }
 
@@ -291,7 +292,8 @@ TEST_F(AppRenameForm, RenameLeavesTheCursorOnRow25) {
   plat::ScriptKeys(Cat({Typed("new.rec"), {kEnter, Key('x')}}));
   auto run = plat::RunHeadless({}, []() -> int {
     StartUp();
-    RenameMergeFile();
+    MergeOutput output;
+    RenameMergeFile(output);
     uint8_t key = 0;
     PromptKey("", key);  // where the cursor stands when the dialog returns
     plat::Halt(plat::CursorRow() * 100 + plat::CursorCol());

@@ -15,7 +15,7 @@ class AppHaltScreen : public AppRun {};
 TEST_F(AppHaltScreen, ALongPathKeepsTheWholeBoxInView) {
   const std::string folder = std::string(60, 'd');
   std::filesystem::create_directory(Path(folder));
-  dbf::TableSpec t;
+  dbf::Table t;
   t.fields = {{"NAME", 'C', 8, 0}};
   std::vector<uint8_t> bad = dbf::Build(t);
   bad[0] = 0x30;  // not a dBASE version byte

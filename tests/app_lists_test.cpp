@@ -109,7 +109,7 @@ TEST_F(AppLists, KeysTypedAheadAreTakenInTheOrderTyped) {
 
   // In the pick list: "s" and Enter open SALES.DBF, whose field list then
   // takes the Esc typed with them.
-  dbf::TableSpec t;
+  dbf::Table t;
   t.fields = {{"SALESNO", 'N', 4, 0}};
   t.records = {{{"1"}, false}};
   for (const char* name : {"ALPHA.DBF", "BETA.DBF", "SALES.DBF"}) Table(name, t);

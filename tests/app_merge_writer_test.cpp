@@ -17,10 +17,10 @@ class AppMergeWriter : public AppRun {};
 
 TEST_F(AppMergeWriter, WideRecordsEveryFieldTwiceTrailingBlanksCut) {
   // 60 fields of 250 characters: one record's lines come to about 30 KB.
-  dbf::TableSpec t;
+  dbf::Table t;
   for (int k = 1; k <= 60; ++k) t.fields.push_back({"C" + std::to_string(k), 'C', 250, 0});
   for (int r = 0; r < 3; ++r) {
-    dbf::RecordSpec rec;
+    dbf::Record rec;
     for (int k = 1; k <= 60; ++k) {
       const int n = (k * 37 + r * 11) % 251;  // 0 to 250 characters, some blanks inside
       std::string v(static_cast<size_t>(n), static_cast<char>('A' + (k + r) % 26));
@@ -43,7 +43,7 @@ TEST_F(AppMergeWriter, WideRecordsEveryFieldTwiceTrailingBlanksCut) {
   EXPECT_TRUE(dEOF());
 
   std::string expected;
-  for (const dbf::RecordSpec& rec : t.records) {
+  for (const dbf::Record& rec : t.records) {
     for (size_t i = 0; i < fields.size(); ++i) {
       std::string v = rec.values[static_cast<size_t>(fields[i] - 1)];
       while (!v.empty() && v.back() == ' ') v.pop_back();

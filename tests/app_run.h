@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "app/job.h"
 #include "base/text_helpers.h"
 #include "platform/backend.h"
 #include "platform/files.h"
@@ -49,6 +50,12 @@ inline std::vector<ScriptedKey> Times(int n, ScriptedKey key) {
 
 inline std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
+// The job of the last AppRun::RunKeepingJob: what that run chose and wrote.
+inline Job& KeptJob() {
+  static Job job;
+  return job;
+}
+
 // The project's own copy of a table from tests/data.
 inline std::string DataFile(const std::string& name) {
   return std::string(KARVELO_SOURCE_DIR) + "/tests/data/" + name;
@@ -66,12 +73,14 @@ class AppRun : public ::testing::Test {
     ASSERT_EQ(plat::ChDir(dir), 0);
   }
   void TearDown() override {
+    EndJob(KeptJob());
+    KeptJob() = Job{};
     plat::ChDir(oldDir);
     dbf::RemoveTree(dir);
   }
 
   std::string Path(const std::string& name) const { return dir + "/" + name; }
-  void Table(const std::string& name, const dbf::TableSpec& t) { dbf::WriteTable(Path(name), t); }
+  void Table(const std::string& name, const dbf::Table& t) { dbf::WriteTable(Path(name), t); }
   void CopyData(const std::string& name, const std::string& as) {
     dbf::WriteBytes(Path(as), dbf::ReadBytes(DataFile(name)));
   }
@@ -85,6 +94,16 @@ class AppRun : public ::testing::Test {
   plat::HeadlessRun Run(const std::vector<std::string>& args, const std::vector<ScriptedKey>& keys) {
     plat::ScriptKeys(keys);
     return plat::RunHeadless(args, KarveloProgram);
+  }
+  // The same run with a job the test reads afterwards (KeptJob).
+  plat::HeadlessRun RunKeepingJob(const std::vector<std::string>& args, const std::vector<ScriptedKey>& keys) {
+    EndJob(KeptJob());
+    KeptJob() = Job{};
+    plat::ScriptKeys(keys);
+    return plat::RunHeadless(args, []() -> int {
+      StartUp();
+      RunProgram(KeptJob());
+    });
   }
 
   // Rows 1..25 as text, for a failure message.

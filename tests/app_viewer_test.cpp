@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/driver.h"
-#include "app/merge_writer.h"
 #include "app/viewer.h"
 #include "runtime/keyboard.h"
 #include "screen/colors.h"
@@ -18,22 +17,27 @@ using namespace apptest;
 class AppViewer : public AppRun {
  protected:
   std::string written;
+  plat::TextFile mergeFile;
 
   void SetUp() override {
     AppRun::SetUp();
     StartUp();
     SetColors(15, 1, 0, 7);
   }
+  void TearDown() override {
+    plat::TextDiscard(&mergeFile);
+    AppRun::TearDown();
+  }
   // DEFAULT.REC complete and closed, as the writer leaves it, holding these lines.
   void Merge(const std::vector<std::string>& lines) {
-    plat::TextAssign(&MergeFile, "DEFAULT.REC");
-    ASSERT_EQ(plat::TextRewrite(&MergeFile), 0);
+    plat::TextAssign(&mergeFile, "DEFAULT.REC");
+    ASSERT_EQ(plat::TextRewrite(&mergeFile), 0);
     written.clear();
     for (const auto& l : lines) {
-      ASSERT_EQ(plat::TextWriteLn(&MergeFile, l), 0);
+      ASSERT_EQ(plat::TextWriteLn(&mergeFile, l), 0);
       written += l + "\r\n";
     }
-    ASSERT_EQ(plat::TextClose(&MergeFile), 0);
+    ASSERT_EQ(plat::TextClose(&mergeFile), 0);
   }
   static std::vector<std::string> Numbered(int n) {
     std::vector<std::string> v;
@@ -41,7 +45,7 @@ class AppViewer : public AppRun {
     return v;
   }
   void ExpectClosedAndComplete() {
-    EXPECT_FALSE(MergeFile.open);
+    EXPECT_FALSE(mergeFile.open);
     EXPECT_EQ(ReadFile("DEFAULT.REC"), written);
   }
   // The keys after the answer arrive later than the answer, as a person types
@@ -63,7 +67,7 @@ TEST_F(AppViewer, AnyAnswerButYSkipsTheListing) {
     Merge(Numbered(3));
     plat::ClrScr();
     plat::ScriptKeys({answer});
-    ViewMergeFile();
+    ViewMergeFile(mergeFile);
     EXPECT_EQ(plat::ScreenRow(1), "Do you wish to view the DEFAULT.REC file just created Y/N ?");
     EXPECT_EQ(plat::ScreenRow(2), "");
     ExpectClosedAndComplete();
@@ -75,7 +79,7 @@ TEST_F(AppViewer, AShortFileWaitsAtItsEndForAnyKeyOrEsc) {
   for (ScriptedKey last : {Key('x'), kEsc, Scan(0x50)}) {
     Merge(Numbered(10));
     plat::ScriptKeys(Cat({{Key('y')}, Later({last})}));
-    ViewMergeFile();
+    ViewMergeFile(mergeFile);
     ExpectRows(1, Numbered(10));
     EXPECT_EQ(plat::ScreenRow(11), "");
     EXPECT_EQ(plat::ScreenRow(24), "");
@@ -88,7 +92,7 @@ TEST_F(AppViewer, AShortFileWaitsAtItsEndForAnyKeyOrEsc) {
 TEST_F(AppViewer, TwentyOneLinesPauseOnRow25) {
   Merge(Numbered(21));
   plat::ScriptKeys(Cat({{Key('Y')}, Later({kEsc})}));
-  ViewMergeFile();
+  ViewMergeFile(mergeFile);
   ExpectRows(1, Numbered(21));
   EXPECT_EQ(plat::ScreenRow(22), "");
   EXPECT_EQ(plat::ScreenRow(25), "Press any key to continue, ESC = Exit");
@@ -98,7 +102,7 @@ TEST_F(AppViewer, TwentyOneLinesPauseOnRow25) {
 TEST_F(AppViewer, AKeyAtTheLastPauseClearsAndShowsNothingMore) {
   Merge(Numbered(21));
   plat::ScriptKeys(Cat({{Key('Y')}, Later({Key('x')})}));
-  ViewMergeFile();
+  ViewMergeFile(mergeFile);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(plat::ScreenRow(r), "") << r;
   EXPECT_EQ(plat::KeysLeft(), 0u);
   ExpectClosedAndComplete();
@@ -107,7 +111,7 @@ TEST_F(AppViewer, AKeyAtTheLastPauseClearsAndShowsNothingMore) {
 TEST_F(AppViewer, FortyFiveLinesMakeThreePagesTheLastOneWaits) {
   Merge(Numbered(45));
   plat::ScriptKeys(Cat({{Key('y')}, Later({Key('x'), Scan(0x50), Key('q')})}));
-  ViewMergeFile();
+  ViewMergeFile(mergeFile);
   ExpectRows(1, {"L43", "L44", "L45", ""});
   EXPECT_EQ(plat::ScreenRow(25), "Press any key to continue, ESC = Exit");
   EXPECT_EQ(plat::KeysLeft(), 0u);
@@ -117,7 +121,7 @@ TEST_F(AppViewer, FortyFiveLinesMakeThreePagesTheLastOneWaits) {
 TEST_F(AppViewer, EscAtTheFirstPauseStops) {
   Merge(Numbered(45));
   plat::ScriptKeys(Cat({{Key('y')}, Later({kEsc})}));
-  ViewMergeFile();
+  ViewMergeFile(mergeFile);
   ExpectRows(1, Numbered(21));
   EXPECT_EQ(plat::ScreenRow(25), "Press any key to continue, ESC = Exit");
   EXPECT_EQ(plat::KeysLeft(), 0u);
@@ -130,7 +134,7 @@ TEST_F(AppViewer, LongLinesTakeSeveralRowsButCountAsOne) {
   lines[1] = std::string(300, 'B');  // only the first 255 characters are read
   Merge(lines);
   plat::ScriptKeys(Cat({{Key('y')}, Later({kEsc})}));
-  ViewMergeFile();
+  ViewMergeFile(mergeFile);
   // 2 + 4 + 19 rows fill the screen; the line end after L21 scrolls it up one
   // row, so the first row of A is gone.
   ExpectRows(1, {std::string(20, 'A'), std::string(80, 'B'), std::string(80, 'B'),
@@ -144,7 +148,7 @@ TEST_F(AppViewer, KeysTypedAheadAreDiscardedBeforeTheListing) {
   Merge(Numbered(21));
   // Everything typed with the answer goes; the pause waits for the later key.
   plat::ScriptKeys(Cat({{Key('y'), Key('a'), Scan(0x48), kEsc}, Later({Key('x')})}));
-  ViewMergeFile();
+  ViewMergeFile(mergeFile);
   EXPECT_EQ(plat::KeysLeft(), 0u);
   EXPECT_EQ(plat::ScreenRow(1), "");  // the key at the pause was x, not Esc
   ExpectClosedAndComplete();

@@ -42,8 +42,8 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
-dbf::TableSpec People() {
-  dbf::TableSpec t;
+dbf::Table People() {
+  dbf::Table t;
   t.fields = {{"NAME", 'C', 12, 0}, {"CITY", 'C', 10, 0}, {"AMOUNT", 'N', 8, 2}, {"BORN", 'D', 8, 0}};
   t.records = {{{"Anna", "Milano", "12.50", "19991231"}},
                {{"  Bruno", "", "3", "20000101"}, true},
@@ -112,7 +112,7 @@ TEST_F(Batch, OutputOptionAndListFields) {
 
 TEST_F(Batch, RefusalsKeepTheInteractiveCodesWithTheHaltTextOnStandardError) {
   WriteFile("NOTATABLE.DBF", "just some text, not a table\n");
-  dbf::TableSpec bad = People();
+  dbf::Table bad = People();
   bad.fields[1].type = 'c';
   Table("badtype.dbf", bad);
   struct Case {
@@ -169,7 +169,7 @@ TEST_F(Batch, ForceKeepsTheOldOutputsPermissionBits) {
 }
 
 TEST_F(Batch, AFailedWriteWithForceLeavesTheOldFileAndNoTemporaryFile) {
-  dbf::TableSpec big = dbf::Generated(3, 2000);
+  dbf::Table big = dbf::Generated(3, 2000);
   Table("big.dbf", big);
   WriteFile("DEFAULT.REC", "old data");
   plat::InjectWriteFault(5000);

@@ -22,8 +22,8 @@ class CommandLine : public tmux::EndToEndTest {
   }
 };
 
-dbf::TableSpec People() {
-  dbf::TableSpec t;
+dbf::Table People() {
+  dbf::Table t;
   t.fields = {{"NAME", 'C', 8, 0}, {"CITY", 'C', 8, 0}};
   t.records = {{{"Ann", "Rome"}}};
   return t;

@@ -10,7 +10,7 @@ namespace dbf {
 
 namespace {
 
-bool IsV2(const TableSpec& t) { return t.version == 0x02; }
+bool IsV2(const Table& t) { return t.version == 0x02; }
 
 void PutName(std::vector<uint8_t>& b, size_t at, const std::string& name) {
   for (size_t i = 0; i < name.size() && i < 10; ++i) b[at + i] = static_cast<uint8_t>(name[i]);
@@ -19,18 +19,18 @@ void PutName(std::vector<uint8_t>& b, size_t at, const std::string& name) {
 
 }  // namespace
 
-size_t HeaderLength(const TableSpec& t) {
+size_t HeaderLength(const Table& t) {
   if (IsV2(t)) return 8 + 32 * 16 + 1;
   return 32 + 32 * t.fields.size() + 1;
 }
 
-size_t RecordLength(const TableSpec& t) {
+size_t RecordLength(const Table& t) {
   size_t n = 1;
-  for (const FieldSpec& f : t.fields) n += static_cast<size_t>(f.length);
+  for (const Field& f : t.fields) n += static_cast<size_t>(f.length);
   return n;
 }
 
-std::string FieldText(const FieldSpec& f, const std::string& value) {
+std::string FieldText(const Field& f, const std::string& value) {
   size_t len = static_cast<size_t>(f.length);
   if (value.size() >= len) return value.substr(0, len);
   std::string pad(len - value.size(), ' ');
@@ -47,7 +47,7 @@ void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (size_t i = 0; i < 4; ++i) b.at(at + i) = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
 }
 
-std::vector<uint8_t> Build(const TableSpec& t) {
+std::vector<uint8_t> Build(const Table& t) {
   const size_t headerLen = HeaderLength(t);
   const size_t recordLen = RecordLength(t);
   if (IsV2(t) && t.fields.size() > 32) throw std::invalid_argument("version 2 holds at most 32 fields");
@@ -65,7 +65,7 @@ std::vector<uint8_t> Build(const TableSpec& t) {
     PutU16(b, 6, recLenField);
     at = 8;
     uint16_t addr = 1;
-    for (const FieldSpec& f : t.fields) {
+    for (const Field& f : t.fields) {
       PutName(b, at, f.name);
       b[at + 11] = static_cast<uint8_t>(f.type);
       b[at + 12] = static_cast<uint8_t>(f.length);
@@ -82,7 +82,7 @@ std::vector<uint8_t> Build(const TableSpec& t) {
     PutU16(b, 8, t.headerLength ? *t.headerLength : static_cast<uint16_t>(headerLen));
     PutU16(b, 10, recLenField);
     at = 32;
-    for (const FieldSpec& f : t.fields) {
+    for (const Field& f : t.fields) {
       PutName(b, at, f.name);
       b[at + 11] = static_cast<uint8_t>(f.type);
       b[at + 16] = static_cast<uint8_t>(f.length);
@@ -92,7 +92,7 @@ std::vector<uint8_t> Build(const TableSpec& t) {
   }
   b[at] = 0x0D;
 
-  for (const RecordSpec& r : t.records) {
+  for (const Record& r : t.records) {
     b.push_back(r.deleted ? '*' : ' ');
     for (size_t i = 0; i < t.fields.size(); ++i) {
       std::string text = FieldText(t.fields[i], i < r.values.size() ? r.values[i] : std::string());
@@ -116,21 +116,21 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteTable(const std::string& path, const TableSpec& t) { WriteBytes(path, Build(t)); }
+void WriteTable(const std::string& path, const Table& t) { WriteBytes(path, Build(t)); }
 
-TableSpec Generated(int fieldCount, int records, uint8_t version) {
-  TableSpec t;
+Table Generated(int fieldCount, int records, uint8_t version) {
+  Table t;
   t.version = version;
   static const char kTypes[] = {'C', 'N', 'D', 'L'};
   for (int i = 0; i < fieldCount; ++i) {
-    FieldSpec f;
+    Field f;
     f.name = "F" + std::to_string(i + 1);
     f.type = kTypes[i % 4];
     f.length = f.type == 'C' ? 6 : f.type == 'N' ? 5 : f.type == 'D' ? 8 : 1;
     t.fields.push_back(f);
   }
   for (int r = 1; r <= records; ++r) {
-    RecordSpec rec;
+    Record rec;
     for (int i = 0; i < fieldCount; ++i) {
       switch (kTypes[i % 4]) {
         case 'C': rec.values.push_back("R" + std::to_string(r) + "F" + std::to_string(i + 1)); break;
@@ -169,8 +169,8 @@ namespace dbf {
 
 namespace {
 
-TableSpec CustomerTable() {
-  TableSpec t;
+Table CustomerTable() {
+  Table t;
   t.fields = {{"NAME", 'C', 25, 0},  {"STREET", 'C', 25, 0}, {"CITY", 'C', 18, 0},
               {"ZIP", 'C', 5, 0},    {"AMOUNT", 'N', 10, 2}, {"VISITS", 'N', 4, 0},
               {"SINCE", 'D', 8, 0},  {"ACTIVE", 'L', 1, 0}};
@@ -181,7 +181,7 @@ TableSpec CustomerTable() {
                                   "Quarry Hill", "Bridge Row", "Orchard Way"};
   static const char* kCity[] = {"Northbridge", "Easton", "Westfield", "Southmoor", "Lakeside"};
   for (int i = 0; i < 30; ++i) {
-    RecordSpec r;
+    Record r;
     r.values.push_back(std::string(kFirst[i % 10]) + " " + kLast[(i * 7) % 6]);
     r.values.push_back(std::to_string(3 + (i * 13) % 97) + " " + kStreet[(i * 3) % 7]);
     r.values.push_back(kCity[(i * 2) % 5]);
@@ -202,8 +202,8 @@ TableSpec CustomerTable() {
   return t;
 }
 
-TableSpec PartsTable() {
-  TableSpec t;
+Table PartsTable() {
+  Table t;
   t.version = 0x83;  // a table with a memo field
   t.fields = {{"PARTNO", 'C', 8, 0}, {"DESCRIPT", 'C', 30, 0}, {"PRICE", 'N', 9, 2},
               {"ONHAND", 'N', 6, 0}, {"REORDER", 'L', 1, 0},   {"NOTES", 'M', 10, 0}};
@@ -216,7 +216,7 @@ TableSpec PartsTable() {
       {"BT-8040", "Carriage bolt M8x40, 25 pcs", "9.30"}, {"WS-9008", "Washer M8, 100 pcs", "3.65"}};
   int i = 0;
   for (const auto& p : kParts) {
-    RecordSpec r;
+    Record r;
     r.values = {p[0], p[1], p[2], std::to_string((i * 37) % 250), i % 3 == 0 ? "Y" : "N",
                 i % 4 == 1 ? std::to_string(i + 1) : ""};
     t.records.push_back(r);
@@ -225,8 +225,8 @@ TableSpec PartsTable() {
   return t;
 }
 
-TableSpec PhonesTable() {
-  TableSpec t;
+Table PhonesTable() {
+  Table t;
   t.version = 0x02;  // the older layout
   t.fields = {{"NAME", 'C', 20, 0}, {"PHONE", 'C', 16, 0}};
   t.records = {{{"Anna Moreau", "0123 456 789"}, false},

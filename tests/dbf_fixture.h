@@ -10,14 +10,14 @@
 
 namespace dbf {
 
-struct FieldSpec {
+struct Field {
   std::string name;   // stored as given, up to 10 bytes kept (11th byte NUL)
   char type = 'C';    // stored as given, so a test can write a bad letter
   int length = 1;     // 0..255
   int decimals = 0;   // 0..255
 };
 
-struct RecordSpec {
+struct Record {
   // One text per field. A shorter text is padded to the field length (N and M
   // to the right, with leading blanks; every other type with trailing
   // blanks); a longer one is cut. Missing texts are blank fields.
@@ -25,10 +25,10 @@ struct RecordSpec {
   bool deleted = false;  // deletion mark '*' instead of ' '
 };
 
-struct TableSpec {
+struct Table {
   uint8_t version = 0x03;  // 0x03 or 0x83: version 3 layout; 0x02: version 2
-  std::vector<FieldSpec> fields;
-  std::vector<RecordSpec> records;
+  std::vector<Field> fields;
+  std::vector<Record> records;
   bool endByte = true;     // a 1Ah byte after the last record
   uint8_t year = 126, month = 1, day = 15;  // date of last update (years since 1900)
   // Values written into the header instead of the computed ones.
@@ -38,29 +38,29 @@ struct TableSpec {
 };
 
 // The layout the writer computes.
-size_t HeaderLength(const TableSpec& t);   // v3: 32 + 32 n + 1; v2: 521
-size_t RecordLength(const TableSpec& t);   // 1 + the field lengths
+size_t HeaderLength(const Table& t);   // v3: 32 + 32 n + 1; v2: 521
+size_t RecordLength(const Table& t);   // 1 + the field lengths
 // The stored text of one field value (padded or cut as described above).
-std::string FieldText(const FieldSpec& f, const std::string& value);
+std::string FieldText(const Field& f, const std::string& value);
 
-std::vector<uint8_t> Build(const TableSpec& t);
+std::vector<uint8_t> Build(const Table& t);
 
 // Raw access, so tests can corrupt what Build made.
 void PutU16(std::vector<uint8_t>& bytes, size_t at, uint16_t v);
 void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadBytes(const std::string& path);  // empty when missing
-void WriteTable(const std::string& path, const TableSpec& t);
+void WriteTable(const std::string& path, const Table& t);
 
 // n fields C, N, D, L in turn named F1..Fn, with `records` records whose
 // values are derived from field and record number: a quick table of any shape.
-TableSpec Generated(int fieldCount, int records, uint8_t version = 0x03);
+Table Generated(int fieldCount, int records, uint8_t version = 0x03);
 
 // The sample tables of examples/, as (file name, table): made here so the
 // committed files can be checked against what this code makes now.
 struct NamedTable {
   std::string fileName;
-  TableSpec table;
+  Table table;
 };
 std::vector<NamedTable> ExampleTables();
 

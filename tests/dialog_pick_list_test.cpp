@@ -151,11 +151,11 @@ TEST_F(DialogPickList, DirectoryPartComesBeforeTheWholeChosenName) {
       {dir + "/data/*.dbf", Upper(Text(dir)).str() + "/DATA/My Table.dbf"},
       {"*.DBF", ""},
   };
-  for (const auto& [spec, want] : cases) {
-    SCOPED_TRACE(spec);
+  for (const auto& [arg, want] : cases) {
+    SCOPED_TRACE(arg);
     shots.clear();
     plat::ScriptKeys({want.empty() ? plat::Key('\x1b') : plat::Key('\r')});
-    EXPECT_EQ(PickFile(Text(spec)).str(), want);
+    EXPECT_EQ(PickFile(Text(arg)).str(), want);
     ASSERT_FALSE(shots.empty());
     if (!want.empty()) {
       EXPECT_EQ(shots[0][6], FileRow("My Table.dbf"));
@@ -196,7 +196,7 @@ TEST_F(DialogPickList, LongAndUtf8NamesAreShownWhole) {
 TEST_F(DialogPickList, SeedOpensTheListOnThatFile) {
   for (const char* n : {"Alpha.dbf", "Customer.dbf", "Zeta.dbf"}) Touch(n);
   struct Case {
-    const char* spec;
+    const char* arg;
     const char* want;
   };
   const Case cases[] = {
@@ -206,9 +206,9 @@ TEST_F(DialogPickList, SeedOpensTheListOnThatFile) {
       {"*.DBF NORMAL", "Alpha.dbf"},  // options without the word: no seed
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.arg);
     plat::ScriptKeys({plat::Key('\r')});
-    EXPECT_EQ(PickFile(c.spec), c.want);
+    EXPECT_EQ(PickFile(c.arg), c.want);
   }
 }
 
@@ -232,7 +232,7 @@ TEST_F(DialogPickList, AttributeOptionWords) {
   fs::permissions(dir + "/locked.dbf", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::create_directory(dir + "/folder.dbf");
   struct Case {
-    const char* spec;
+    const char* arg;
     std::vector<std::string> listed;
   };
   const Case cases[] = {
@@ -245,10 +245,10 @@ TEST_F(DialogPickList, AttributeOptionWords) {
       {"*.DBF ANYFILE NORMAL", {".hidden.dbf", "folder.dbf", "locked.dbf", "plain.dbf"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.arg);
     shots.clear();
     plat::ScriptKeys({plat::Key('\r')});
-    EXPECT_EQ(PickFile(c.spec).str(), c.listed[0]);
+    EXPECT_EQ(PickFile(c.arg).str(), c.listed[0]);
     ASSERT_EQ(shots.size(), 1u);
     for (size_t i = 0; i < c.listed.size(); ++i) EXPECT_EQ(shots[0][6 + i], FileRow(c.listed[i]));
     EXPECT_EQ(shots[0][6 + c.listed.size()], At(2, "█" + Rep("▄", 14) + "█"));

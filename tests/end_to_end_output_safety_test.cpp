@@ -56,8 +56,8 @@ void Put(const std::string& path, const std::string& text, mode_t mode = 0644) {
 }
 
 // Customers with a name and a city: choosing NAME or CITY writes different files.
-dbf::TableSpec Customers(int records) {
-  dbf::TableSpec t;
+dbf::Table Customers(int records) {
+  dbf::Table t;
   t.fields = {{"NAME", 'C', 20, 0}, {"CITY", 'C', 12, 0}};
   for (int r = 1; r <= records; ++r)
     t.records.push_back({{"Customer " + std::to_string(r), "City" + std::to_string(r % 97)}});
@@ -233,7 +233,7 @@ class OutputSafety : public tmux::EndToEndTest {
   static std::string Program() { return tmux::Quote(KARVELO_BINARY) + " "; }
 
   // What the batch path writes for `fields` of table `t`, made in a folder of its own.
-  std::string Expected(const dbf::TableSpec& t, const std::string& fields) {
+  std::string Expected(const dbf::Table& t, const std::string& fields) {
     std::string d = NewControlFolder();
     dbf::WriteTable(d + "/t.dbf", t);
     tmux::PlainRun r = Batch(Program() + "--fields=" + fields + " t", "", d);
@@ -248,7 +248,7 @@ class OutputSafety : public tmux::EndToEndTest {
   // `path` as a FIFO table: the header and the first `sent` records of `t`
   // wait in it, the rest never comes while the test holds it open (until
   // TearDown at the latest). The descriptor is returned.
-  int StalledTable(const std::string& path, const dbf::TableSpec& t, int sent) {
+  int StalledTable(const std::string& path, const dbf::Table& t, int sent) {
     unlink(path.c_str());
     if (mkfifo(path.c_str(), 0644) != 0) ADD_FAILURE() << "mkfifo " << path;
     // Read and write, so opening does not wait for the program; close on
@@ -317,7 +317,7 @@ TEST_F(OutputSafety, FileIsCompleteBeforeTheViewerQuestionAndStaysSoWhenTheRunEn
     int shellStatus;  // -1: the terminal is closed, no status
   } ends[] = {{"Ctrl+C", 0, true, 255}, {"SIGTERM", SIGTERM, false, 143}, {"closed terminal", 0, false, -1}};
   for (const auto& size : sizes) {
-    dbf::TableSpec table = Customers(size.records);
+    dbf::Table table = Customers(size.records);
     dbf::WriteTable(dir_ + "/customer.dbf", table);
     std::string expected = Expected(table, "NAME");
     ASSERT_GT(expected.size(), size.records > 1000 ? 65536u : 100u);
@@ -506,7 +506,7 @@ TEST_F(OutputSafety, OverlayWritesThroughALinkAndKeepsTheLinkAndThePermissions) 
       {"link out of the folder", "../wp/MERGE.REC", "wp/MERGE.REC", 0640},
       {"plain file", "", "work/DEFAULT.REC", 0600},
   };
-  dbf::TableSpec table = Customers(30);
+  dbf::Table table = Customers(30);
   std::string expected = Expected(table, "NAME");
   int n = 0;
   for (const auto& c : cases) {
@@ -548,7 +548,7 @@ TEST_F(OutputSafety, OverlayWritesThroughALinkAndKeepsTheLinkAndThePermissions) 
 // Two runs started in one folder with no DEFAULT.REC: the first one to
 // finish writes it, the second finds it there and leaves it.
 TEST_F(OutputSafety, SecondOfTwoRunsLeavesTheFirstRunsFile) {
-  dbf::TableSpec table = Customers(30);
+  dbf::Table table = Customers(30);
   dbf::WriteTable(dir_ + "/customer.dbf", table);
   std::string first = Expected(table, "NAME");
   Session a, b;
@@ -701,7 +701,7 @@ TEST_F(OutputSafety, BatchForceRefusesTheNullDevice) {
 
 // --output=- is standard output: the same bytes as the file, no file made.
 TEST_F(OutputSafety, BatchOutputDashWritesStandardOutput) {
-  dbf::TableSpec table = Customers(30);
+  dbf::Table table = Customers(30);
   dbf::WriteTable(dir_ + "/customer.dbf", table);
   std::string expected = Expected(table, "CITY,NAME");
   Entries before = tmux::Snapshot(dir_);
@@ -763,7 +763,7 @@ TEST_F(OutputSafety, BatchTableNameOverTheLongestPathIsNotFound) {
   ASSERT_EQ(folder.size(), kFolderLength);
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
   dbf::WriteTable(folder + "/REAL.DBF", Customers(3));
-  dbf::TableSpec decoy = Customers(3);
+  dbf::Table decoy = Customers(3);
   for (auto& rec : decoy.records) rec.values[0] = "Decoy";
   dbf::WriteTable(folder + "/REAL.D", decoy);
   Entries before = tmux::Snapshot(folder);

@@ -21,8 +21,8 @@ class EndToEndRun : public tmux::EndToEndTest {
 
 // A table whose fields are named after it, so the field list shows which
 // table was opened.
-dbf::TableSpec NamedTable(const std::string& prefix, int records) {
-  dbf::TableSpec t;
+dbf::Table NamedTable(const std::string& prefix, int records) {
+  dbf::Table t;
   t.fields = {{prefix + "NAME", 'C', 10, 0}, {prefix + "NUM", 'N', 4, 0}};
   for (int r = 1; r <= records; ++r) t.records.push_back({{prefix + std::to_string(r), std::to_string(r)}});
   return t;
@@ -32,8 +32,8 @@ dbf::TableSpec NamedTable(const std::string& prefix, int records) {
 // conversion stays on screen for a while; written as a stream.
 void WriteBigTable(const std::string& path, uint32_t records) {
   std::vector<uint8_t> one = dbf::Build(dbf::Generated(4, 1));
-  dbf::TableSpec spec = dbf::Generated(4, 1);
-  size_t header = dbf::HeaderLength(spec), length = dbf::RecordLength(spec);
+  dbf::Table table = dbf::Generated(4, 1);
+  size_t header = dbf::HeaderLength(table), length = dbf::RecordLength(table);
   dbf::PutU32(one, 4, records);
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(one.data()), std::streamsize(header));

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,16 +107,24 @@ TEST_F(EndToEndTerminal, WithoutAnAlternateScreenTheFinalScreenStays) {
 // A table that is a FIFO whose writer stalls: the wait shows the screen
 // drawn before it (the title), not what was shown before that.
 TEST_F(EndToEndTerminal, AStalledTableWaitsUnderTheScreenDrawnBeforeIt) {
-  ASSERT_EQ(mkfifo((dir_ + "/feed.dbf").c_str(), 0644), 0);
+  const std::string fifo = dir_ + "/feed.dbf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  // The stalled writer is this test: it holds the FIFO open before the
+  // program starts (a FIFO without a writer reads as empty) and sends
+  // nothing. Read and write, so opening does not wait for the program;
+  // close on exec, so no tmux process keeps the writing end.
+  struct Writer {
+    int fd;
+    ~Writer() { if (fd >= 0) close(fd); }
+  } writer{open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)};
+  ASSERT_GE(writer.fd, 0);
   tmux::Pane pane;
-  ASSERT_TRUE(tmux::Start(pane, dir_, "sleep 60 > feed.dbf & echo $! > writer.pid; " +
-                                          tmux::Quote(KARVELO_BINARY) + " feed; echo \"exit=$?\" > exitcode"));
+  ASSERT_TRUE(tmux::Start(pane, dir_, tmux::Quote(KARVELO_BINARY) + " feed; echo \"exit=$?\" > exitcode"));
   EXPECT_TRUE(tmux::WaitForText(pane, "Move the bar to the file you wish to use")) << tmux::CaptureText(pane);
   int pid = tmux::ProgramPid(pane);
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   EXPECT_EQ(tmux::WaitForExit(pane), 143);
-  kill(std::atoi(File("writer.pid").c_str()), SIGTERM);
 }
 
 TEST_F(EndToEndTerminal, CursorHiddenInTheListShownAfterThePrompt) {

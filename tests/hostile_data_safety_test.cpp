@@ -47,7 +47,7 @@ class HostileDataSafety : public AppRun {
  protected:
   void SetUp() override {
     AppRun::SetUp();
-    dbf::TableSpec t;
+    dbf::Table t;
     t.fields = {{"NAME", 'C', 8, 0}};
     t.records = {{{"Ann"}, false}};
     Table("T.DBF", t);

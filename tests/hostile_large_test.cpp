@@ -1,6 +1,6 @@
 // Tables over 4 GiB, made as sparse files: records beyond the 4 GiB offset
 // are read from their own place (offsets are 64-bit), and a record count
-// times record length beyond 32 bits is walked to its end.
+// times record length beyond 32 bits reaches its end.
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/merge_writer.h"
 #include "tests/app_run.h"
 #include "tests/table_test_support.h"
 
@@ -22,8 +23,8 @@ constexpr uint64_t kLen = 65535;
 constexpr uint64_t kLast = 65540;
 constexpr uint64_t kWrapped = ((kLast - 1) * kLen) & 0xFFFFFFFFu;
 
-dbf::TableSpec LargeSpec(uint32_t count) {
-  dbf::TableSpec t;
+dbf::Table LargeTable(uint32_t count) {
+  dbf::Table t;
   t.fields = {{"TAG", 'C', 8, 0}};
   t.recordLength = static_cast<uint16_t>(kLen);
   t.recordCount = count;
@@ -35,7 +36,7 @@ dbf::TableSpec LargeSpec(uint32_t count) {
 // decoy ("WRONG") at the wrapped offset; everything else is a hole. Returns
 // an empty text, or why the file could not be made sparse.
 std::string WriteSparseTable(const std::string& path, uint32_t count) {
-  const std::vector<uint8_t> header = dbf::Build(LargeSpec(count));
+  const std::vector<uint8_t> header = dbf::Build(LargeTable(count));
   const uint64_t h = header.size();
   const uint64_t size = h + kLast * kLen;
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -62,25 +63,33 @@ std::string WriteSparseTable(const std::string& path, uint32_t count) {
 
 class HostileLarge : public apptest::AppRun {};
 
-// The whole program over the 4.3 GB table: every record is written, and the
-// last block is the last record's, not the decoy's.
-TEST_F(HostileLarge, TableOverFourGigabytesConvertsEveryRecordFromItsOwnOffset) {
+// Both ends of the 4.3 GB table: record 1, the last record, then the writer
+// from the last record but one to the end, beyond 4 GiB (never the decoy),
+// and record 1 again, back across 4 GiB. make bench walks the
+// whole table through the program.
+TEST_F(HostileLarge, BothEndsOfATableOverFourGigabytesAreReadFromTheirOwnOffsets) {
   const std::string why = WriteSparseTable(Path("BIG.DBF"), static_cast<uint32_t>(kLast));
   ASSERT_EQ(why, "") << "a sparse table over 4 GiB is needed for this test";
-  auto run = Run({"BIG"}, {apptest::kEnter, apptest::Key('n')});
-  EXPECT_EQ(run.exitCode, 0) << Screen();
-  const std::string rec = ReadFile("DEFAULT.REC");
-  const std::string head = "@TEMPLATE{\r\n<TAG>}\r\n\r\n@DATA\r\n\r\nFIRST\r\n\r\n";
-  EXPECT_EQ(rec.compare(0, head.size(), head), 0);
-  const std::string tail = "\r\n\r\nLAST\r\n\r\n";
-  ASSERT_GT(rec.size(), tail.size());
-  EXPECT_EQ(rec.substr(rec.size() - tail.size()), tail);
-  // One block (value line and empty line) per record after the template.
-  size_t blocks = 0;
-  for (size_t p = rec.find("@DATA\r\n\r\n") + 9; (p = rec.find("\r\n\r\n", p)) != std::string::npos; p += 4)
-    ++blocks;
-  EXPECT_EQ(blocks, kLast);
-  EXPECT_EQ(rec.find("WRONG", head.size()), std::string::npos);
+  USE("BIG", nullptr, 0);
+  const auto tag = [] { return std::string(reinterpret_cast<const char*>(CharacterField(1)), 8); };
+  EXPECT_EQ(tag(), "FIRST   ");
+
+  GoBottom();
+  EXPECT_EQ(tag(), "LAST    ");
+  SKIP(-1);  // a hole: eight NUL bytes
+  EXPECT_EQ(RecNo(), static_cast<int32_t>(kLast - 1));
+  plat::TextFile out;
+  plat::TextAssign(&out, "OUT.REC");
+  ASSERT_EQ(plat::TextRewrite(&out), 0);
+  const std::vector<int32_t> fields = {1};
+  EXPECT_EQ(WriteMergeRecords(&out, fields), 0);
+  EXPECT_EQ(plat::TextClose(&out), 0);
+  EXPECT_TRUE(dEOF());
+  EXPECT_EQ(ReadFile("OUT.REC"), std::string(8, '\0') + "\r\n\r\nLAST\r\n\r\n");
+
+  GoTop();
+  EXPECT_EQ(tag(), "FIRST   ");
+  CloseAll();
 }
 
 class HostileLargeTable : public tabletest::TableTest {};

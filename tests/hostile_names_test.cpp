@@ -18,7 +18,7 @@ const char kRight[] = "@TEMPLATE{\r\n<MARK>}\r\n\r\n@DATA\r\n\r\nright\r\n\r\n";
 class HostileNames : public AppRun {
  protected:
   void Marked(const std::string& name, const std::string& mark) {
-    dbf::TableSpec t;
+    dbf::Table t;
     t.fields = {{"MARK", 'C', 10, 0}};
     t.records = {{{mark}, false}};
     Table(name, t);

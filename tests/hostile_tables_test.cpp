@@ -30,7 +30,7 @@ class HostileTables : public AppRun {
 // are written as their fixed words; a field of length 0 gives an empty value;
 // the 1Ah after the last record is not a record.
 TEST_F(HostileTables, OddValuesConvertToTheirFixedWords) {
-  dbf::TableSpec t;
+  dbf::Table t;
   t.fields = {{"QTY", 'N', 5, 0}, {"PRICE", 'N', 8, 2}, {"BORN", 'D', 8, 0}, {"NONE", 'C', 0, 0},
               {"NAME", 'C', 3, 0}};
   t.records = {{{"*****", "********", "        ", "", "a"}, false},
@@ -56,7 +56,7 @@ TEST_F(HostileTables, FieldNamesWithoutNulOrWithHighBytesAreKeptAsStored) {
     SCOPED_TRACE(int(version));
     plat::HeadlessReset();
     std::filesystem::remove(Path("DEFAULT.REC"));
-    dbf::TableSpec t;
+    dbf::Table t;
     t.version = version;
     t.fields = {{"X", 'C', 2, 0}, {"\x81\xE9\xFF" "b", 'C', 2, 0}};
     t.records = {{{"p", "q"}, false}};
@@ -65,13 +65,13 @@ TEST_F(HostileTables, FieldNamesWithoutNulOrWithHighBytesAreKeptAsStored) {
     const std::string eleven = "ABCDEFGHIJK";
     std::copy(eleven.begin(), eleven.end(), b.begin() + static_cast<long>(first));
     dbf::WriteBytes(Path("T.DBF"), b);
-    auto run = Run({"T"}, {kSpace, kSpace, kEnter, Key('n')});
+    auto run = RunKeepingJob({"T"}, {kSpace, kSpace, kEnter, Key('n')});
     EXPECT_EQ(run.exitCode, 0) << Screen();
     EXPECT_EQ(ReadFile("DEFAULT.REC"),
               "@TEMPLATE{\r\n<ABCDEFGHIJ>\\\r\n<\x81\xE9\xFF" "b>}\r\n\r\n@DATA\r\n\r\np\\\r\nq\r\n\r\n");
-    ASSERT_EQ(FieldDescriptions.size(), 3u);
-    EXPECT_EQ(FieldDescriptions[1].str(), "ABCDEFGHIJ Character   2   0");
-    EXPECT_EQ(FieldDescriptions[2].str(), "\x81\xE9\xFF" "b       Character   2   0");
+    ASSERT_EQ(KeptJob().descriptions.size(), 2u);
+    EXPECT_EQ(KeptJob().descriptions[0].str(), "ABCDEFGHIJ Character   2   0");
+    EXPECT_EQ(KeptJob().descriptions[1].str(), "\x81\xE9\xFF" "b       Character   2   0");
   }
 }
 
@@ -81,7 +81,7 @@ TEST_F(HostileTables, FieldNamesWithoutNulOrWithHighBytesAreKeptAsStored) {
 TEST_F(HostileTables, CharacterBytesAreWrittenExactlyAsStored) {
   const std::string odd("\0a\x1A\r\n\\{}<>\0 ", 12);
   const std::string all("\r\n\x1A\0\\\\", 6);
-  dbf::TableSpec t;
+  dbf::Table t;
   t.fields = {{"ODD", 'C', 14, 0}, {"ALL", 'C', 6, 0}};
   t.records = {{{odd, all}, false}, {{"  {x}", "<"}, false}};
   Table("T.DBF", t);
@@ -95,7 +95,7 @@ TEST_F(HostileTables, CharacterBytesAreWrittenExactlyAsStored) {
 
 // A record of one byte (the deletion mark) holding only a field of length 0.
 TEST_F(HostileTables, RecordLengthOneWithAnEmptyFieldConverts) {
-  dbf::TableSpec t;
+  dbf::Table t;
   t.fields = {{"NONE", 'C', 0, 0}};
   t.records = {{{""}, false}, {{""}, true}};
   t.recordLength = 1;
@@ -111,7 +111,7 @@ TEST_F(HostileTables, RecordLengthOneWithAnEmptyFieldConverts) {
 TEST_F(HostileTables, RecordsMissingFromTheFileHaltWith213) {
   // 500 records of 200 bytes: more than the writer's 64 KB buffer, so part of
   // the output has been written before the halt.
-  dbf::TableSpec big;
+  dbf::Table big;
   big.fields = {{"TEXT", 'C', 200, 0}};
   for (int i = 1; i <= 500; ++i) big.records.push_back({{"R" + std::to_string(i) + std::string(150, 'x')}, false});
 
@@ -130,7 +130,7 @@ TEST_F(HostileTables, RecordsMissingFromTheFileHaltWith213) {
     SCOPED_TRACE(c.what);
     plat::HeadlessReset();
     WriteFile("DEFAULT.REC", "old merge data\r\n");
-    dbf::TableSpec t = big;
+    dbf::Table t = big;
     t.recordCount = c.count;
     t.endByte = c.endByte;
     std::vector<uint8_t> b = dbf::Build(t);
@@ -147,7 +147,7 @@ TEST_F(HostileTables, RecordsMissingFromTheFileHaltWith213) {
 // A table without fields is refused at open: it has nothing to choose, and
 // a list of no items would otherwise offer item 1 and halt on its name.
 TEST_F(HostileTables, TableWithoutFieldsIsRefused) {
-  dbf::TableSpec t;
+  dbf::Table t;
   t.records = {{{}, false}, {{}, false}};
   Table("T.DBF", t);
   auto run = Run({"T"}, {});

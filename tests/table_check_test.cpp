@@ -76,15 +76,15 @@ struct Hostile {
   std::function<std::vector<uint8_t>()> bytes;
 };
 
-dbf::TableSpec Plain(int records) {
-  dbf::TableSpec t;
+dbf::Table Plain(int records) {
+  dbf::Table t;
   t.fields = {{"NAME", 'C', 8, 0}, {"NOTE", 'C', 6, 0}, {"N", 'N', 4, 0}};
   for (int i = 1; i <= records; ++i) t.records.push_back({{"R" + std::to_string(i), "x", std::to_string(i)}});
   return t;
 }
 
 std::vector<uint8_t> WithValue(const std::string& note, int at = 2) {
-  dbf::TableSpec t = Plain(3);
+  dbf::Table t = Plain(3);
   t.records[size_t(at - 1)].values[1] = note;
   return dbf::Build(t);
 }
@@ -94,14 +94,14 @@ const std::vector<Hostile>& HostileTables() {
       {"clean.dbf", [] { return dbf::Build(Plain(5)); }},
       {"deleted-and-extra.dbf",
        [] {
-         dbf::TableSpec t = Plain(6);
+         dbf::Table t = Plain(6);
          t.records[1].deleted = true;
          t.recordCount = 4;  // two records past the header's count
          return dbf::Build(t);
        }},
       {"no-end-byte.dbf",
        [] {
-         dbf::TableSpec t = Plain(2);
+         dbf::Table t = Plain(2);
          t.endByte = false;
          return dbf::Build(t);
        }},
@@ -113,31 +113,31 @@ const std::vector<Hostile>& HostileTables() {
        }},
       {"bad-type.dbf",
        [] {
-         dbf::TableSpec t = Plain(1);
+         dbf::Table t = Plain(1);
          t.fields[1].type = 'c';
          return dbf::Build(t);
        }},
       {"no-fields.dbf",
        [] {
-         dbf::TableSpec t;
+         dbf::Table t;
          return dbf::Build(t);
        }},
       {"two-missing.dbf",
        [] {
-         dbf::TableSpec t = Plain(3);
+         dbf::Table t = Plain(3);
          t.recordCount = 5;
          t.endByte = false;
          return dbf::Build(t);
        }},
       {"end-byte-where-a-record-is-counted.dbf",
        [] {
-         dbf::TableSpec t = Plain(3);
+         dbf::Table t = Plain(3);
          t.recordCount = 4;
          return dbf::Build(t);
        }},
       {"last-cut.dbf",
        [] {
-         dbf::TableSpec t = Plain(3);
+         dbf::Table t = Plain(3);
          t.endByte = false;
          auto b = dbf::Build(t);
          b.resize(b.size() - 5);
@@ -145,7 +145,7 @@ const std::vector<Hostile>& HostileTables() {
        }},
       {"record-1-missing.dbf",
        [] {
-         dbf::TableSpec t = Plain(0);
+         dbf::Table t = Plain(0);
          t.recordCount = 1;
          return dbf::Build(t);
        }},
@@ -266,7 +266,7 @@ TEST_F(TableCheck, ReportNamesLayoutRecordsCodePageAndEachProblem) {
 // from a .cpg file beside the table before the language-driver byte; no
 // file is written.
 TEST_F(TableCheck, TwentyProblemsThenACountAndTheCodePageFile) {
-  dbf::TableSpec t = Plain(30);
+  dbf::Table t = Plain(30);
   for (auto& r : t.records) r.values[1] = "a\nb";
   std::vector<uint8_t> b = dbf::Build(t);
   b[29] = 0x57;

@@ -206,7 +206,7 @@ class DbfDecode : public TableTest {
  protected:
   // One record holding `value` in a single field of this shape.
   void OneField(char type, int length, int decimals, const std::string& value) {
-    dbf::TableSpec t;
+    dbf::Table t;
     t.fields = {{"F", type, length, decimals}};
     t.records = {{{value}, false}};
     dbf::WriteTable(dir_ + "/one.dbf", t);
@@ -308,7 +308,7 @@ TEST_F(DbfDecode, CharacterSlotKeepsTrailingBlanksAndEveryByte) {
 }
 
 TEST_F(DbfDecode, ZeroLengthFieldsDecodeToBlankValues) {
-  dbf::TableSpec t;
+  dbf::Table t;
   t.fields = {{"C0", 'C', 0, 0}, {"L0", 'L', 0, 0}, {"N0", 'N', 0, 0}, {"NEXT", 'C', 3, 0}};
   t.records = {{{"", "", "", "abc"}, false}};
   dbf::WriteTable(dir_ + "/zero.dbf", t);
@@ -320,7 +320,7 @@ TEST_F(DbfDecode, ZeroLengthFieldsDecodeToBlankValues) {
 }
 
 TEST_F(DbfDecode, RecordLongerThanItsFieldsDecodesTheFields) {
-  dbf::TableSpec t;
+  dbf::Table t;
   t.fields = {{"A", 'C', 3, 0}};
   t.records = {{{"xyz"}, false}, {{"uvw"}, false}};
   t.recordLength = 6;  // two bytes after the fields

@@ -10,7 +10,7 @@ using tabletest::TableTest;
 class TableFields : public TableTest {};
 
 TEST_F(TableFields, OneCharacterFieldGivesTwelveByteBuffer) {
-  dbf::TableSpec t;
+  dbf::Table t;
   t.fields = {{"NAME", 'C', 10, 0}};
   t.records = {{{"   "}, false}};
   USE(Write("c10.dbf", t), nullptr, 0);
@@ -23,7 +23,7 @@ TEST_F(TableFields, OneCharacterFieldGivesTwelveByteBuffer) {
 }
 
 TEST_F(TableFields, SlotPositionsAndSizesOfEveryType) {
-  dbf::TableSpec t;
+  dbf::Table t;
   t.fields = {{"C5", 'C', 5, 0}, {"D8", 'D', 8, 0},  {"L1", 'L', 1, 0},
               {"M10", 'M', 10, 0}, {"N82", 'N', 8, 2}, {"N50", 'N', 5, 0}, {"D10", 'D', 10, 0}};
   t.records = {{{"abc", "20260115", "T", "3", "1.25", "7", "20000229xx"}, false}};
@@ -42,7 +42,7 @@ TEST_F(TableFields, SlotPositionsAndSizesOfEveryType) {
 }
 
 TEST_F(TableFields, FieldNumbersOutOfRangeHalt) {
-  dbf::TableSpec t;
+  dbf::Table t;
   t.fields = {{"A", 'C', 1, 0}, {"B", 'N', 3, 0}};
   t.records = {{{"x", "1"}, false}};
   Write("two.dbf", t);

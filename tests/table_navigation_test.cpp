@@ -31,8 +31,8 @@ int hookCalls = 0;
 void CountingHook() { ++hookCalls; }
 
 // A table of n records; field NO holds the record number.
-dbf::TableSpec Numbered(int n) {
-  dbf::TableSpec t;
+dbf::Table Numbered(int n) {
+  dbf::Table t;
   t.fields = {{"NO", 'N', 6, 0}, {"NAME", 'C', 8, 0}};
   for (int i = 1; i <= n; ++i) t.records.push_back({{std::to_string(i), "rec" + std::to_string(i)}, i == 3});
   return t;
@@ -146,7 +146,7 @@ TEST_F(TableNav, BackFromPastTheEndAndGoTopGoBottom) {
 }
 
 TEST_F(TableNav, EmptyTableStaysPutAndRefusesSkips) {
-  dbf::TableSpec t = Numbered(0);
+  dbf::Table t = Numbered(0);
   USE(Write("none.dbf", t), nullptr, 0);
   RecordReadHook = CountingHook;
   hookCalls = 0;
@@ -174,7 +174,7 @@ TEST_F(TableNav, DeletedRecordIsVisitedWithItsFlag) {
 
 TEST_F(TableNav, RecordBeyondTheEndOfTheFileHalts) {
   // The header promises 5 records; the file holds 3 and a half.
-  dbf::TableSpec t = Numbered(4);
+  dbf::Table t = Numbered(4);
   t.recordCount = 5;
   t.endByte = false;
   std::vector<uint8_t> b = dbf::Build(t);
@@ -223,7 +223,7 @@ TEST_F(TableNav, WalkingAllocatesNothingPerRecord) {
 // where a 32-bit offset would land.
 TEST_F(TableNav, RecordsBeyondFourGigabytesAreReadFromTheirOffset) {
   constexpr uint64_t kLen = 32768, kFar = 2 + (uint64_t{1} << 17);
-  dbf::TableSpec t;
+  dbf::Table t;
   t.fields = {{"NO", 'N', 10, 0}, {"FILL", 'C', 255, 0}};
   t.recordLength = static_cast<uint16_t>(kLen);
   t.recordCount = static_cast<uint32_t>(kFar);

@@ -17,8 +17,8 @@ namespace {
 using tabletest::TableTest;
 
 // Every type, in every shape the decoder tells apart, and a wide numeric.
-dbf::TableSpec EveryType(uint8_t version) {
-  dbf::TableSpec t;
+dbf::Table EveryType(uint8_t version) {
+  dbf::Table t;
   t.version = version;
   t.fields = {{"NAME", 'C', 10, 0}, {"BORN", 'D', 8, 0},  {"OK", 'L', 1, 0},    {"NOTE", 'M', 10, 0},
               {"QTY", 'N', 6, 0},   {"PRICE", 'N', 9, 2}, {"AREA", 'N', 24, 15}, {"CITY", 'C', 7, 0}};
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(BothLayouts, TableOnDemand, ::testing::Values(uint8_t{0
 // A walk of a table whose file ends inside a record: the halt comes on the
 // same read with the same text, and every value before it is the same.
 TEST_F(TableTest, HaltPartWayIsTheSameAsWithEveryFieldDecoded) {
-  dbf::TableSpec t = EveryType(0x03);
+  dbf::Table t = EveryType(0x03);
   t.recordCount = 9;
   t.endByte = false;
   std::vector<uint8_t> b = dbf::Build(t);

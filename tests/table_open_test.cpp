@@ -11,8 +11,8 @@ namespace {
 
 using tabletest::TableTest;
 
-dbf::TableSpec Small(uint8_t version = 0x03) {
-  dbf::TableSpec t;
+dbf::Table Small(uint8_t version = 0x03) {
+  dbf::Table t;
   t.version = version;
   t.fields = {{"NAME", 'C', 10, 0}, {"Amount", 'N', 8, 2}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0}};
   t.records = {{{"Anna", "12.50", "19991231", "T"}, false},
@@ -26,7 +26,7 @@ class TableOpen : public TableTest {};
 class TableOpenLayout : public TableTest, public ::testing::WithParamInterface<uint8_t> {};
 
 TEST_P(TableOpenLayout, ReadsHeaderFieldsAndRecordOne) {
-  const dbf::TableSpec t = Small(GetParam());
+  const dbf::Table t = Small(GetParam());
   USE(Write("small.dbf", t), nullptr, 0);
   WorkArea& wa = Area();
   EXPECT_EQ(wa.path, Text(PathOf("small.dbf")));
@@ -61,7 +61,7 @@ TEST_P(TableOpenLayout, ReadsHeaderFieldsAndRecordOne) {
 INSTANTIATE_TEST_SUITE_P(TableVersions, TableOpenLayout, ::testing::Values(0x03, 0x83, 0x02));
 
 TEST_F(TableOpen, HundredTwentyEightFieldsAndTenCharacterNames) {
-  dbf::TableSpec t = dbf::Generated(128, 2);
+  dbf::Table t = dbf::Generated(128, 2);
   t.fields[0].name = "ABCDEFGHIJ";        // byte 10 of the descriptor is the NUL
   t.fields[1].name = "lower_Case";        // kept as stored
   std::vector<uint8_t> bytes = dbf::Build(t);
@@ -81,7 +81,7 @@ TEST_F(TableOpen, HundredTwentyEightFieldsAndTenCharacterNames) {
 }
 
 TEST_F(TableOpen, ZeroRecordsGiveBlankBufferAtBothEnds) {
-  dbf::TableSpec t = Small();
+  dbf::Table t = Small();
   t.records.clear();
   USE(Write("empty.dbf", t), nullptr, 0);
   EXPECT_EQ(RecCount(), 0);
@@ -117,7 +117,7 @@ TEST_F(TableOpen, DefaultExtensionOnlyWhenLastComponentHasNoDot) {
 }
 
 TEST_F(TableOpen, NameWithBlanksOpensThatFileNotItsFirstWord) {
-  dbf::TableSpec decoy = Small();
+  dbf::Table decoy = Small();
   decoy.records.resize(1);
   Write("My.dbf", decoy);
   Write("My Customers.dbf", Small());
@@ -241,12 +241,12 @@ TEST_F(TableOpen, PathsKeepUpTo255Characters) {
 
 struct Refusal {
   const char* what;
-  void (*mutate)(std::vector<uint8_t>& b, dbf::TableSpec& t);
+  void (*mutate)(std::vector<uint8_t>& b, dbf::Table& t);
   uint16_t code;
   const char* suffix;  // context after the path
 };
 
-void Rebuild(std::vector<uint8_t>& b, const dbf::TableSpec& t) { b = dbf::Build(t); }
+void Rebuild(std::vector<uint8_t>& b, const dbf::Table& t) { b = dbf::Build(t); }
 
 const Refusal kRefusals[] = {
     {"version 04h", [](auto& b, auto&) { b[0] = 0x04; }, 210, " is not a dBASE database."},
@@ -293,7 +293,7 @@ const Refusal kRefusals[] = {
 class TableOpenRefused : public TableTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(TableOpenRefused, HaltsWithCodeAndContext) {
-  dbf::TableSpec t = Small();
+  dbf::Table t = Small();
   std::vector<uint8_t> b = dbf::Build(t);
   GetParam().mutate(b, t);
   dbf::WriteBytes(dir_ + "/bad.dbf", b);
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(TableHeaders, TableOpenRefused, ::testing::ValuesIn(kRe
                          });
 
 TEST_F(TableOpen, BadTypeLetterNamesFieldLetterAndPath) {
-  dbf::TableSpec t = Small();
+  dbf::Table t = Small();
   t.fields[2].type = 'd';
   Write("bad.dbf", t);
   EXPECT_HALT(211, "Field: BORN [d] in " + PathOf("BAD.DBF") + " is not a valid field type.",
@@ -322,7 +322,7 @@ TEST_F(TableOpen, BadTypeLetterNamesFieldLetterAndPath) {
 TEST(TableHeader, FieldsAtTheLimitsAreAccepted) {
   // A field of length 0, a record longer than its fields, D at 20, and
   // numerics of any width (other tools write N(24,15) and wider).
-  dbf::TableSpec t;
+  dbf::Table t;
   t.fields = {{"EMPTY", 'C', 0, 0}, {"N20", 'N', 20, 3}, {"D20", 'D', 20, 0}, {"C255", 'C', 255, 0},
               {"N24", 'N', 24, 15}, {"N254", 'N', 254, 0}};
   t.recordLength = 700;

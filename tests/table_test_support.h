@@ -92,7 +92,7 @@ class TableTest : public ::testing::Test {
   }
 
   // A table file in the scratch folder; returns its name as given.
-  std::string Write(const std::string& name, const dbf::TableSpec& t) {
+  std::string Write(const std::string& name, const dbf::Table& t) {
     dbf::WriteTable(dir_ + "/" + name, t);
     return name;
   }

@@ -75,7 +75,7 @@ TEST_F(ValuesAndCodePages, CodePageAloneAndATableThatNamesNone) {
   tmux::PlainRun r = Batch({"--fields=NAME,N", "--codepage=850", "--output=-", "p850"}, "1");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("@DATA\r\n\r\n?resund \x82\\\r\nNUMERIC\r\n\r\n"), std::string::npos) << r.out;
-  dbf::TableSpec t;
+  dbf::Table t;
   t.fields = {{"NAME", 'C', 6, 0}};
   t.records = {{{"\xE9t\xE9"}}};
   Table("plain.dbf", t);

@@ -9,8 +9,8 @@
 
 namespace {
 
-dbf::TableSpec EveryType(uint8_t version) {
-  dbf::TableSpec t;
+dbf::Table EveryType(uint8_t version) {
+  dbf::Table t;
   t.version = version;
   t.fields = {{"NAME", 'C', 10, 0}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0},
               {"NOTE", 'M', 10, 0}, {"QTY", 'N', 5, 0},  {"PRICE", 'N', 8, 2}};
@@ -26,21 +26,21 @@ int main() {
   const std::string dir = "tests/fuzz/corpus/";
   dbf::WriteTable(dir + "fixture-v3-every-type.dbf", EveryType(0x03));
   dbf::WriteTable(dir + "fixture-v2-every-type.dbf", EveryType(0x02));
-  dbf::TableSpec memo = EveryType(0x83);
+  dbf::Table memo = EveryType(0x83);
   memo.endByte = false;
   dbf::WriteTable(dir + "fixture-v83-no-end-byte.dbf", memo);
 
-  dbf::TableSpec zero;
+  dbf::Table zero;
   zero.fields = {{"EMPTY", 'C', 0, 0}, {"X", 'C', 1, 0}};
   zero.records = {{{"", "x"}, false}, {{"", ""}, true}};
   dbf::WriteTable(dir + "fixture-zero-length-field.dbf", zero);
 
-  dbf::TableSpec wide = dbf::Generated(12, 3);
+  dbf::Table wide = dbf::Generated(12, 3);
   wide.records[1].deleted = true;
   dbf::WriteTable(dir + "fixture-v3-generated.dbf", wide);
   dbf::WriteTable(dir + "fixture-v2-generated.dbf", dbf::Generated(12, 3, 0x02));
 
-  dbf::TableSpec none;
+  dbf::Table none;
   none.fields = {{"A", 'C', 4, 0}};
   dbf::WriteTable(dir + "fixture-no-records.dbf", none);
   std::puts("fuzz corpus written");

@@ -19,8 +19,8 @@ const char* const kCity[] = {"Milano", "London", "Paris", "Berlin", "Madrid", "T
 template <size_t N>
 const char* Pick(const char* const (&a)[N], unsigned long k) { return a[k % N]; }
 
-dbf::TableSpec Layout() {
-  dbf::TableSpec t;
+dbf::Table Layout() {
+  dbf::Table t;
   t.fields = {{"NAME", 'C', 30, 0},  {"STREET", 'C', 40, 0}, {"CITY", 'C', 20, 0},
               {"ZIP", 'C', 10, 0},   {"AMOUNT", 'N', 12, 2}, {"QTY", 'N', 8, 0},
               {"BORN", 'D', 8, 0},   {"ACTIVE", 'L', 1, 0},  {"NOTE", 'C', 60, 0}};
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   }
   const std::string path = argv[1];
   const unsigned long records = std::strtoul(argv[2], nullptr, 10);
-  dbf::TableSpec t = Layout();
+  dbf::Table t = Layout();
   t.recordCount = static_cast<uint32_t>(records);
   t.endByte = false;
   std::vector<uint8_t> header = dbf::Build(t);  // header only: no records yet

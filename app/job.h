@@ -1,0 +1,36 @@
+#pragma once
+// One run's data, as the driver hands it from step to step: the table
+// chosen, its field list, the fields chosen, the output and how its values
+// are written. Each step takes what it needs of it as arguments.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/merge_options.h"
+#include "base/text.h"
+#include "platform/files.h"
+
+// DEFAULT.REC as the run writes it. What stood at the name when the user was
+// asked about it (or when the run began), and whether the user chose to
+// overwrite it: the writer replaces nothing else, and refuses whatever
+// appeared meanwhile. The file is open from the writer until the viewer.
+struct MergeOutput {
+  std::string name = "DEFAULT.REC";
+  plat::NameState found;
+  bool replace = false;
+  plat::TextFile file;
+};
+
+struct Job {
+  Text table;                      // the full path of the table chosen; empty: none
+  std::vector<Text> descriptions;  // the field list, one line per field from field 1
+  std::vector<int32_t> fields;     // the field numbers chosen, in the order they were tagged
+  MergeOutput output;
+  TableRecoding recoding;          // the conversion --codepage asks for
+  MergeOptions options;            // options.recoding points at recoding
+};
+
+// Releases what a job holds once its run is over, whichever way it ended:
+// an output not yet published is dropped (its name keeps what it had), an
+// open one closed, and the recoder closed.
+void EndJob(Job& job);

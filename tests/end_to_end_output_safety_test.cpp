@@ -216,6 +216,18 @@ class OutputSafety : public tmux::EndToEndTest {
     return std::nullopt;
   }
 
+  // From the field list: Space, Enter, and the run must refuse to write
+  // with 5 and `report` as the reason line, `folder` left as `before`.
+  void ExpectRefusal(Session& s, const std::string& report, const std::string& folder,
+                     const Entries& before) {
+    tmux::SendKeys(s.pane, {"Space"});
+    tmux::SendKeys(s.pane, {"Enter"});
+    EXPECT_EQ(Finish(s), 5) << tmux::CaptureText(s.pane);
+    EXPECT_TRUE(ShowsReport(tmux::CaptureText(s.pane), 5, report));
+    Stop(s);
+    EXPECT_EQ(tmux::Snapshot(folder), before);
+  }
+
   // Ends a run that is still there (one that should have ended may still
   // wait) before the next case touches its files.
   void Stop(const Session& s) {
@@ -422,12 +434,7 @@ TEST_F(OutputSafety, InteractiveRefusesANameThatIsNotAPlainFileOfItsOwn) {
     Session s;
     ASSERT_TRUE(Start(s, "", "", folder));
     ASSERT_TRUE(ToFieldList(s, c.box));
-    tmux::SendKeys(s.pane, {"Space"});
-    tmux::SendKeys(s.pane, {"Enter"});
-    EXPECT_EQ(Finish(s), 5) << tmux::CaptureText(s.pane);
-    EXPECT_TRUE(ShowsReport(tmux::CaptureText(s.pane), 5, "DEFAULT.REC: " + c.reason));
-    Stop(s);
-    EXPECT_EQ(tmux::Snapshot(folder), before);
+    ExpectRefusal(s, "DEFAULT.REC: " + c.reason, folder, before);
   }
 }
 
@@ -482,12 +489,7 @@ TEST_F(OutputSafety, InteractiveLeavesWhatTookTheNameDuringTheRun) {
     }
     c.whileListed(folder);
     Entries before = tmux::Snapshot(folder);
-    tmux::SendKeys(s.pane, {"Space"});
-    tmux::SendKeys(s.pane, {"Enter"});
-    EXPECT_EQ(Finish(s), 5) << tmux::CaptureText(s.pane);
-    EXPECT_TRUE(ShowsReport(tmux::CaptureText(s.pane), 5, "DEFAULT.REC: " + c.reason));
-    Stop(s);
-    EXPECT_EQ(tmux::Snapshot(folder), before);
+    ExpectRefusal(s, "DEFAULT.REC: " + c.reason, folder, before);
   }
 }
 
@@ -595,12 +597,7 @@ TEST_F(OutputSafety, FolderThatCannotTakeTheFileGivesPermissionDenied) {
   Session s;
   ASSERT_TRUE(Start(s, "", wrapper));
   ASSERT_TRUE(ToFieldList(s, Box::kNone));
-  tmux::SendKeys(s.pane, {"Space"});
-  tmux::SendKeys(s.pane, {"Enter"});
-  EXPECT_EQ(Finish(s), 5) << tmux::CaptureText(s.pane);
-  EXPECT_TRUE(ShowsReport(tmux::CaptureText(s.pane), 5, "DEFAULT.REC: Permission denied"));
-  Stop(s);
-  EXPECT_EQ(tmux::Snapshot(dir_), before);
+  ExpectRefusal(s, "DEFAULT.REC: Permission denied", dir_, before);
   chmod(dir_.c_str(), 0755);
 }
 

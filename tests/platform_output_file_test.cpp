@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -29,13 +28,12 @@ namespace fs = std::filesystem;
 namespace {
 
 void WriteRaw(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  dbf::WriteBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 std::string ReadRaw(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> b = dbf::ReadBytes(path);
+  return std::string(b.begin(), b.end());
 }
 
 void MakeSocket(const std::string& path) {

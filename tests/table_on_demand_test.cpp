@@ -10,6 +10,7 @@
 #include "app/merge_writer.h"
 #include "platform/files.h"
 #include "table/decode.h"
+#include "tests/fuzz/table_path.h"
 #include "tests/table_test_support.h"
 
 namespace {
@@ -35,20 +36,8 @@ dbf::Table EveryType(uint8_t version) {
   return t;
 }
 
-// The bytes of a slot that make its value (a D slot's last two are not part
-// of it).
-size_t ValueBytes(uint8_t n) {
-  switch (FieldType(n)) {
-    case 'C': return size_t{FieldLen(n)} + 1;
-    case 'D': return 9;
-    case 'L': return 1;
-    case 'N': return FieldDec(n) > 0 ? 6 : 4;
-    default: return 4;
-  }
-}
-
 std::string SlotValue(const uint8_t* slot, uint8_t n) {
-  return std::string(reinterpret_cast<const char*>(slot), ValueBytes(n));
+  return std::string(reinterpret_cast<const char*>(slot), fuzzpath::SlotValueBytes(n));
 }
 
 enum class Decoding {

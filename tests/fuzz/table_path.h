@@ -59,8 +59,9 @@ inline int32_t g_reads = 0;
 inline int32_t g_mismatches = 0;
 inline void CountRead() { ++g_reads; }
 
-// The bytes of field n's slot that make its value.
-inline size_t ValueSize(uint8_t n) {
+// The bytes of field n's slot that make its value (a D slot's last two are
+// not part of it); the tests of decoding on demand compare them too.
+inline size_t SlotValueBytes(uint8_t n) {
   switch (FieldType(n)) {
     case 'C': return size_t{FieldLen(n)} + 1;
     case 'D': return 9;
@@ -81,13 +82,13 @@ inline void CompareOnDemandWithWholeRecords() {
     for (int i = 0; i < count; ++i) {
       const uint8_t n = uint8_t(1 + (i + RecNo()) % count);
       const uint8_t* slot = FieldAddress(n);
-      asked[n].assign(slot, slot + ValueSize(n));
+      asked[n].assign(slot, slot + SlotValueBytes(n));
       if (i % 3 == 0) FieldAddress(n);
     }
     DecodeRecord();
     for (int n = 1; n <= count; ++n) {
       const uint8_t* slot = FieldAddress(uint8_t(n));
-      if (asked[size_t(n)] != std::vector<uint8_t>(slot, slot + ValueSize(uint8_t(n)))) ++g_mismatches;
+      if (asked[size_t(n)] != std::vector<uint8_t>(slot, slot + SlotValueBytes(uint8_t(n)))) ++g_mismatches;
     }
     SKIP(1);
   }

@@ -179,13 +179,17 @@ int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
                     : plat::TextRewriteNew(&out, MergeOutputPlan(o.output, plat::LookAtName(o.output), o.force));
   if (rc != 0) OutputFailed(o.output, rc);
   g_progress.total = RecCount();
-  TableRecoding recoding;
+  // The recoder is closed on every way out too.
+  struct Recoding {
+    TableRecoding r;
+    ~Recoding() { plat::RecoderClose(&r.recoder); }
+  } held;
+  TableRecoding& recoding = held.r;
   const MergeOptions options = MergeOptionsFor(o.line, CurrentWorkArea()->path, &recoding);
   if (!recoding.note.empty()) plat::WriteStderr("karvelo: " + recoding.note + "\n");
   if (plat::StderrIsTerminal()) RecordReadHook = ShowProgress;
   rc = WriteMergeData(&out, fields, options);
   RecordReadHook = nullptr;
-  if (recoding.active) plat::RecoderClose(&recoding.recoder);
   if (rc != 0) OutputFailed(o.output, rc);
   EraseProgress();
   rc = plat::TextPublish(&out);

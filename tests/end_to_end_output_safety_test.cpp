@@ -216,6 +216,15 @@ class OutputSafety : public tmux::EndToEndTest {
     return std::nullopt;
   }
 
+  // A folder of its own for case `n`, holding customer.dbf; "" when it
+  // cannot be made.
+  std::string CaseFolder(int n) {
+    std::string folder = dir_ + "/" + std::to_string(n);
+    if (mkdir(folder.c_str(), 0755) != 0) return "";
+    dbf::WriteTable(folder + "/customer.dbf", Customers(30));
+    return folder;
+  }
+
   // From the field list: Space, Enter, and the run must refuse to write
   // with 5 and `report` as the reason line, `folder` left as `before`.
   void ExpectRefusal(Session& s, const std::string& report, const std::string& folder,
@@ -426,9 +435,8 @@ TEST_F(OutputSafety, InteractiveRefusesANameThatIsNotAPlainFileOfItsOwn) {
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string folder = dir_ + "/" + std::to_string(++n);
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    dbf::WriteTable(folder + "/customer.dbf", Customers(30));
+    std::string folder = CaseFolder(++n);
+    ASSERT_FALSE(folder.empty());
     c.plant(folder + "/DEFAULT.REC");
     Entries before = tmux::Snapshot(folder);
     Session s;
@@ -477,9 +485,8 @@ TEST_F(OutputSafety, InteractiveLeavesWhatTookTheNameDuringTheRun) {
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string folder = dir_ + "/" + std::to_string(++n);
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    dbf::WriteTable(folder + "/customer.dbf", Customers(30));
+    std::string folder = CaseFolder(++n);
+    ASSERT_FALSE(folder.empty());
     c.atStart(folder);
     Session s;
     ASSERT_TRUE(Start(s, "", "", folder));

@@ -102,7 +102,7 @@ namespace {
 // Worked out once per run, from the field's type.
 struct FieldPlan {
   uint8_t field = 0;      // C: the field number
-  uint8_t width = 0;      // C: the field length
+  uint8_t width = 0;      // the field length
   std::string_view word;  // D, L, M, N and unknown types
   Decoding type = Decoding::kNone;  // for values
   uint8_t number = 0;     // the field number, for values
@@ -112,11 +112,11 @@ FieldPlan PlanField(uint8_t field) {
   FieldPlan p;
   const FieldTypeInfo* t = FieldTypeFor(UpCase(FieldType(field)));
   p.number = field;
+  p.width = FieldLen(field);
   if (!t) return p;
   p.type = t->decoding;
   if (p.type == Decoding::kText) {
     p.field = field;
-    p.width = FieldLen(field);
   } else {
     p.word = t->valueWord;
   }
@@ -146,7 +146,7 @@ void ValueText(const FieldPlan& p, bool values, std::string* out, bool* recode) 
     return;
   }
   const uint8_t* stored = values ? StoredField(p.number) : nullptr;
-  const size_t width = FieldLen(p.number);
+  const size_t width = p.width;
   if (stored && p.type == Decoding::kNumber) {
     size_t b = 0, e = width;
     while (b < e && stored[b] == ' ') ++b;

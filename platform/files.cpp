@@ -50,7 +50,11 @@ void AwaitStream(int fd, short events) {
 }
 
 // Waits until the stream is ready (or hung up or failed: the write tells).
+// A stream that is ready at once costs one poll: the screen is shown only
+// before a real wait.
 void WaitForStream(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  if (poll(&ready, 1, 0) > 0) return;
   PresentNow();
   for (;;) {
     pollfd p{fd, events, 0};

@@ -12,6 +12,7 @@
 #include "app/table_check.h"
 #include "base/text_helpers.h"
 #include "platform/batch.h"
+#include "platform/escape_controls.h"
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "platform/process.h"
@@ -87,11 +88,7 @@ std::string ParseOptions(BatchOptions* o) {
 // What the halt screen shows, as plain text on standard error.
 void ReportHalt(uint16_t code, const Text& message, const Text& context) {
   Text line = "Error # " + NumToStr(code, 3) + " (" + message + ")";
-  std::string text = line.str() + "\n";
-  for (uint8_t c : context.view()) {
-    if (c != 13) text += char(c);  // the context's line feeds end its lines
-  }
-  plat::WriteStderr(text + "\n");
+  plat::WriteStderr(line.str() + "\n" + HaltContextText(context, "\n") + "\n");
 }
 
 void EraseProgress() {
@@ -141,7 +138,7 @@ constexpr char kStdoutName[] = "-";
 
 // The output's name as the user gave it, for the second line of a report.
 std::string OutputLabel(const std::string& output) {
-  return output == kStdoutName ? "standard output" : output;
+  return output == kStdoutName ? "standard output" : plat::EscapeControls(output);
 }
 
 [[noreturn]] void OutputFailed(const std::string& output, int rc, const char* where = "WriteMergeFile") {
@@ -150,13 +147,13 @@ std::string OutputLabel(const std::string& output) {
 }
 
 int ExistsWithoutForce(const std::string& output) {
-  plat::WriteStderr("karvelo: " + output + " exists; give --force to replace it\n");
+  plat::WriteStderr("karvelo: " + plat::EscapeControls(output) + " exists; give --force to replace it\n");
   return kExitOutputExists;
 }
 
 int ListFields() {
   std::string text;
-  for (const Text& line : BuildFieldDescriptions()) text += line.str() + "\n";
+  for (const Text& line : BuildFieldDescriptions()) text += plat::EscapeControls(line.view()) + "\n";
   if (int rc = plat::WriteStdout(text)) OutputFailed(kStdoutName, rc, "ListFields");
   CloseAll();
   return 0;
@@ -186,7 +183,7 @@ int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
   } held;
   TableRecoding& recoding = held.r;
   const MergeOptions options = MergeOptionsFor(o.line, CurrentWorkArea()->path, &recoding);
-  if (!recoding.note.empty()) plat::WriteStderr("karvelo: " + recoding.note + "\n");
+  if (!recoding.note.empty()) plat::WriteStderr("karvelo: " + plat::EscapeControls(recoding.note) + "\n");
   if (plat::StderrIsTerminal()) RecordReadHook = ShowProgress;
   rc = WriteMergeData(&out, fields, options);
   RecordReadHook = nullptr;
@@ -198,7 +195,7 @@ int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
   if (rc != 0 && !toStdout && !o.force && OutputExists(o.output)) return ExistsWithoutForce(o.output);
   if (rc != 0) OutputFailed(o.output, rc);
   if (std::string replaced = ReplacedCharactersNote(recoding); !replaced.empty())
-    plat::WriteStderr("karvelo: " + replaced + "\n");
+    plat::WriteStderr("karvelo: " + plat::EscapeControls(replaced) + "\n");
   CloseAll();
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "app/codepage_option.h"
 #include "platform/batch.h"
+#include "platform/escape_controls.h"
 #include "platform/process.h"
 
 namespace {
@@ -135,6 +136,7 @@ std::string HelpText() {
 }
 
 int ReportUsageError(const std::string& problem) {
-  plat::WriteStderr("karvelo: " + problem + "\n" + kSynopsis + "Try 'karvelo --help' for more information.\n");
+  // The problem may quote an argument, which may be a file's name.
+  plat::WriteStderr("karvelo: " + plat::EscapeControls(problem) + "\n" + kSynopsis + "Try 'karvelo --help' for more information.\n");
   return kExitUsage;
 }

@@ -22,6 +22,7 @@
 #include "entry/data_entry_init.h"
 #include "entry/prompt.h"
 #include "base/text_helpers.h"
+#include "platform/escape_controls.h"
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "platform/process.h"
@@ -82,7 +83,7 @@ std::string NameLookedUp(const std::string& named) {
 // of the exit routine, then its name once the screen is restored.
 [[noreturn]] void EndTableNotFound(const std::string& named) {
   ClearForExit();
-  plat::SetClosingMessage("KARVELO: table " + NameLookedUp(named) + " not found\n");
+  plat::SetClosingMessage("KARVELO: table " + plat::EscapeControls(NameLookedUp(named)) + " not found\n");
   plat::Halt(kExitTableNotFound);
 }
 

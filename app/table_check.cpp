@@ -10,6 +10,7 @@
 #include "app/driver.h"
 #include "base/text_helpers.h"
 #include "platform/batch.h"
+#include "platform/escape_controls.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "runtime/error_text.h"
@@ -38,10 +39,11 @@ std::string Count(uint64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// A line of the report; what it says may quote a name or a file's text.
 void Line(const std::string& label, const std::string& text) {
   std::string padded = label + ":";
   padded.resize(12, ' ');
-  g_report += padded + text + "\n";
+  g_report += padded + plat::EscapeControls(text) + "\n";
 }
 
 void Flush() {
@@ -53,10 +55,8 @@ void Flush() {
 // A refusal of the table part: the check's last line, then the halt ends
 // the run with the table part's code.
 void ReportRefusal(uint16_t code, const Text& message, const Text& context) {
-  std::string why;
-  for (uint8_t c : context.view())
-    if (c != 13) why += c == 10 ? ' ' : char(c);
-  Line("Result", "not opened: error " + std::to_string(code) + " (" + message.str() + "): " + why);
+  Line("Result", "not opened: error " + std::to_string(code) + " (" + message.str() + "): " +
+                     HaltContextText(context, " "));
   Flush();
 }
 
@@ -158,7 +158,7 @@ std::string EndByteText(const Walk& w, int64_t counted) {
 int CheckTable(const std::string& table) {
   g_report.clear();
   Text path = ExpandedTablePath(table, true);
-  g_report += "Table check of " + path.str() + "\n";
+  g_report += "Table check of " + plat::EscapeControls(path.view()) + "\n";
 
   uint8_t head[32] = {};
   if (ReadHead(plat::ResolveCase(path.str()), head)) {
@@ -197,7 +197,7 @@ int CheckTable(const std::string& table) {
   } else {
     Line("Values", Count(w.problemCount, "value", "values") + " would break a line of DEFAULT.REC:");
     for (const Problem& p : w.problems)
-      g_report += "  record " + std::to_string(p.record) + ", field " + p.field + ": " + p.what + "\n";
+      g_report += "  record " + std::to_string(p.record) + ", field " + plat::EscapeControls(p.field) + ": " + p.what + "\n";
     if (w.problemCount > w.problems.size())
       g_report += "  and " + std::to_string(w.problemCount - w.problems.size()) + " more\n";
   }

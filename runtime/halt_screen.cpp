@@ -3,6 +3,7 @@
 #include "runtime/halt_screen.h"
 
 #include "base/text_helpers.h"
+#include "platform/escape_controls.h"
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/error_text.h"
@@ -83,4 +84,14 @@ void ShowHaltScreen(uint16_t code, const Text& context) {
 
   // Exit codes are one byte: 1101 ends the process with 77.
   plat::Halt(code & 0xFF);
+}
+
+std::string HaltContextText(const Text& context, std::string_view lineBreak) {
+  std::string text;
+  std::string_view rest = context.view();
+  for (size_t end; (end = rest.find("\n\r")) != std::string_view::npos; rest.remove_prefix(end + 2)) {
+    text += plat::EscapeControls(rest.substr(0, end));
+    text += lineBreak;
+  }
+  return text + plat::EscapeControls(rest);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The halt screen: how the run ends on an error.
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include "base/text.h"
 
 // Called by the halt screen with the code, its message and the context
@@ -11,3 +13,9 @@ extern void (*HaltReporter)(uint16_t code, const Text& message, const Text& cont
 // A yellow box at the top of the screen naming error `code` (not 0) and its
 // context, then the end of the process with the code's low byte as exit code.
 [[noreturn]] void ShowHaltScreen(uint16_t code, const Text& context);
+
+// A halt's context as one text for standard output or error: each line end
+// of the table part's own (LF then CR) becomes `lineBreak`, and every other
+// control byte, which can only have come from a file or a name, is shown
+// escaped.
+std::string HaltContextText(const Text& context, std::string_view lineBreak);

@@ -12,6 +12,7 @@
 #include "platform/batch.h"
 #include "platform/escape_controls.h"
 #include "platform/files.h"
+#include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/error_text.h"
 #include "runtime/halt_screen.h"
@@ -136,6 +137,7 @@ Walk WalkRecords(const WorkArea& wa) {
       break;
     }
     ++w.whole;
+    plat::Poll();  // a long table still answers Ctrl+C and signals, as a conversion does
     if (w.whole <= wa.recordCount) {
       if (rec[0] == '*') ++w.deleted;
       CheckValues(wa, rec.data(), w.whole, &w.problems, &w.problemCount);

@@ -19,7 +19,14 @@ namespace plat {
 namespace {
 
 
-void OnSignal(int sig) { NoteSignal(sig); }
+// Ctrl+C (SIGINT) is Ctrl+Break, as in the program's own terminal: the run
+// ends with 255. Every other signal ends it by that signal.
+void OnSignal(int sig) {
+  if (sig == SIGINT)
+    NoteBreak();
+  else
+    NoteSignal(sig);
+}
 
 // A crash removes what an unfinished output left under a hidden name, then
 // ends by the signal (SA_RESETHAND put the default back).

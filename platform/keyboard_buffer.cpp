@@ -3,6 +3,7 @@
 #include "platform/backend_internal.h"
 #include "platform/pc.h"
 
+#include <csignal>
 #include <deque>
 
 namespace plat {
@@ -10,16 +11,17 @@ namespace {
 
 // Unbounded, unlike the PC's 15 keys: a pasted text must not lose keys.
 std::deque<uint16_t> g_keys;
-bool g_break = false;
+// Set from a signal handler too (Ctrl+C in batch use).
+volatile std::sig_atomic_t g_break = 0;
 
 }  // namespace
 
 void PushKeystroke(uint16_t keystroke) { g_keys.push_back(keystroke); }
-void NoteBreak() { g_break = true; }
+void NoteBreak() { g_break = 1; }
 size_t KeystrokesWaiting() { return g_keys.size(); }
 
-bool BreakPending() { return g_break; }
-void ClearBreak() { g_break = false; }
+bool BreakPending() { return g_break != 0; }
+void ClearBreak() { g_break = 0; }
 void DiscardKeystrokes() { g_keys.clear(); }
 
 bool KeyWaiting() {

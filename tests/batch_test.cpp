@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -226,6 +227,81 @@ TEST_F(Batch, OutputToStandardOutputAndAStalledReader) {
   close(pipeFds[0]);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
   EXPECT_EQ(Files(), (std::vector<std::string>{"DEFAULT.REC", "big.dbf", "people.dbf"}));
+}
+
+// A table of 2,147,483,646 records of 9 bytes, all a hole but the header:
+// reading it through takes minutes. Empty when it is there, else why not.
+std::string WriteHugeSparseTable(const std::string& path) {
+  dbf::Table t;
+  t.fields = {{"TAG", 'C', 8, 0}};
+  t.recordCount = 0x7FFFFFFEu;
+  t.endByte = false;
+  const std::vector<uint8_t> header = dbf::Build(t);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return "open failed";
+  bool ok = write(fd, header.data(), header.size()) == ssize_t(header.size()) &&
+            ftruncate(fd, off_t(header.size() + uint64_t(*t.recordCount) * 9)) == 0;
+  struct stat st {};
+  ok = ok && fstat(fd, &st) == 0 && st.st_blocks * 512 < 64 * 1024 * 1024;
+  close(fd);
+  return ok ? "" : "no sparse files here";
+}
+
+// How much the process has read so far (0 when it cannot be told).
+uint64_t BytesRead(pid_t pid) {
+  std::string io = Slurp("/proc/" + std::to_string(pid) + "/io");
+  size_t at = io.find("rchar: ");
+  return at == std::string::npos ? 0 : std::stoull(io.substr(at + 7));
+}
+
+// --check of a huge table gives way to SIGTERM and Ctrl+C (SIGINT) as the
+// conversion of the same table does: SIGTERM ends it by that signal, SIGINT
+// with 255.
+TEST_F(Batch, LongCheckAndConversionGiveWayToSignalsWithTheSameCodes) {
+  if (std::string why = WriteHugeSparseTable(Path("huge.dbf")); !why.empty()) GTEST_SKIP() << why;
+  const struct {
+    std::vector<const char*> argv;
+    int sig;
+    int exitCode;  // 128 + the signal: ended by it
+  } cases[] = {
+      {{"--check", "huge"}, SIGTERM, 128 + SIGTERM},
+      {{"--check", "huge"}, SIGINT, 255},
+      {{"--fields=TAG", "--output=-", "huge"}, SIGTERM, 128 + SIGTERM},
+      {{"--fields=TAG", "--output=-", "huge"}, SIGINT, 255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.argv[0]) + " " + strsignal(c.sig));
+    std::vector<const char*> argv = {KARVELO_BINARY};
+    argv.insert(argv.end(), c.argv.begin(), c.argv.end());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      execv(KARVELO_BINARY, const_cast<char* const*>(argv.data()));
+      _exit(127);
+    }
+    // Well into the table before the signal comes.
+    for (int i = 0; i < 800 && BytesRead(pid) < 4u * 1024 * 1024; ++i) usleep(25000);
+    ASSERT_GE(BytesRead(pid), 4u * 1024 * 1024);
+    ASSERT_EQ(kill(pid, c.sig), 0);
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 400 && done == 0; ++i) {
+      done = waitpid(pid, &status, WNOHANG);
+      if (done == 0) usleep(25000);
+    }
+    if (done == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    EXPECT_NE(done, 0) << "still running 10 s after the signal";
+    EXPECT_EQ(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status), c.exitCode);
+  }
+  EXPECT_EQ(Files(), (std::vector<std::string>{"huge.dbf"}));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The table check: the table part opens the table as a conversion would
 // (its refusals are the check's answer), then the records are read straight
-// from the file, once, so that every problem is found and none halts.
+// from the file it opened, once, so that every problem is found and none
+// halts. The file is opened only that once, so a FIFO or pipe is checked
+// like any other table.
 #include "app/table_check.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "runtime/error_text.h"
 #include "runtime/halt_screen.h"
 #include "table/field_types.h"
+#include "table/record_hooks.h"
 #include "table/table_names.h"
 #include "table/use.h"
 #include "table/use_name.h"
@@ -29,6 +33,13 @@ constexpr uint8_t kEndByte = 0x1A;
 constexpr int kEndOfFileError = 213;  // what a conversion halts with at a missing record
 
 std::string g_report;  // what has been found so far, for the halt reporter too
+
+// The header's first bytes as the table part read them, for the layout line.
+struct Head {
+  uint8_t bytes[32] = {};
+  bool read = false;
+};
+Head g_head;
 
 std::string Hex(uint8_t b) {
   char s[4];
@@ -53,22 +64,27 @@ void Flush() {
   g_report.clear();
 }
 
+void KeepHead(const uint8_t* bytes, size_t got) {
+  g_head = Head{};
+  std::memcpy(g_head.bytes, bytes, got < sizeof g_head.bytes ? got : sizeof g_head.bytes);
+  g_head.read = got >= 1;
+}
+
+void LayoutLine() {
+  if (!g_head.read) return;
+  const uint8_t version = g_head.bytes[0];
+  VersionName v = NameOfVersion(version);
+  Line("Layout", "version " + Hex(version) + ": " + (v.family ? v.family : "not a known table layout") +
+                     (v.read ? "" : ", not read by KARVELO"));
+}
+
 // A refusal of the table part: the check's last line, then the halt ends
 // the run with the table part's code.
 void ReportRefusal(uint16_t code, const Text& message, const Text& context) {
+  LayoutLine();
   Line("Result", "not opened: error " + std::to_string(code) + " (" + message.str() + "): " +
                      HaltContextText(context, " "));
   Flush();
-}
-
-// The header's first bytes as the file holds them, for the layout line.
-bool ReadHead(const std::string& path, uint8_t head[32]) {
-  plat::File f;
-  if (plat::FileOpen(&f, path, plat::OpenMode::Read) != 0) return false;
-  size_t got = 0;
-  int rc = plat::FileRead(&f, head, 32, &got);
-  plat::FileClose(&f);
-  return rc == 0 && got >= 1;
 }
 
 // One value that would break a line of DEFAULT.REC.
@@ -118,11 +134,11 @@ struct Walk {
   int readError = 0;
 };
 
-// Reads every record the file holds, from the first.
-Walk WalkRecords(const WorkArea& wa) {
+// Reads every record the file holds, from the first, through the work
+// area's own handle.
+Walk WalkRecords(WorkArea& wa) {
   Walk w;
-  plat::File f;
-  if ((w.readError = plat::FileOpen(&f, wa.path.str(), plat::OpenMode::Read)) != 0) return w;
+  plat::File& f = wa.file;
   plat::FileSeek(&f, wa.headerLength);
   std::vector<uint8_t> rec(wa.recordLength ? wa.recordLength : 1);
   for (;;) {
@@ -143,7 +159,6 @@ Walk WalkRecords(const WorkArea& wa) {
       CheckValues(wa, rec.data(), w.whole, &w.problems, &w.problemCount);
     }
   }
-  plat::FileClose(&f);
   return w;
 }
 
@@ -162,18 +177,16 @@ int CheckTable(const std::string& table) {
   Text path = ExpandedTablePath(table, true);
   g_report += "Table check of " + plat::EscapeControls(path.view()) + "\n";
 
-  uint8_t head[32] = {};
-  if (ReadHead(plat::ResolveCase(path.str()), head)) {
-    VersionName v = NameOfVersion(head[0]);
-    Line("Layout", "version " + Hex(head[0]) + ": " + (v.family ? v.family : "not a known table layout") +
-                       (v.read ? "" : ", not read by KARVELO"));
-  }
+  g_head = Head{};
   void (*reporter)(uint16_t, const Text&, const Text&) = HaltReporter;
   HaltReporter = ReportRefusal;
+  HeaderReadHook = KeepHead;
   USE(UseNameFor(path), nullptr, 0);
+  HeaderReadHook = nullptr;
   HaltReporter = reporter;
+  LayoutLine();
 
-  const WorkArea& wa = *CurrentWorkArea();
+  WorkArea& wa = *CurrentWorkArea();
   Line("Header", std::to_string(wa.headerLength) + " bytes, record length " + std::to_string(wa.recordLength) +
                      ", " + Count(wa.fieldCount, "field", "fields"));
   Walk w = WalkRecords(wa);
@@ -191,8 +204,9 @@ int CheckTable(const std::string& table) {
   Line("End byte", EndByteText(w, counted));
   Line("Deleted", std::to_string(w.deleted) + " of " + Count(uint64_t(counted < w.whole ? counted : w.whole),
                                                                "record", "records"));
-  TableCodePage page = CodePageOfTable(path, head[kLanguageDriverAt]);
-  Line("Code page", page.name.empty() ? "none named (language driver " + Hex(head[kLanguageDriverAt]) + ")"
+  const uint8_t driver = wa.header[kLanguageDriverAt];
+  TableCodePage page = CodePageOfTable(path, driver);
+  Line("Code page", page.name.empty() ? "none named (language driver " + Hex(driver) + ")"
                                       : page.name + " (" + page.source + ")");
   if (w.problemCount == 0) {
     Line("Values", "none that would break a line of DEFAULT.REC");

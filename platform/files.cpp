@@ -39,19 +39,12 @@ constexpr int kStreamWaitMs = 250;
 // A pipe takes this much at once without blocking once it says it has room.
 constexpr size_t kStreamChunk = PIPE_BUF;
 
-// Waits a little for the stream to become readable or writable (`events`);
-// when it has not, looks at keys and signals, and whatever must end the run
-// ends it from here. The caller then tries again. The screen is shown
-// first, so a stalled stream never leaves the terminal a frame behind.
-void AwaitStream(int fd, short events) {
-  PresentNow();
-  pollfd p{fd, events, 0};
-  if (poll(&p, 1, kStreamWaitMs) <= 0) PollInterrupts();
-}
-
-// Waits until the stream is ready (or hung up or failed: the write tells).
-// A stream that is ready at once costs one poll: the screen is shown only
-// before a real wait.
+// Waits until the stream is ready (or hung up or failed: the read or write
+// tells). A FIFO nobody has opened for writing yet is not ready, so a
+// reader waits here for its writer. While it waits, keys and signals are
+// looked at about four times a second, and whatever must end the run ends
+// it from here. A stream that is ready at once costs one poll: the screen is
+// shown only before a real wait.
 void WaitForStream(int fd, short events) {
   pollfd ready{fd, events, 0};
   if (poll(&ready, 1, 0) > 0) return;
@@ -91,21 +84,16 @@ int AdoptFd(File* f, int fd) {
   return 0;
 }
 
-// Reads up to n bytes at `offset` (or from the stream), retrying after
-// signals and short reads; stops at end of file.
+// Reads up to n bytes of a file at `offset`, retrying after signals and
+// short reads; stops at end of file.
 int ReadAt(File* f, uint8_t* dst, size_t n, uint64_t offset, size_t* got) {
   *got = 0;
   while (*got < n) {
-    if (!f->stream && offset + *got > static_cast<uint64_t>(INT64_MAX) - n) break;  // past any file
-    ssize_t r = f->stream ? read(f->fd, dst + *got, n - *got)
-                          : pread(f->fd, dst + *got, n - *got, static_cast<off_t>(offset + *got));
+    if (offset + *got > static_cast<uint64_t>(INT64_MAX) - n) break;  // past any file
+    ssize_t r = pread(f->fd, dst + *got, n - *got, static_cast<off_t>(offset + *got));
     if (r < 0) {
       if (errno == EINTR) {
         PollInterrupts();
-        continue;
-      }
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a stream opened without blocking
-        AwaitStream(f->fd, POLLIN);
         continue;
       }
       const int err = errno;
@@ -115,7 +103,66 @@ int ReadAt(File* f, uint8_t* dst, size_t n, uint64_t offset, size_t* got) {
     }
     if (r == 0) break;
     *got += static_cast<size_t>(r);
-    if (f->stream) break;  // a pipe or terminal gives what it has
+  }
+  return 0;
+}
+
+// One read of a stream once it has something to give: *got is 0 only at its
+// end (a FIFO's writer gone, a pipe closed).
+int ReadStream(File* f, uint8_t* dst, size_t n, size_t* got) {
+  *got = 0;
+  for (;;) {
+    WaitForStream(f->fd, POLLIN);
+    ssize_t r = read(f->fd, dst, n);
+    if (r >= 0) {
+      *got = static_cast<size_t>(r);
+      return 0;
+    }
+    if (errno == EINTR) {
+      PollInterrupts();
+      continue;
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) continue;  // waited for above
+    const int err = errno;
+    files_detail::NoteFailure(err);
+    if (err == EBADF) return 5;  // the handle is not open for reading
+    return 100;
+  }
+}
+
+// A stream's read block holds the bytes last read from it, up to
+// f->streamEnd, the count of bytes taken from the stream so far. It is
+// refilled by reading on, as often as the stream gives less than is wanted,
+// and keeps what it holds while there is room, so the header read and the
+// first record can be read again. A position before the block is gone for
+// good (25, as a seek that fails); one after it is reached by reading on.
+int FillStreamBlock(File* f, size_t want) {
+  if (f->pos < f->bufStart) {
+    files_detail::NoteFailure(ESPIPE);
+    return 25;
+  }
+  while (f->streamEnd < f->pos) {  // skipped over: read and dropped
+    size_t got = 0;
+    uint64_t gap = f->pos - f->streamEnd;
+    if (int rc = ReadStream(f, f->buf, gap < kReadBlock ? size_t(gap) : kReadBlock, &got)) return rc;
+    f->bufStart = f->streamEnd;
+    f->bufLen = got;
+    f->streamEnd += got;
+    if (got == 0) return 0;  // the stream ends before f->pos
+  }
+  const size_t need = want < kReadBlock ? want : kReadBlock;
+  size_t from = static_cast<size_t>(f->pos - f->bufStart);
+  if (from + need > kReadBlock) {  // no room: keep only what lies from f->pos on
+    std::memmove(f->buf, f->buf + from, f->bufLen - from);
+    f->bufLen -= from;
+    f->bufStart = f->pos;
+  }
+  while (f->streamEnd < f->pos + need) {
+    size_t got = 0;
+    if (int rc = ReadStream(f, f->buf + f->bufLen, kReadBlock - f->bufLen, &got)) return rc;
+    if (got == 0) break;  // its end
+    f->bufLen += got;
+    f->streamEnd += got;
   }
   return 0;
 }
@@ -129,9 +176,11 @@ int FillBlock(File* f, size_t want) {
     f->buf = files_detail::NewBlock(kReadBlock);
     if (!f->buf) return 8;
     f->bufLen = 0;
+    f->bufStart = f->stream ? f->streamEnd : 0;
   }
+  if (f->stream) return FillStreamBlock(f, want);
   uint64_t start = f->pos;
-  if (!f->stream && f->bufLen > 0 && f->pos < f->bufStart && f->bufStart - f->pos < kReadBlock &&
+  if (f->bufLen > 0 && f->pos < f->bufStart && f->bufStart - f->pos < kReadBlock &&
       want < kReadBlock) {
     uint64_t end = f->pos + want;
     start = end >= kReadBlock ? end - kReadBlock : 0;
@@ -343,8 +392,8 @@ int FileRead(File* f, void* dst, size_t n, size_t* got) {
       f->pos += take;
       continue;
     }
-    if (want >= kReadBlock) {
-      // Large reads bypass the block.
+    if (want >= kReadBlock && !f->stream) {
+      // Large reads of a file bypass the block.
       size_t direct = 0;
       int rc = ReadAt(f, out + *got, want, f->pos, &direct);
       *got += direct;
@@ -361,7 +410,7 @@ int FileRead(File* f, void* dst, size_t n, size_t* got) {
 
 int FileWrite(File* f, const void* src, size_t n) {
   if (!f || f->fd < 0) return 6;
-  f->bufLen = 0;  // the read block may no longer match the file
+  if (!f->stream) f->bufLen = 0;  // the read block may no longer match the file
   const uint8_t* in = static_cast<const uint8_t*>(src);
   size_t allowed = n;
   if (faultBudget != UINT64_MAX && faultBudget < n) allowed = static_cast<size_t>(faultBudget);

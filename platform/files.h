@@ -22,6 +22,8 @@
 //                                  read or write the open mode does not allow
 //   ENOMEM                         8
 //   EXDEV                          17
+//   a stream read again before
+//   what it still holds (ESPIPE)   25
 //   ENOSPC, EDQUOT, EFBIG, and any
 //   failed or short write          101
 //   a failed read (EIO, ...)       100
@@ -31,6 +33,8 @@
 // Reads and writes of a pipe, FIFO or terminal never wait without end: while
 // one waits, keys and signals are looked at about four times a second, so
 // Ctrl+Break and a signal from outside end the run as they do anywhere else.
+// A FIFO is read until its writer closes it, however the bytes arrive; one
+// that nobody has opened for writing yet is waited for in the same way.
 // ChDir, MkDir and RmDir give 3 for any missing name; removing the current
 // directory gives 16. Text files add 102 (no name
 // assigned), 103 (not open), 104 (not open for input), 105 (not open for
@@ -72,6 +76,10 @@ std::string LastFailureReason();
 // backwards, costs about one read() per block. Reads of a block or more go
 // straight to the file. Offsets are 64-bit. A File owns its buffer: never
 // copy one that is open, and close it before opening it again.
+// A stream (pipe, FIFO, terminal) is read in order: a seek ahead reads on to
+// it, a seek back is served while the block still holds the bytes (the
+// header and the first record, read again after the header) and fails with
+// 25 once they are gone.
 struct File {
   int fd = -1;
   uint64_t pos = 0;         // logical position
@@ -79,6 +87,7 @@ struct File {
   uint64_t bufStart = 0;    // file offset of buf[0]
   size_t bufLen = 0;        // valid bytes in buf
   bool stream = false;      // pipe, terminal or device: read()/write(), no offsets
+  uint64_t streamEnd = 0;   // a stream: the bytes read from it so far
 };
 enum class OpenMode { Read, Write, ReadWrite };
 int FileOpen(File* f, const std::string& name, OpenMode mode);
@@ -89,7 +98,7 @@ int FileCreate(File* f, const std::string& name, bool exclusive);
 // Any offset is accepted; reading beyond the end gives 0 bytes.
 int FileSeek(File* f, uint64_t offset);
 // Reads up to n bytes at the current position; *got receives the count
-// (fewer than n only at the end of the file).
+// (fewer than n only at the end of the file, a stream's too).
 int FileRead(File* f, void* dst, size_t n, size_t* got);
 // Writes all n bytes at the current position or fails (101 on a short write).
 int FileWrite(File* f, const void* src, size_t n);

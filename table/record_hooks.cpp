@@ -2,3 +2,4 @@
 
 RecordHook RecordActivityHook = nullptr;
 RecordHook RecordReadHook = nullptr;
+HeaderHook HeaderReadHook = nullptr;

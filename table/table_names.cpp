@@ -58,10 +58,15 @@ std::string CpgPathFor(const std::string& table) {
   return base + ".cpg";
 }
 
-// The first line of a small text file, or empty.
+// The first line of a small text file, or empty. A FIFO or device there
+// names nothing: reading one could wait for ever.
 std::string FirstLine(const std::string& path) {
   plat::File f;
   if (plat::FileOpen(&f, path, plat::OpenMode::Read) != 0) return "";
+  if (f.stream) {
+    plat::FileClose(&f);
+    return "";
+  }
   char buf[128];
   size_t got = 0;
   plat::FileRead(&f, buf, sizeof buf, &got);

@@ -10,6 +10,7 @@
 #include "table/dbf_header.h"
 #include "table/decode.h"
 #include "table/navigation.h"
+#include "table/record_hooks.h"
 #include "table/slots.h"
 #include "table/table_memory.h"
 #include "table/use_name.h"
@@ -121,6 +122,7 @@ void OpenDbf(WorkArea& wa) {
     DiscardDescriptor(wa);
     RaiseError(code, "Error reading " + path);
   }
+  if (HeaderReadHook) HeaderReadHook(bytes, got);
 
   static ParsedHeader parsed;
   HeaderRefusal why;

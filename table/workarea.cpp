@@ -53,6 +53,7 @@ void InitTableAccess() {
   for (int s = 1; s <= kWorkAreas; ++s) DropSlot(s);
   CurrentArea = 1;
   RecordReadHook = nullptr;
+  HeaderReadHook = nullptr;
   plat::AddExitStep(TableExitStep);
 }
 

@@ -50,20 +50,22 @@ TEST_F(HostileFaults, DefaultRecOnAFullDiskGivesRuntimeError101) {
 
 // Tables that are not regular files, or cannot be read: a folder is no file,
 // so the run ends as for a missing table (its name, code 2); the others end
-// on the halt screen with their code, never a hang on a FIFO without a writer.
+// on the halt screen with their code. A FIFO without a writer is waited for
+// until Ctrl+Break ends the wait (255), never a hang.
 TEST_F(HostileFaults, TablesThatAreNoFilesOrCannotBeReadHalt) {
   struct Case {
     const char* what;
     std::function<void(const std::string&)> make;  // makes T.DBF at this path
     int code;
     std::string message, contextBefore, contextAfter;  // around the table's path
+    std::vector<plat::ScriptedKey> keys = {};
   };
   const std::string notTable = " is not a dBASE database.";
   const std::vector<Case> cases = {
       {"a folder", [](const std::string& p) { fs::create_directory(p); }, 2, "", "", ""},
       {"a link to a folder", [](const std::string& p) { fs::create_symlink("/", p); }, 2, "", "", ""},
-      {"a FIFO without a writer", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, 210,
-       "Not a dBASE data file", "", notTable},
+      {"a FIFO without a writer", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, 255,
+       "", "", "", {{plat::kCtrlBreak, 0}}},
       {"a link to /dev/null", [](const std::string& p) { fs::create_symlink("/dev/null", p); }, 210,
        "Not a dBASE data file", "", notTable},
       {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, 210,
@@ -77,9 +79,10 @@ TEST_F(HostileFaults, TablesThatAreNoFilesOrCannotBeReadHalt) {
     plat::HeadlessReset();
     fs::remove(Path("T.DBF"));
     c.make(Path("T.DBF"));
-    auto run = Run({"T"}, {});
+    auto run = Run({"T"}, c.keys);
     EXPECT_EQ(run.exitCode, c.code) << Screen();
     EXPECT_FALSE(Exists("DEFAULT.REC"));
+    if (c.code == 255) continue;  // Ctrl+Break: "^C" and the screen as it was
     if (c.code == 2) {  // no table there: not found, as a missing one
       EXPECT_EQ(run.closingMessage, "KARVELO: table T.DBF not found\n");
       for (int r = 1; r <= 25; ++r) EXPECT_EQ(plat::ScreenRow(r), "") << r;

@@ -2,13 +2,18 @@
 // temporary directory that is also the current directory.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files.h"
@@ -493,7 +498,50 @@ TEST_F(PlatformFiles, FifoIsSystemAndOpensWithoutWaiting) {
   EXPECT_EQ(out[0].attr, plat::kAttrSystem);
   plat::File f;
   ASSERT_EQ(plat::FileOpen(&f, "PIPE.DBF", plat::OpenMode::Read), 0);  // no writer: no hang
+  // The read waits for a writer; one that comes and goes without a byte
+  // leaves the FIFO at its end.
+  std::thread writer([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    close(open("pipe.dbf", O_WRONLY));
+  });
   EXPECT_EQ(ReadAt(&f, 0, 10), "");
+  writer.join();
+  plat::FileClose(&f);
+}
+
+// A FIFO is read to its end however its writer sends the bytes: a few at a
+// time, and only after the reader has been waiting for it. The header read
+// and the first record can be read again, as a table is opened; what lies
+// before the block is gone (25).
+TEST_F(PlatformFiles, FifoIsReadToItsEndHoweverTheBytesArrive) {
+  if (std::system("mkfifo pipe.dbf 2>/dev/null") != 0) GTEST_SKIP() << "no mkfifo";
+  const std::string bytes = Pattern(600 * 1024);  // more than two blocks
+  plat::File f;
+  ASSERT_EQ(plat::FileOpen(&f, "pipe.dbf", plat::OpenMode::Read), 0);
+  std::thread writer([&bytes] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int fd = open("pipe.dbf", O_WRONLY);
+    for (size_t at = 0; at < 4000; at += 7) {  // seven bytes at a time at first
+      if (write(fd, bytes.data() + at, std::min<size_t>(7, 4000 - at)) < 0) break;
+      if (at % 700 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (size_t at = 4000; at < bytes.size();) {
+      ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+      if (n <= 0) break;
+      at += size_t(n);
+    }
+    close(fd);
+  });
+  EXPECT_EQ(ReadAt(&f, 0, 4129), bytes.substr(0, 4129));
+  EXPECT_EQ(ReadAt(&f, 100, 300), bytes.substr(100, 300));  // read again
+  EXPECT_EQ(ReadAt(&f, 300 * 1024, 10), bytes.substr(300 * 1024, 10));  // read on to it
+  EXPECT_EQ(ReadAt(&f, 590 * 1024, 20 * 1024), bytes.substr(590 * 1024));  // to the end
+  EXPECT_EQ(ReadAt(&f, bytes.size(), 10), "");
+  char c;
+  size_t got = 0;
+  ASSERT_EQ(plat::FileSeek(&f, 100), 0);
+  EXPECT_EQ(plat::FileRead(&f, &c, 1, &got), 25);  // long gone
+  writer.join();
   plat::FileClose(&f);
 }
 

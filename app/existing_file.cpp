@@ -122,7 +122,11 @@ void RenameMergeFile(MergeOutput& output) {
         // Never replaces a file, even one that appeared since the test above.
         if (int rc = plat::FileRename(output.name, target.str()))
           plat::RunError(rc, "RenameMergeFile", output.name + ": " + plat::LastFailureReason());
-        output.found = plat::LookAtName(output.name);  // the name is free now
+        // The name is free now, exactly as spelled: a file standing at
+        // another case of it (default.rec beside DEFAULT.REC) is another
+        // file, and the writer leaves it alone.
+        output.exactName = true;
+        output.found = plat::LookAtExactName(output.name);
         CloseMessage();
         plat::GotoXY(1, 25);
         return;

@@ -18,6 +18,9 @@ struct MergeOutput {
   std::string name = "DEFAULT.REC";
   plat::NameState found;
   bool replace = false;
+  // Set once the old file has been renamed away: the name as spelled is the
+  // one written, whatever stands at another case of it (someone else's file).
+  bool exactName = false;
   plat::TextFile file;
 };
 

@@ -284,11 +284,13 @@ void ShowJobProgress(bool on) {
   }
 }
 
-plat::OutputPlan MergeOutputPlan(const std::string& name, const plat::NameState& found, bool replace) {
+plat::OutputPlan MergeOutputPlan(const std::string& name, const plat::NameState& found, bool replace,
+                                 bool exactName) {
   plat::OutputPlan plan;
   plan.name = name;
   plan.found = found;
   plan.replace = replace;
+  plan.exactName = exactName;
   if (WorkArea* wa = CurrentWorkArea()) plan.input = &wa->file;
   plan.inputRefusal = "is the table being converted";
   return plan;
@@ -307,7 +309,7 @@ namespace {
 // (or none) stays, whatever ends the run.
 void WriteMergeFile(MergeOutput& output, std::span<const int32_t> fields, const MergeOptions& options) {
   plat::TextFile* file = &output.file;
-  if (int rc = plat::TextRewriteNew(file, MergeOutputPlan(output.name, output.found, output.replace)))
+  if (int rc = plat::TextRewriteNew(file, MergeOutputPlan(output.name, output.found, output.replace, output.exactName)))
     MergeFileFailed(output, rc);
   if (int rc = WriteMergeTemplate(file, fields)) MergeFileFailed(output, rc);
   ShowJobProgress(true);

@@ -35,4 +35,5 @@ int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields, cons
 int WriteMergeData(plat::TextFile* out, std::span<const int32_t> fields, const MergeOptions& options = {});
 // The output plan for `name`: replace what was found there only when the
 // user said so, and never the open table.
-plat::OutputPlan MergeOutputPlan(const std::string& name, const plat::NameState& found, bool replace);
+plat::OutputPlan MergeOutputPlan(const std::string& name, const plat::NameState& found, bool replace,
+                                 bool exactName = false);

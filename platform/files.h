@@ -209,6 +209,9 @@ struct NameState {
   uint32_t uid = 0, gid = 0;
 };
 NameState LookAtName(const std::string& name);
+// The same for the name exactly as spelled (its folders still found without
+// regard to case): another case of it is another entry, not this one.
+NameState LookAtExactName(const std::string& name);
 
 struct OutputPlan {
   std::string name;
@@ -216,6 +219,9 @@ struct OutputPlan {
   bool replace = false;      // the user chose to replace what stood there
   const File* input = nullptr;  // the file being read, which the output must never be
   std::string inputRefusal = "is the file being read";  // why, in the caller's words
+  // The name as spelled only (LookAtExactName): a file that stands at another
+  // case of it is someone else's and never the output.
+  bool exactName = false;
 };
 // Refuses with 5 (LastFailureReason says why) a name that stands for a
 // directory, FIFO, device, socket, a dangling link, the input, or a file that

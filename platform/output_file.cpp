@@ -115,9 +115,27 @@ void SyncFolder(const std::string& dir) {
 
 }  // namespace
 
-NameState LookAtName(const std::string& name) {
+namespace {
+
+NameState LookAtPath(const std::string& path);
+
+NameState LookAtPlanned(const OutputPlan& plan) {
+  return plan.exactName ? LookAtExactName(plan.name) : LookAtName(plan.name);
+}
+
+}  // namespace
+
+NameState LookAtName(const std::string& name) { return LookAtPath(ResolveCase(name)); }
+
+NameState LookAtExactName(const std::string& name) {
+  return LookAtPath(files_detail::ResolveParent(name));
+}
+
+namespace {
+
+NameState LookAtPath(const std::string& path) {
   NameState s;
-  s.path = ResolveCase(name);
+  s.path = path;
   s.target = s.path;
   struct stat st;
   if (lstat(s.path.c_str(), &st) != 0) return s;  // Missing
@@ -141,6 +159,8 @@ NameState LookAtName(const std::string& name) {
   return s;
 }
 
+}  // namespace
+
 void UseNamedTemporaries(bool on) { g_namedTemporaries = on; }
 
 void RemovePendingOutputs() {
@@ -155,7 +175,7 @@ namespace files_detail {
 
 int CreateUnnamed(const OutputPlan& plan, File* f, PendingOutput** out) {
   *out = nullptr;
-  NameState now = LookAtName(plan.name);
+  NameState now = LookAtPlanned(plan);
   if (int rc = CheckOutput(plan, now)) return rc;
   PendingOutput p;
   p.plan = plan;
@@ -183,7 +203,7 @@ int CreateUnnamed(const OutputPlan& plan, File* f, PendingOutput** out) {
 }
 
 int GiveName(File* f, PendingOutput* p) {
-  NameState now = LookAtName(p->plan.name);
+  NameState now = LookAtPlanned(p->plan);
   if (int rc = CheckOutput(p->plan, now)) return rc;
   const bool replace = now.kind == NameKind::File;
   if (replace) {

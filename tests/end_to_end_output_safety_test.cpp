@@ -500,6 +500,26 @@ TEST_F(OutputSafety, InteractiveLeavesWhatTookTheNameDuringTheRun) {
   }
 }
 
+// DEFAULT.REC and default.rec are two files here: Rename gives DEFAULT.REC
+// its new name, and the new DEFAULT.REC is written beside default.rec, which
+// stays exactly as it was.
+TEST_F(OutputSafety, RenameWritesTheNewFileBesideAnotherCaseOfItsName) {
+  dbf::WriteTable(dir_ + "/customer.dbf", Customers(30));
+  Put(dir_ + "/DEFAULT.REC", "old merge data\r\n");
+  Put(dir_ + "/default.rec", "another file\r\n");
+  const tmux::Identity other = tmux::Identify(dir_ + "/default.rec");
+  Session s;
+  ASSERT_TRUE(Start(s));
+  ASSERT_TRUE(ToFieldList(s, Box::kRename, "OLD.REC"));
+  tmux::SendKeys(s.pane, {"Space"});  // NAME
+  tmux::SendKeys(s.pane, {"Enter"});
+  EXPECT_EQ(Finish(s), 0) << tmux::CaptureText(s.pane);
+  Stop(s);
+  EXPECT_EQ(Slurp(dir_ + "/OLD.REC"), "old merge data\r\n");
+  EXPECT_EQ(tmux::Identify(dir_ + "/default.rec"), other);
+  EXPECT_TRUE(SameText(Slurp(dir_ + "/DEFAULT.REC"), Expected(Customers(30), "NAME")));
+}
+
 // Overlay of a DEFAULT.REC that is a link to another plain file writes the
 // new data into that file: the link stays the same link and the file keeps
 // its permission bits, as does a plain DEFAULT.REC. The data is complete

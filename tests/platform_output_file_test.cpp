@@ -171,6 +171,22 @@ TEST_P(PlatformOutputFile, NameTakesTheContentsOnlyWhenPublished) {
   EXPECT_EQ(Snapshot(dir_).size(), 2u);
 }
 
+// A plan for the name exactly as spelled: a file at another case of it is
+// another file, left as it is, while the usual plan takes it for the name.
+TEST_P(PlatformOutputFile, ExactNameIsWrittenBesideAnotherCaseOfIt) {
+  WriteRaw("default.rec", "someone else's");
+  plat::OutputPlan plan = Plan("DEFAULT.REC", false);
+  EXPECT_EQ(WriteOutput(plan, "new"), 5);
+  EXPECT_EQ(plat::LastFailureReason(), "appeared during the run; left as it is");
+  plan.exactName = true;
+  plan.found = plat::LookAtExactName("DEFAULT.REC");
+  EXPECT_EQ(plan.found.kind, plat::NameKind::Missing);
+  EXPECT_EQ(WriteOutput(plan, "new"), 0);
+  EXPECT_EQ(ReadRaw("DEFAULT.REC"), "new");
+  EXPECT_EQ(ReadRaw("default.rec"), "someone else's");
+  EXPECT_EQ(Snapshot(dir_).size(), 2u);
+}
+
 TEST_P(PlatformOutputFile, ReplacingThroughALinkWritesItsTargetAndKeepsTheLink) {
   fs::create_directory("wp");
   WriteRaw("wp/MERGE.REC", "old");

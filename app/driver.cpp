@@ -169,6 +169,8 @@ void RunProgram(Job& job) {
   job.output.replace = false;
   if (FileExists(job.output.name)) {
     CheckExistingMergeFile(job.output);
+    // Overlay of a name the writer will refuse: said now, not after the work.
+    if (job.output.replace) RefuseUnwritableOutput(job.output);
     ShowTitleScreen();
   }
   job.table = ChooseTable();
@@ -178,6 +180,9 @@ void RunProgram(Job& job) {
     if (RecCount() == 0) {
       PromptKey("Empty Database, No records available to transfer...", Answer);
     } else {
+      // Whatever the writer will refuse (a folder asked about by nobody, a
+      // link to the table now open) is refused before the field list.
+      RefuseUnwritableOutput(job.output);
       plat::ClrScr();
       ShowFieldInstructions();
       job.descriptions = BuildFieldDescriptions();

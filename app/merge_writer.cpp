@@ -304,6 +304,11 @@ namespace {
 
 }  // namespace
 
+void RefuseUnwritableOutput(const MergeOutput& output) {
+  if (int rc = plat::CheckOutputPlan(MergeOutputPlan(output.name, output.found, output.replace, output.exactName)))
+    MergeFileFailed(output, rc);
+}
+
 // DEFAULT.REC is written as a new file that takes its name only once it is
 // complete, before the viewer is offered: until then the old DEFAULT.REC
 // (or none) stays, whatever ends the run.

@@ -21,6 +21,10 @@ std::vector<int32_t> ChooseFields(const std::vector<Text>& descriptions);
 // Writes `fields` of the open table to `output` with its progress window and
 // gives the file its name once complete (the driver then offers the viewer).
 void WriteMergeFile(MergeOutput& output, std::span<const int32_t> fields, const MergeOptions& options);
+// Ends the run as the writer would, with its words, when it would refuse
+// what stands at the output's name now (a FIFO, a folder, the open table, ...):
+// said at once, before the work is asked for. The writer checks again.
+void RefuseUnwritableOutput(const MergeOutput& output);
 void ShowJobProgress(bool on);
 // ---- The writer's core: no screen code, shared with the batch path ----------
 // Each returns the first failing I/O result (0 when every write succeeded);

@@ -230,6 +230,10 @@ struct OutputPlan {
 // Replacing keeps the old file's permission bits (and owner, where allowed);
 // a link stays a link and its target gets the new contents.
 int TextRewriteNew(TextFile* t, const OutputPlan& plan);
+// The refusal TextRewriteNew would give for the plan now (5, and the reason
+// in LastFailureReason), or 0; creates nothing. For telling the user before
+// the work rather than after it.
+int CheckOutputPlan(const OutputPlan& plan);
 // Flushes and closes the new file and gives it its name after the same
 // checks once more; a name taken meanwhile is refused. Afterwards t->name is
 // the file written, ready for TextReset. TextClose instead abandons it.

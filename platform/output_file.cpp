@@ -161,6 +161,8 @@ NameState LookAtPath(const std::string& path) {
 
 }  // namespace
 
+int CheckOutputPlan(const OutputPlan& plan) { return CheckOutput(plan, LookAtPlanned(plan)); }
+
 void UseNamedTemporaries(bool on) { g_namedTemporaries = on; }
 
 void RemovePendingOutputs() {

@@ -166,7 +166,11 @@ class OutputSafety : public tmux::EndToEndTest {
                       "/stty.before; " + wrapper + tmux::Quote(KARVELO_BINARY) + " customer 2> " + c +
                       "/stderr.txt; s=$?; stty -g > " + c + "/stty.after; echo \"exit=$s\" > " + c + "/exitcode";
     if (!tmux::Start(s.pane, s.ctl, cmd)) return ::testing::AssertionFailure() << "tmux did not start";
-    s.pid = tmux::ProgramPid(s.pane);
+    // A run refused at once may be over before it is seen.
+    for (int waited = 0; s.pid <= 0 && waited < 20000; waited += 50) {
+      s.pid = tmux::ProgramPid(s.pane, 0);
+      if (s.pid <= 0 && tmux::WaitForExit(s.pane, 50)) return ::testing::AssertionSuccess();
+    }
     if (s.pid <= 0) return ::testing::AssertionFailure() << "no program\n" << tmux::CaptureText(s.pane);
     pids_.push_back(s.pid);
     return ::testing::AssertionSuccess();
@@ -403,7 +407,9 @@ TEST_F(OutputSafety, EndInsideAStalledConversionLeavesTheOldFileAndRestoresTheTe
 
 // Names the program must not write through, found at start: the table
 // itself under another name, a dangling link, files of other kinds. The run
-// ends with error 5 and the reason, and nothing in the folder changes.
+// ends with error 5 and the reason as soon as Overlay is chosen (or, where
+// no question is asked, at once), before the field list, and nothing in the
+// folder changes.
 TEST_F(OutputSafety, InteractiveRefusesANameThatIsNotAPlainFileOfItsOwn) {
   const struct {
     const char* what;
@@ -431,6 +437,8 @@ TEST_F(OutputSafety, InteractiveRefusesANameThatIsNotAPlainFileOfItsOwn) {
        "is a directory, not a regular file"},
       {"socket", [](const std::string& rec) { MakeSocket(rec); }, Box::kOverlayIfAsked,
        "is a socket, not a regular file"},
+      {"symlink to /dev/null", [](const std::string& rec) { symlink("/dev/null", rec.c_str()); },
+       Box::kOverlayIfAsked, "is a device, not a regular file"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -441,8 +449,24 @@ TEST_F(OutputSafety, InteractiveRefusesANameThatIsNotAPlainFileOfItsOwn) {
     Entries before = tmux::Snapshot(folder);
     Session s;
     ASSERT_TRUE(Start(s, "", "", folder));
-    ASSERT_TRUE(ToFieldList(s, c.box));
-    ExpectRefusal(s, "DEFAULT.REC: " + c.reason, folder, before);
+    bool answered = false;
+    std::optional<int> code;
+    for (int waited = 0; !code && waited < 30000; waited += 50) {
+      if (!answered && tmux::CaptureText(s.pane).find(kWarning) != std::string::npos) {
+        tmux::SendText(s.pane, "o");
+        answered = true;
+      }
+      code = tmux::WaitForExit(s.pane, 50);
+    }
+    std::string screen = tmux::CaptureText(s.pane);
+    EXPECT_EQ(code, 5) << screen;
+    if (c.box == Box::kOverlay) {
+      EXPECT_TRUE(answered) << "no WARNING box\n" << screen;
+    }
+    EXPECT_EQ(screen.find(kFieldList), std::string::npos) << "the field list came first\n" << screen;
+    EXPECT_TRUE(ShowsReport(screen, 5, "DEFAULT.REC: " + c.reason));
+    Stop(s);
+    EXPECT_EQ(tmux::Snapshot(folder), before);
   }
 }
 

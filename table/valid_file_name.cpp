@@ -1,6 +1,7 @@
 // Whether a text can name a new file, and erasing a file.
 #include "table/valid_file_name.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,18 @@
 namespace {
 
 bool IsSeparator(uint8_t c) { return c == '/' || c == '\\'; }
+
+// A name the PC's file system would not have created: nothing before the
+// dot, a character it kept for itself, or a control byte. Creating such a
+// file here would work and leave a name no other program expects (".rec"
+// hidden as a dot-file, "q?.xyz" a wildcard), so the create step fails.
+bool PcRefusesName(const Text& bare) {
+  static constexpr char kRefused[] = "?*\"<>|+=;,[]";
+  if (bare.At(1) == '.') return true;
+  for (uint8_t c : bare.view())
+    if (c < 0x20 || std::strchr(kRefused, c) != nullptr) return true;
+  return false;
+}
 
 // Whether an entry of exactly this name (any case) stands in the current
 // directory; wildcards in the name match only themselves.
@@ -57,6 +70,7 @@ bool ValidFileName(const Text& name) {
   // shows the name can be a file's, so it is valid, and it stays untouched.
   if (bare.empty()) return false;
   if (EntryExists(bare.str())) return true;
+  if (PcRefusesName(bare)) return false;
   // Created only when no file of that name exists; only what was created
   // here is removed again.
   plat::File f;

@@ -149,6 +149,27 @@ TEST_F(TableFileName, JudgesNamesAndLeavesNothingBehind) {
   EXPECT_EQ(Content("exists.txt"), "keep");
 }
 
+// Names the PC's file system refused fail where it refused them, at the
+// create step: nothing before the dot, ? * " < > | + = ; , [ ] and control
+// bytes. An existing entry that the name matches still makes it valid first.
+TEST_F(TableFileName, NamesThePcRefusedFailAtTheCreateStep) {
+  Make("exists.txt");
+  const size_t before = Entries();
+  const char* refused[] = {".rec", "q?.xyz", "a*.rec", "a\"b.rec", "a<b", "a>b", "a|b", "a+b",
+                           "a=b",  "a;b",    "a,b",    "a[1].rec",  "a]b", "a\x01b", "a\x1f", "sub/.rec"};
+  std::filesystem::create_directory(dir_ + "/sub");
+  for (const char* name : refused) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(ValidFileName(name));
+    EXPECT_EQ(Entries(), before + 1);
+  }
+  for (const char* name : {"ex*.t?t", "*.txt", "a-b_c.r~c", "a!b#c$d", "\x82t\xe9.rec"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(ValidFileName(name));
+    EXPECT_EQ(Entries(), before + 1);
+  }
+}
+
 TEST_F(TableFileName, CreatableDirectoryIsValidAndRemovedAgain) {
   EXPECT_TRUE(ValidFileName("fresh/new.txt"));
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/fresh"));

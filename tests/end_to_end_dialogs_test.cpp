@@ -1,0 +1,69 @@
+// The dialogs of the real program in a real terminal emulator, as a person
+// meets them: the rename form's name tests, a mask that matches no table,
+// and the first-letter search of the pick list.
+#include "tests/dbf_fixture.h"
+#include "tests/tmux_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr char kWarning[] = "<R>ename, <O>verlay, <E>xit";
+constexpr char kNewName[] = "New filename for DEFAULT.REC";
+
+class EndToEndDialogs : public tmux::EndToEndTest {
+ protected:
+  EndToEndDialogs() : EndToEndTest("e2e-dialogs") {}
+  void Put(const std::string& name, const std::string& text) { std::ofstream(dir_ + "/" + name) << text; }
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.insert(e.path().filename().string());
+    return names;
+  }
+};
+
+// Each name the PC's file system refused gets the FILE NAMING ERROR box and
+// another try, and no file of that name is made; a mask that matches the
+// table is a name that is taken (NOTE on error). A plain name then renames.
+TEST_F(EndToEndDialogs, RenameRefusesNamesThePcRefusedAndOffersAnotherTry) {
+  dbf::WriteTable(dir_ + "/customer.dbf", dbf::Generated(2, 3));
+  Put("DEFAULT.REC", "old merge data\r\n");
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::StartProgram(pane, dir_, "customer"));
+  ASSERT_TRUE(tmux::WaitForText(pane, kWarning)) << tmux::CaptureText(pane);
+  tmux::SendText(pane, "r");
+  const struct {
+    std::string name, box;
+  } tries[] = {
+      {".rec", " FILE NAMING ERROR "},   {"q?.xyz", " FILE NAMING ERROR "}, {"a*.rec", " FILE NAMING ERROR "},
+      {"a+b.rec", " FILE NAMING ERROR "}, {"x[1].rec", " FILE NAMING ERROR "}, {"*.dbf", " NOTE on error "},
+  };
+  for (const auto& t : tries) {
+    SCOPED_TRACE(t.name);
+    ASSERT_TRUE(tmux::WaitForText(pane, kNewName)) << tmux::CaptureText(pane);
+    tmux::SendKeys(pane, {"Home", "C-y"});  // the field holds the last try: cleared
+    tmux::SendText(pane, t.name);
+    tmux::SendKeys(pane, {"Enter"});
+    EXPECT_TRUE(tmux::WaitForText(pane, t.box)) << tmux::CaptureText(pane);
+    tmux::SendText(pane, "y");
+    ASSERT_TRUE(tmux::WaitForTextGone(pane, t.box)) << tmux::CaptureText(pane);
+  }
+  ASSERT_TRUE(tmux::WaitForText(pane, kNewName)) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"Home", "C-y"});
+  tmux::SendText(pane, "old.rec");
+  tmux::SendKeys(pane, {"Enter"});
+  ASSERT_TRUE(tmux::WaitForText(pane, "F2         Numeric")) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"Escape"});
+  EXPECT_EQ(tmux::WaitForExit(pane), 0) << tmux::CaptureText(pane);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"OLD.REC", "customer.dbf", "exitcode", "stderr.txt"}));
+}
+
+}  // namespace

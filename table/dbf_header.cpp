@@ -12,6 +12,15 @@ uint32_t ReadNumber(const uint8_t* bytes, HeaderField f) {
   return v;
 }
 
+// A header longer than what was read whose descriptors fill all of it: the
+// table has more fields than can be read.
+bool MoreFieldsThanRead(const uint8_t* bytes, size_t got, const DbfLayout& layout) {
+  size_t p = layout.firstDescriptor;
+  for (int n = 0; n < kMaxFields; ++n, p += layout.descriptorSize)
+    if (p >= got || bytes[p] == kFieldsEnd) return false;
+  return p < got && bytes[p] != kFieldsEnd;
+}
+
 bool Refuse(HeaderRefusal* why, const Text& note) {
   why->code = 210;
   why->note = note;
@@ -39,7 +48,7 @@ bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderR
   uint32_t headerLength = layout->fixedHeaderLength;
   if (got < 32) return Refuse(why, "");
   if (layout->headerLength.width) headerLength = ReadNumber(bytes, layout->headerLength);
-  if (got < headerLength) return Refuse(why, "");
+  if (got < headerLength) return Refuse(why, MoreFieldsThanRead(bytes, got, *layout) ? "more than 128 fields" : "");
 
   // The count must leave room for the position past the last record.
   uint32_t count = ReadNumber(bytes, layout->recordCount);

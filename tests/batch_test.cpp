@@ -116,11 +116,14 @@ TEST_F(Batch, RefusalsKeepTheInteractiveCodesWithTheHaltTextOnStandardError) {
   dbf::Table bad = People();
   bad.fields[1].type = 'c';
   Table("badtype.dbf", bad);
+  Table("wide.dbf", dbf::Generated(129, 1));
   struct Case {
     std::string args;
     int code;
     std::string errHas;
   } cases[] = {
+      {"--fields=F1 wide", 210, "Error # 210 (Not a dBASE data file)\n" + plat::FullPath(Path("WIDE.DBF")) +
+                                     " is not a dBASE database. (more than 128 fields)\n"},
       {"--fields=NAME notatable", 210, "Error # 210 (Not a dBASE data file)\n" + plat::FullPath(Path("NOTATABLE.DBF")) + " is not a dBASE database."},
       {"--fields=NAME badtype", 211, "Error # 211 (Invalid database field type encountered)"},
       {"--fields=NAME nosuchtable", 2, "Error #   2 (File not found)"},

@@ -288,6 +288,13 @@ const Refusal kRefusals[] = {
      " is not a dBASE database. (field BORN of type D has length 6)"},
     {"record count with the top bit set", [](auto& b, auto&) { dbf::PutU32(b, 4, 0x80000001u); }, 210,
      " is not a dBASE database. (record count 2147483649)"},
+    // The descriptors run past the 4,129 bytes read for the longest header.
+    {"129 fields",
+     [](auto& b, auto& t) {
+       t = dbf::Generated(129, 1);
+       Rebuild(b, t);
+     },
+     210, " is not a dBASE database. (more than 128 fields)"},
 };
 
 class TableOpenRefused : public TableTest, public ::testing::WithParamInterface<Refusal> {};

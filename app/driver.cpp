@@ -87,13 +87,19 @@ std::string NameLookedUp(const std::string& named) {
   plat::Halt(kExitTableNotFound);
 }
 
-// A table named (not a mask) must be there before anything is asked, so
-// nobody decides about DEFAULT.REC for a run that cannot convert.
+// A table named must be there before anything is asked, so nobody decides
+// about DEFAULT.REC for a run that cannot convert: a missing one ends the
+// run, a mask that matches nothing shows the pick list's No Files box.
 void CheckNamedTable() {
   std::string named = ProgramCommandLine().table;
   if (named.empty()) return;
   Text path = ExpandedTablePath(named, true);
-  if (!HasWildcard(path) && !FileExists(path)) EndTableNotFound(named);
+  if (!HasWildcard(path)) {
+    if (!FileExists(path)) EndTableNotFound(named);
+  } else if (!PickFileFindsAny(path)) {
+    PickFile(path);
+    ExitProgram();
+  }
 }
 
 }  // namespace

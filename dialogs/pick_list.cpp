@@ -147,29 +147,50 @@ void SetPickColors(uint8_t fg, uint8_t bg, uint8_t barFg, uint8_t barBg) {
   PickWindow.barBg = barBg;
 }
 
+namespace {
+
+// A mask and its option words, read the way PickFile reads them.
+struct PickRequest {
+  Text directory, mask;
+  uint8_t attrMask = 0;
+};
+
+PickRequest ReadRequest(const Text& maskAndOptions) {
+  noExtension = false;
+  Text request = Upper(LTrim(Trim(maskAndOptions)));
+  PickRequest r;
+  r.mask = request;
+  int blank = request.Pos(uint8_t(' '));
+  if (blank > 0) {
+    r.mask = request.Copy(1, blank - 1);
+    ApplyOptions(request.Copy(blank + 1, Text::kMax), r.attrMask);
+  }
+  int sep = LastSeparator(r.mask);
+  if (sep > 0) {
+    r.directory = r.mask.Copy(1, sep);
+    r.mask = r.mask.Copy(sep + 1, Text::kMax);
+  }
+  int dot = r.mask.Pos(uint8_t('.'));
+  extensionPart = dot > 0 ? r.mask.Copy(dot, Text::kMax) : Text();
+  return r;
+}
+
+}  // namespace
+
+bool PickFileFindsAny(const Text& maskAndOptions) {
+  const PickRequest r = ReadRequest(maskAndOptions);
+  ScanFiles(r.directory, r.mask, r.attrMask);
+  const bool any = FileCount > 0;
+  FreeFileList();
+  return any;
+}
+
 Text PickFile(const Text& maskAndOptions) {
   List.window = &PickWindow;
   List.tagList = false;
-  noExtension = false;
-  Text request = Upper(LTrim(Trim(maskAndOptions)));
-
-  uint8_t attrMask = 0;
-  Text mask = request;
-  int blank = request.Pos(uint8_t(' '));
-  if (blank > 0) {
-    mask = request.Copy(1, blank - 1);
-    ApplyOptions(request.Copy(blank + 1, Text::kMax), attrMask);
-  }
-  Text directory;
-  int sep = LastSeparator(mask);
-  if (sep > 0) {
-    directory = mask.Copy(1, sep);
-    mask = mask.Copy(sep + 1, Text::kMax);
-  }
-  int dot = mask.Pos(uint8_t('.'));
-  extensionPart = dot > 0 ? mask.Copy(dot, Text::kMax) : Text();
-
-  ScanFiles(directory, mask, attrMask);
+  const PickRequest r = ReadRequest(maskAndOptions);
+  const Text& directory = r.directory;
+  ScanFiles(directory, r.mask, r.attrMask);
   SortFileList();
 
   ListWindow& w = PickWindow;

@@ -10,5 +10,7 @@ void SetPickColors(uint8_t fg, uint8_t bg, uint8_t barFg, uint8_t barBg);
 // after a blank. Returns the directory part followed by the chosen name
 // (whole, as stored, blanks kept); empty when nothing was chosen.
 Text PickFile(const Text& maskAndOptions);
+// Whether PickFile would list any file for `maskAndOptions`; shows nothing.
+bool PickFileFindsAny(const Text& maskAndOptions);
 int32_t PickItems(ItemTextFunc itemText, int32_t first, int32_t last, int32_t start);
 void InitPickList();  // start-up: normal switch off, seed empty

@@ -66,4 +66,31 @@ TEST_F(EndToEndDialogs, RenameRefusesNamesThePcRefusedAndOffersAnotherTry) {
   EXPECT_EQ(Entries(), (std::set<std::string>{"OLD.REC", "customer.dbf", "exitcode", "stderr.txt"}));
 }
 
+// A mask that matches no table is looked at before anything is asked about
+// DEFAULT.REC: no question, only the No Files box of the pick list's window
+// (rows 11 to 13 from column 11), which Esc alone ends, with 0.
+TEST_F(EndToEndDialogs, MaskMatchingNoTableShowsNoFilesBeforeAnyQuestion) {
+  Put("DEFAULT.REC", "old merge data\r\n");
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::StartProgram(pane, dir_, "'z*'"));
+  ASSERT_TRUE(tmux::WaitForText(pane, "No Files")) << tmux::CaptureText(pane);
+  std::vector<std::string> rows = tmux::Capture(pane);
+  ASSERT_GE(rows.size(), 13u);
+  // Over the title screen's rows 11 and 12.
+  EXPECT_EQ(rows[10], std::string(10, ' ') + "┌─Press <Esc>┐nto a SPRINT LETTER FILE.  When done use")
+      << tmux::CaptureText(pane);
+  EXPECT_EQ(rows[11], std::string(10, ' ') + "│No Files    │ the <ENTER> key to go to the next step.")
+      << tmux::CaptureText(pane);
+  EXPECT_EQ(rows[12], std::string(10, ' ') + "└────────────┘") << tmux::CaptureText(pane);
+  EXPECT_EQ(tmux::CaptureText(pane).find(kWarning), std::string::npos) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"Enter"});
+  tmux::SendText(pane, "o");
+  EXPECT_FALSE(tmux::WaitForExit(pane, 500).has_value());
+  EXPECT_EQ(tmux::CaptureText(pane).find(kWarning), std::string::npos) << tmux::CaptureText(pane);
+  tmux::SendKeys(pane, {"Escape"});
+  EXPECT_EQ(tmux::WaitForExit(pane), 0) << tmux::CaptureText(pane);
+  std::ifstream old(dir_ + "/DEFAULT.REC", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old merge data\r\n");
+}
+
 }  // namespace

@@ -14,6 +14,10 @@ CodePageOption ParseCodePageOption(const std::string& value) {
 
 std::string CodePageOptionProblem(const std::string& value) {
   CodePageOption o = ParseCodePageOption(value);
+  const bool colon = value.find(':') != std::string::npos;
+  // An empty name is named as such, never as "unknown code page " and a blank.
+  if (o.from.empty()) return "--codepage=" + value + " names no code page" + (colon ? " before \":\"" : "");
+  if (o.to.empty()) return "--codepage=" + value + " names no code page after \":\"";
   if (o.from != kAutoCodePage && plat::CodePageName(o.from).empty()) return "unknown code page " + o.from;
   if (plat::CodePageName(o.to).empty()) return "unknown code page " + o.to;
   return "";

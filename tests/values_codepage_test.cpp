@@ -88,8 +88,7 @@ TEST_F(ValuesAndCodePages, CodePageAloneAndATableThatNamesNone) {
 TEST_F(ValuesAndCodePages, UnknownCodePagesAreUsageErrorsInBothWays) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--codepage=klingon", "p1252"},
-        std::vector<std::string>{"--codepage=1252:klingon", "--fields=NAME", "p1252"},
-        std::vector<std::string>{"--codepage=", "p1252"}}) {
+        std::vector<std::string>{"--codepage=1252:klingon", "--fields=NAME", "p1252"}}) {
     tmux::PlainRun r = Batch(args, "1");
     EXPECT_EQ(r.status, 64) << args[0];
     EXPECT_EQ(r.err.rfind("karvelo: unknown code page ", 0), 0u) << r.err;

@@ -119,16 +119,40 @@ CommandLine ProgramCommandLine() {
   return ParseCommandLine(args);
 }
 
+namespace {
+
+// An option as --help shows it: "-h, --help", "--output=FILE".
+std::string OptionText(const Option& o) {
+  std::string l = o.shortName ? std::string(o.shortName) + ", " + o.name : o.name;
+  return o.value ? l + "=" + o.value : l;
+}
+
+// Every option of the table, for the short usage, in lines of at most 80
+// columns.
+std::string OptionsLine() {
+  constexpr size_t kWidth = 80;
+  const std::string lead = "Options: ", indent(lead.size(), ' ');
+  std::string all, line = lead;
+  for (const Option& o : kOptions) {
+    std::string item = o.shortName ? std::string(o.shortName) + "|" + o.name : o.name;
+    if (o.value) item += std::string("=") + o.value;
+    if (line.size() > lead.size() && line.size() + 1 + item.size() > kWidth) {
+      all += line + "\n";
+      line = indent;
+    }
+    line += (line.size() > lead.size() ? " " : "") + item;
+  }
+  return all + line + "\n";
+}
+
+}  // namespace
+
 std::string HelpText() {
-  auto left = [](const Option& o) {
-    std::string l = o.shortName ? std::string(o.shortName) + ", " + o.name : o.name;
-    return o.value ? l + "=" + o.value : l;
-  };
   size_t width = 0;
-  for (const Option& o : kOptions) width = std::max(width, left(o).size() + 2);
+  for (const Option& o : kOptions) width = std::max(width, OptionText(o).size() + 2);
   std::string options;
   for (const Option& o : kOptions) {
-    std::string l = left(o);
+    std::string l = OptionText(o);
     l.resize(width, ' ');
     options += "  " + l + o.help + "\n";
   }
@@ -137,6 +161,7 @@ std::string HelpText() {
 
 int ReportUsageError(const std::string& problem) {
   // The problem may quote an argument, which may be a file's name.
-  plat::WriteStderr("karvelo: " + plat::EscapeControls(problem) + "\n" + kSynopsis + "Try 'karvelo --help' for more information.\n");
+  plat::WriteStderr("karvelo: " + plat::EscapeControls(problem) + "\n" + kSynopsis + OptionsLine() +
+                    "Try 'karvelo --help' for more information.\n");
   return kExitUsage;
 }

@@ -1,5 +1,6 @@
 // The command line of both ways of use, on the real binary: usage errors
 // before anything else, -h, "--", and --help on one screen.
+#include "app/command_line.h"
 #include "tests/dbf_fixture.h"
 #include "tests/tmux_harness.h"
 
@@ -49,6 +50,9 @@ TEST_F(CommandLine, UsageErrorsInBothWaysOfUseEndWith64AndTheShortUsage) {
       {{"--fields", "people"}, "karvelo: --fields needs a value: --fields=LIST"},
       {{"--force=yes", "--fields=NAME", "people"}, "karvelo: --force takes no value"},
       {{"--fields=NAME", "-o", "people"}, "karvelo: unknown option -o"},
+      {{"--codepage=850:", "people"}, "karvelo: --codepage=850: names no code page after \":\""},
+      {{"--codepage=:437", "people"}, "karvelo: --codepage=:437 names no code page before \":\""},
+      {{"--codepage=", "people"}, "karvelo: --codepage= names no code page"},
   };
   for (const auto& c : cases) {
     tmux::PlainRun r = RunIn(c.args);
@@ -60,6 +64,22 @@ TEST_F(CommandLine, UsageErrorsInBothWaysOfUseEndWith64AndTheShortUsage) {
     EXPECT_EQ(r.out, "") << where;
   }
   EXPECT_EQ(File("DEFAULT.REC"), "");
+}
+
+// The short usage after a usage error names every option there is.
+TEST_F(CommandLine, ShortUsageListsEveryOption) {
+  tmux::PlainRun r = RunIn({"--bogus"});
+  ASSERT_EQ(r.status, 64);
+  const std::string usage = r.err.substr(r.err.find('\n'));
+  for (const Option& o : Options()) {
+    std::string shown = std::string(o.name) + (o.value ? std::string("=") + o.value : "");
+    EXPECT_NE(usage.find(shown), std::string::npos) << shown << " is not in\n" << usage;
+    if (o.shortName) {
+      EXPECT_NE(usage.find(o.shortName), std::string::npos) << o.shortName << " is not in\n" << usage;
+    }
+  }
+  std::istringstream lines(r.err);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 // In a terminal a usage error never takes the screen over: no title, the

@@ -48,6 +48,9 @@ struct ProgressLine {
 };
 ProgressLine g_progress;
 
+// The table as the user named it, for the halt reporter's messages.
+std::string g_tableNamed;
+
 int UsageError(const std::string& problem) { return ReportUsageError(problem); }
 
 std::vector<std::string> SplitFields(const std::string& list) {
@@ -88,7 +91,8 @@ std::string ParseOptions(BatchOptions* o) {
 // What the halt screen shows, as plain text on standard error.
 void ReportHalt(uint16_t code, const Text& message, const Text& context) {
   Text line = "Error # " + NumToStr(code, 3) + " (" + message + ")";
-  plat::WriteStderr(line.str() + "\n" + HaltContextText(context, "\n") + "\n");
+  plat::WriteStderr(line.str() + "\n" + HaltContextText(WithTableNameForUser(context.str(), g_tableNamed), "\n") +
+                    "\n");
 }
 
 void EraseProgress() {
@@ -216,6 +220,7 @@ int KarveloBatch() {
   // long is refused with 3); a missing table is reported by the open (error
   // 2) rather than ending silently.
   if (o.table.find_first_of("*?") != std::string::npos) return UsageError("a table name cannot hold * or ? here");
+  g_tableNamed = o.table;
   if (o.check) return CheckTable(o.table);
   Text name = ExpandedTablePath(o.table, true);
   USE(UseNameFor(name), nullptr, 0);

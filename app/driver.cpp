@@ -111,6 +111,18 @@ Text ExpandedTablePath(const std::string& name, bool defaultExtension) {
   return Text(full);
 }
 
+std::string TableNameForUser(const std::string& named) { return plat::ResolveCase(WithDefaultExtension(named)); }
+
+std::string WithTableNameForUser(const std::string& text, const std::string& named) {
+  const std::string used = WithDefaultExtension(plat::FullPath(named));
+  const std::string shown = TableNameForUser(named);
+  std::string out;
+  size_t from = 0;
+  for (size_t at; (at = text.find(used, from)) != std::string::npos; from = at + used.size())
+    out += text.substr(from, at - from) + shown;
+  return out + text.substr(from);
+}
+
 void StartUp() {
   InitConsole();
   InitErrors();

@@ -21,3 +21,11 @@ Text ChooseTable();
 // name without "." when `defaultExtension`. A path too long for a path text
 // is refused with 3 (the halt screen), never cut into another file's name.
 Text ExpandedTablePath(const std::string& name, bool defaultExtension);
+// The table named on the command line as a message to the user names it:
+// as written, with the ".DBF" the lookup adds to a name without ".", each
+// part of it that is on disk as it stands there; never the upper-cased full
+// path the table part works with, which may name nothing that exists.
+std::string TableNameForUser(const std::string& named);
+// `text` (a halt's context, say) with the table part's path of `named`
+// replaced by TableNameForUser.
+std::string WithTableNameForUser(const std::string& text, const std::string& named);

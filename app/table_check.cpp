@@ -33,6 +33,7 @@ constexpr uint8_t kEndByte = 0x1A;
 constexpr int kEndOfFileError = 213;  // what a conversion halts with at a missing record
 
 std::string g_report;  // what has been found so far, for the halt reporter too
+std::string g_named;   // the table as the user named it
 
 // The header's first bytes as the table part read them, for the layout line.
 struct Head {
@@ -83,7 +84,7 @@ void LayoutLine() {
 void ReportRefusal(uint16_t code, const Text& message, const Text& context) {
   LayoutLine();
   Line("Result", "not opened: error " + std::to_string(code) + " (" + message.str() + "): " +
-                     HaltContextText(context, " "));
+                     HaltContextText(WithTableNameForUser(context.str(), g_named), " "));
   Flush();
 }
 
@@ -175,7 +176,8 @@ std::string EndByteText(const Walk& w, int64_t counted) {
 int CheckTable(const std::string& table) {
   g_report.clear();
   Text path = ExpandedTablePath(table, true);
-  g_report += "Table check of " + plat::EscapeControls(path.view()) + "\n";
+  g_named = table;
+  g_report += "Table check of " + plat::EscapeControls(TableNameForUser(table)) + "\n";
 
   g_head = Head{};
   void (*reporter)(uint16_t, const Text&, const Text&) = HaltReporter;

@@ -86,9 +86,9 @@ void ShowHaltScreen(uint16_t code, const Text& context) {
   plat::Halt(code & 0xFF);
 }
 
-std::string HaltContextText(const Text& context, std::string_view lineBreak) {
+std::string HaltContextText(std::string_view context, std::string_view lineBreak) {
   std::string text;
-  std::string_view rest = context.view();
+  std::string_view rest = context;
   for (size_t end; (end = rest.find("\n\r")) != std::string_view::npos; rest.remove_prefix(end + 2)) {
     text += plat::EscapeControls(rest.substr(0, end));
     text += lineBreak;

@@ -18,4 +18,4 @@ extern void (*HaltReporter)(uint16_t code, const Text& message, const Text& cont
 // of the table part's own (LF then CR) becomes `lineBreak`, and every other
 // control byte, which can only have come from a file or a name, is shown
 // escaped.
-std::string HaltContextText(const Text& context, std::string_view lineBreak);
+std::string HaltContextText(std::string_view context, std::string_view lineBreak);

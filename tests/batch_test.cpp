@@ -122,9 +122,8 @@ TEST_F(Batch, RefusalsKeepTheInteractiveCodesWithTheHaltTextOnStandardError) {
     int code;
     std::string errHas;
   } cases[] = {
-      {"--fields=F1 wide", 210, "Error # 210 (Not a dBASE data file)\n" + plat::FullPath(Path("WIDE.DBF")) +
-                                     " is not a dBASE database. (more than 128 fields)\n"},
-      {"--fields=NAME notatable", 210, "Error # 210 (Not a dBASE data file)\n" + plat::FullPath(Path("NOTATABLE.DBF")) + " is not a dBASE database."},
+      {"--fields=F1 wide", 210, "Error # 210 (Not a dBASE data file)\nwide.dbf is not a dBASE database. (more than 128 fields)\n"},
+      {"--fields=NAME notatable", 210, "Error # 210 (Not a dBASE data file)\nNOTATABLE.DBF is not a dBASE database."},
       {"--fields=NAME badtype", 211, "Error # 211 (Invalid database field type encountered)"},
       {"--fields=NAME nosuchtable", 2, "Error #   2 (File not found)"},
       {"--fields=NAME,PHONE people", 64, "no field named PHONE"},
@@ -138,6 +137,32 @@ TEST_F(Batch, RefusalsKeepTheInteractiveCodesWithTheHaltTextOnStandardError) {
     EXPECT_EQ(b.exitCode, c.code) << c.args << "\n" << b.err;
     EXPECT_NE(b.err.find(c.errHas), std::string::npos) << c.args << "\n" << b.err;
     EXPECT_FALSE(Exists("DEFAULT.REC")) << c.args;
+  }
+}
+
+// Messages name the table as the user wrote it, each part that is on disk
+// as it stands there, never as an upper-cased path that does not exist.
+TEST_F(Batch, MessagesNameTheTableAsWrittenOrAsOnDisk) {
+  Table("people.dbf", People());
+  std::filesystem::create_directory(Path("letters"));
+  const struct {
+    std::string args, out, err;
+  } cases[] = {
+      {"--fields=NAME letters/nosuch", "", "Error #   2 (File not found)\nFailure to open letters/nosuch.DBF [OpenDbf]\n"},
+      {"--fields=NAME " + dir + "/Letters/NoSuch.dbf", "",
+       "Error #   2 (File not found)\nFailure to open " + dir + "/letters/NoSuch.dbf [OpenDbf]\n"},
+      {"--check PEOPLE", "Table check of people.dbf\n", ""},
+      {"--check letters/nosuch", "Table check of letters/nosuch.DBF\nResult:     not opened: error 2 (File not found): "
+                                 "Failure to open letters/nosuch.DBF [OpenDbf]\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    BinaryRun b = RunBinary(c.args);
+    EXPECT_EQ(b.out.substr(0, c.out.size()), c.out);
+    if (c.out.find("Result") != std::string::npos) {
+      EXPECT_EQ(b.out, c.out);
+    }
+    EXPECT_EQ(b.err, c.err);
   }
 }
 

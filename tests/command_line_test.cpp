@@ -105,7 +105,7 @@ TEST_F(CommandLine, DoubleDashEndsTheOptions) {
   // second table.
   r = RunIn({"--list-fields", "--", "--force"});
   EXPECT_EQ(r.status, 2) << r.err;
-  EXPECT_NE(r.err.find("/--FORCE.DBF"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Failure to open --force.DBF"), std::string::npos) << r.err;
   r = RunIn({"--list-fields", "--", "-people", "--"});
   EXPECT_EQ(r.status, 64);
   EXPECT_EQ(r.err.rfind("karvelo: more than one table given: --\n", 0), 0u) << r.err;

@@ -6,22 +6,30 @@
 #include "app/driver.h"
 #include "platform/batch.h"
 #include "platform/backend.h"
+#include "platform/files.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
+
+namespace {
+
+// --help and --version on standard output; a write that fails (a full disk)
+// is reported as batch use reports one, with its code.
+int Print(const std::string& text, const char* where) {
+  int rc = plat::WriteStdout(text);
+  if (rc != 0)
+    plat::WriteStderr("Runtime error " + std::to_string(rc) + " at " + where + ".\nstandard output: " +
+                      plat::LastFailureReason() + "\n");
+  return rc;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!cl.problem.empty()) return ReportUsageError(cl.problem);
-  if (cl.Has("--help")) {
-    fputs(HelpText().c_str(), stdout);
-    return 0;
-  }
-  if (cl.Has("--version")) {
-    puts("karvelo " KARVELO_VERSION);
-    return 0;
-  }
+  if (cl.Has("--help")) return Print(HelpText(), "ShowHelp");
+  if (cl.Has("--version")) return Print("karvelo " KARVELO_VERSION "\n", "ShowVersion");
   if (cl.way == kBatchUse) return plat::RunBatch(argc, argv, KarveloBatch);
   return plat::RunInTerminal(argc, argv, KarveloProgram);
 }

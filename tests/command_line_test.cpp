@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,13 @@ TEST_F(CommandLine, HelpAndVersionAndHelpOnOneScreen) {
   tmux::PlainRun version = RunIn({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("karvelo ") + KARVELO_VERSION + "\n");
+
+  // Into a full disk: the write error, as batch use reports one.
+  for (const auto& [option, where] : {std::pair{"--help", "ShowHelp"}, std::pair{"--version", "ShowVersion"}}) {
+    tmux::PlainRun full = tmux::RunPlain({"sh", "-c", tmux::Quote(KARVELO_BINARY) + " " + option + " >/dev/full"});
+    EXPECT_EQ(full.status, 101) << option;
+    EXPECT_EQ(full.err, std::string("Runtime error 101 at ") + where + ".\nstandard output: No space left on device\n");
+  }
 }
 
 }  // namespace

@@ -113,6 +113,9 @@ void RunError(int code, const char* where, const std::string& detail) {
   for (const std::string& l : {line, detail}) {
     if (l.empty()) continue;
     Write(l);
+    // Written over whatever the screen shows there (a box's frame): the rest
+    // of the row is cleared, unless the line filled it.
+    if (WhereX() > 1) ClrEol();
     WriteLn();
     if (b.report) b.report(l.c_str());
   }

@@ -162,6 +162,18 @@ TEST_F(EndToEndRun, RuntimeErrorLineStaysVisibleAfterTheEnd) {
   EXPECT_EQ(text.find("Runtime error 101 at"), text.rfind("Runtime error 101 at")) << text;
   EXPECT_EQ(text.find("Y/N ?"), std::string::npos) << text;
   EXPECT_EQ(File("DEFAULT.REC"), "");
+  // Each line of the report clears the rest of its row: nothing of the JOB
+  // PROGRESS box it is written over stays after it.
+  int seen = 0;
+  for (const std::string& row : tmux::Capture(pane)) {
+    for (const std::string line : {"Runtime error 101 at WriteMergeFile.", "DEFAULT.REC: File too large"}) {
+      size_t at = row.find(line);
+      if (at == std::string::npos) continue;
+      ++seen;
+      EXPECT_EQ(row.substr(at), line) << text;
+    }
+  }
+  EXPECT_EQ(seen, 2) << text;
 }
 
 TEST_F(EndToEndRun, ProgressWindowDuringALargeConversionThenASignalOrCtrlC) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,17 +55,16 @@ NameKind KindOf(mode_t mode) {
 
 FileId IdOf(const struct stat& st) { return {uint64_t(st.st_dev), uint64_t(st.st_ino)}; }
 
-std::string BaseName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A hidden name beside `path`, unique to this process and call.
+// A hidden name beside `path`, unique to this process and call, of a fixed
+// length (26 bytes) whatever the output is called, so every name that fits
+// the folder can be written: ".karvelo-" and the process id and a count in
+// eight hex digits each.
 std::string HiddenNameBeside(const std::string& path) {
-  static unsigned counter = 0;
+  static uint32_t counter = 0;
+  char name[32];
+  std::snprintf(name, sizeof name, ".karvelo-%08x-%08x", unsigned(getpid()), unsigned(++counter));
   std::string dir = DirPart(path);
-  return (dir == "." ? "" : dir == "/" ? "/" : dir + "/") + "." + BaseName(path) + ".karvelo-" +
-         std::to_string(getpid()) + "-" + std::to_string(++counter);
+  return (dir == "." ? "" : dir == "/" ? "/" : dir + "/") + name;
 }
 
 // Unnamed files need the kernel's O_TMPFILE and /proc to link them by.

@@ -210,6 +210,25 @@ TEST_F(Batch, AFailedWriteWithForceLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"DEFAULT.REC", "big.dbf"}));
 }
 
+// Where the file system has no unnamed files, an unfinished output has a
+// hidden name beside it; that name is short, so an output named with the
+// 255 bytes a name may have is written too, new and replacing.
+TEST_F(Batch, LongestOutputNameIsWrittenWithHiddenTemporaryNames) {
+  Table("people.dbf", People());
+  const std::string name = std::string(251, 'n') + ".rec";
+  plat::UseNamedTemporaries(true);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--fields=NAME", "--output=" + name, "people"},
+        std::vector<std::string>{"--fields=CITY", "--output=" + name, "--force", "people"}}) {
+    SCOPED_TRACE(args[0]);
+    plat::HeadlessRun run = plat::RunHeadless(args, KarveloBatch);
+    EXPECT_EQ(run.exitCode, 0) << run.stdoutText;
+    EXPECT_EQ(Files(), (std::vector<std::string>{name, "people.dbf"}));
+  }
+  plat::UseNamedTemporaries(false);
+  EXPECT_NE(ReadFile(name).find("<CITY>"), std::string::npos);
+}
+
 // --output=- streams the merge data to standard output, the same bytes as
 // the file; when the reader stops reading, the wait for room in the pipe
 // still gives way to SIGTERM, and the program ends by it.

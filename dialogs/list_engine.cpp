@@ -255,34 +255,46 @@ void ListPageDown() {
 
 namespace {
 
-// The item a search for `key` ends on: the next one after the current item
-// that starts with it, round from the first item when none follows, or the
-// current item when no other one does. On the last item the search starts
-// there, as a move down from it stays on it.
-int32_t SearchTarget(uint8_t key) {
+// Where a search for `key` ends: the next item after the current one that
+// starts with it; failing that (the walk down reached the last item), the
+// search goes round, from the first item, to the first one that starts with
+// it before the current item, or back to the current item. On the last item
+// the walk down stays there, so it is tried itself first.
+struct SearchEnd {
+  int32_t item;
+  bool round;  // the search went round from the first item
+};
+
+SearchEnd SearchTarget(uint8_t key) {
   int32_t origin = List.current;
   for (int32_t i = origin < List.last ? origin + 1 : List.last; i <= List.last; ++i)
-    if (Matches(i, key)) return i;
+    if (Matches(i, key)) return {i, false};
   for (int32_t i = List.first; i < origin; ++i)
-    if (Matches(i, key)) return i;
-  return origin;
+    if (Matches(i, key)) return {i, true};
+  return {origin, true};
 }
 
 }  // namespace
 
 // The items are walked without drawing; then the bar moves to the item
-// found, on the page shown when it is there, otherwise on the page that
-// ends with it (or the first page), as the bar running to it would leave
-// the screen. Keys typed meanwhile stay in the keyboard buffer.
+// found, on the page the bar running to it would leave: the page shown when
+// it is there and the search did not go round; otherwise the page that ends
+// with it, or the first page when it is on that one (as ListHome and the
+// steps down from the first item leave it). Keys typed meanwhile stay in the
+// keyboard buffer.
 void SearchByLetter(uint8_t key) {
   if (!Qualifies(key)) return;
-  int32_t target = SearchTarget(key);
+  const SearchEnd end = SearchTarget(key);
+  const int32_t target = end.item;
   ListBarOff();
-  if (target < List.top || target > List.bottom) {
-    List.top = Clamp(target - Rows() + 1, List.first, INT32_MAX);
-    List.bottom = Clamp(List.top + Rows() - 1, INT32_MIN, List.last);
-    ClearInnerArea();
-    for (int32_t i = List.top; i <= List.bottom; ++i) WriteItem(i);
+  if (end.round || target < List.top || target > List.bottom) {
+    const int32_t top = Clamp(target - Rows() + 1, List.first, INT32_MAX);
+    if (top != List.top || end.round) {
+      List.top = top;
+      List.bottom = Clamp(List.top + Rows() - 1, INT32_MIN, List.last);
+      ClearInnerArea();
+      for (int32_t i = List.top; i <= List.bottom; ++i) WriteItem(i);
+    }
   }
   List.current = target;
   ListBarOn();

@@ -291,6 +291,48 @@ TEST_F(DialogListEngine, SearchOffThePageShowsThePageThatEndsOnTheItemFound) {
   }
 }
 
+// A search that goes round runs from the first page as stepping down from
+// the top leaves it, also when the item found, or the origin of a search
+// that finds nothing, stands on the page shown before.
+TEST_F(DialogListEngine, SearchRoundFromTheTopEndsOnThePageSteppingFromTheTopLeaves) {
+  items = {"A1", "A2", "B1", "B2", "B3", "C1", "D1", "D2", "E1", "F1", "G1", "H1", "J1"};
+  OpenItems(1);
+  ListPageDown();  // item 11, G1: items 2 to 11 shown
+  ASSERT_EQ(List.top, 2);
+  const struct {
+    char key;
+    int want, from, to;
+  } steps[] = {
+      {'b', 3, 1, 10},   // B1 stood on the page shown: now the first page
+      {'h', 12, 3, 12},  // forward, off the page: the page that ends on it
+      {'e', 9, 1, 10},   // round: E1 stood on the page shown
+      {'g', 11, 2, 11},  // forward
+      {'j', 13, 4, 13},  // forward, the last item
+      {'j', 13, 4, 13},  // on the last item, and it matches: no round
+      {'z', 13, 4, 13},  // round, nothing found: back on the origin, from the top
+  };
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.key);
+    SearchByLetter(uint8_t(st.key));
+    DrawScrollArrows();
+    EXPECT_EQ(List.current, st.want);
+    EXPECT_EQ(List.top, st.from);
+    EXPECT_EQ(List.bottom, st.to);
+    ExpectPage(st.from, st.to, st.want == 13 ? "↑─" : "↑↓");
+    ExpectBarOnRow(4 + st.want - st.from);
+  }
+  // Nothing found, from an origin on the page shown (items 4 to 13).
+  for (int i = 0; i < 7; ++i) ListUp();
+  ASSERT_EQ(List.current, 6);
+  ASSERT_EQ(List.top, 4);
+  SearchByLetter('z');
+  DrawScrollArrows();
+  EXPECT_EQ(List.current, 6);
+  EXPECT_EQ(List.top, 1);
+  ExpectPage(1, 10, "↑↓");
+  ExpectBarOnRow(4 + 5);
+}
+
 TEST_F(DialogListEngine, KeysTypedAheadOfASearchAreTakenInOrder) {
   items = Numbered(30);
   items[24] = "Zebra";

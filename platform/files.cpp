@@ -84,6 +84,22 @@ int AdoptFd(File* f, int fd) {
   return 0;
 }
 
+// After a read or write that failed with `err`: true when it is to be tried
+// again (a signal came, whose flag is looked at now; a stream was not ready,
+// which the caller waits for). Otherwise the failure is noted and *rc is its
+// code: 5 for a handle not open that way, else `failed` (100 a read, 101 a
+// write).
+bool TryAgain(int err, int failed, int* rc) {
+  if (err == EINTR) {
+    PollInterrupts();
+    return true;
+  }
+  if (err == EAGAIN || err == EWOULDBLOCK) return true;
+  files_detail::NoteFailure(err);
+  *rc = err == EBADF ? 5 : failed;
+  return false;
+}
+
 // Reads up to n bytes of a file at `offset`, retrying after signals and
 // short reads; stops at end of file.
 int ReadAt(File* f, uint8_t* dst, size_t n, uint64_t offset, size_t* got) {
@@ -92,14 +108,9 @@ int ReadAt(File* f, uint8_t* dst, size_t n, uint64_t offset, size_t* got) {
     if (offset + *got > static_cast<uint64_t>(INT64_MAX) - n) break;  // past any file
     ssize_t r = pread(f->fd, dst + *got, n - *got, static_cast<off_t>(offset + *got));
     if (r < 0) {
-      if (errno == EINTR) {
-        PollInterrupts();
-        continue;
-      }
-      const int err = errno;
-      files_detail::NoteFailure(err);
-      if (err == EBADF) return 5;  // the handle is not open for reading
-      return 100;
+      int rc = 0;
+      if (TryAgain(errno, 100, &rc)) continue;
+      return rc;
     }
     if (r == 0) break;
     *got += static_cast<size_t>(r);
@@ -118,15 +129,8 @@ int ReadStream(File* f, uint8_t* dst, size_t n, size_t* got) {
       *got = static_cast<size_t>(r);
       return 0;
     }
-    if (errno == EINTR) {
-      PollInterrupts();
-      continue;
-    }
-    if (errno == EAGAIN || errno == EWOULDBLOCK) continue;  // waited for above
-    const int err = errno;
-    files_detail::NoteFailure(err);
-    if (err == EBADF) return 5;  // the handle is not open for reading
-    return 100;
+    int rc = 0;
+    if (!TryAgain(errno, 100, &rc)) return rc;
   }
 }
 
@@ -211,15 +215,9 @@ int WriteAll(File* f, const uint8_t* src, size_t n, uint64_t offset) {
       w = pwrite(f->fd, src + done, n - done, static_cast<off_t>(offset + done));
     }
     if (w < 0) {
-      if (errno == EINTR) {
-        PollInterrupts();
-        continue;
-      }
-      if (errno == EAGAIN || errno == EWOULDBLOCK) continue;  // waited for above
-      const int err = errno;
-      files_detail::NoteFailure(err);
-      if (err == EBADF) return 5;  // the handle is not open for writing
-      return 101;
+      int rc = 0;
+      if (TryAgain(errno, 101, &rc)) continue;
+      return rc;
     }
     if (w == 0) {
       files_detail::NoteFailure(ENOSPC);

@@ -23,6 +23,7 @@
 #include "platform/files.h"
 #include "tests/app_run.h"
 #include "tests/dbf_fixture.h"
+#include "tests/tmux_harness.h"
 
 namespace {
 
@@ -242,16 +243,8 @@ TEST_F(Batch, OutputToStandardOutputAndAStalledReader) {
 
   Table("big.dbf", dbf::Generated(3, 20000));  // far more than a pipe holds
   int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipeFds[1], 1);
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    execl(KARVELO_BINARY, KARVELO_BINARY, "--fields=F1,F2,F3", "--output=-", "big", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+  int pid = tmux::StartChild({KARVELO_BINARY, "--fields=F1,F2,F3", "--output=-", "big"}, dir, pipeFds[1]);
   close(pipeFds[1]);
   // Wait until the pipe is full: the program is then waiting for room.
   int queued = 0;
@@ -261,18 +254,8 @@ TEST_F(Batch, OutputToStandardOutputAndAStalledReader) {
   }
   ASSERT_GE(queued, 60000);
   ASSERT_EQ(kill(pid, SIGTERM), 0);
-  int status = 0;
-  pid_t done = 0;
-  for (int i = 0; i < 400 && done == 0; ++i) {
-    done = waitpid(pid, &status, WNOHANG);
-    if (done == 0) usleep(25000);
-  }
-  if (done == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
+  EXPECT_EQ(tmux::WaitForChild(pid, 10000), 128 + SIGTERM);
   close(pipeFds[0]);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
   EXPECT_EQ(Files(), (std::vector<std::string>{"DEFAULT.REC", "big.dbf", "people.dbf"}));
 }
 
@@ -307,7 +290,7 @@ uint64_t BytesRead(pid_t pid) {
 TEST_F(Batch, LongCheckAndConversionGiveWayToSignalsWithTheSameCodes) {
   if (std::string why = WriteHugeSparseTable(Path("huge.dbf")); !why.empty()) GTEST_SKIP() << why;
   const struct {
-    std::vector<const char*> argv;
+    std::vector<std::string> argv;
     int sig;
     int exitCode;  // 128 + the signal: ended by it
   } cases[] = {
@@ -318,35 +301,14 @@ TEST_F(Batch, LongCheckAndConversionGiveWayToSignalsWithTheSameCodes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.argv[0]) + " " + strsignal(c.sig));
-    std::vector<const char*> argv = {KARVELO_BINARY};
+    std::vector<std::string> argv = {KARVELO_BINARY};
     argv.insert(argv.end(), c.argv.begin(), c.argv.end());
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      if (chdir(dir.c_str()) != 0) _exit(126);
-      execv(KARVELO_BINARY, const_cast<char* const*>(argv.data()));
-      _exit(127);
-    }
+    int pid = tmux::StartChild(argv, dir);
     // Well into the table before the signal comes.
     for (int i = 0; i < 800 && BytesRead(pid) < 4u * 1024 * 1024; ++i) usleep(25000);
     ASSERT_GE(BytesRead(pid), 4u * 1024 * 1024);
     ASSERT_EQ(kill(pid, c.sig), 0);
-    int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 400 && done == 0; ++i) {
-      done = waitpid(pid, &status, WNOHANG);
-      if (done == 0) usleep(25000);
-    }
-    if (done == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    }
-    EXPECT_NE(done, 0) << "still running 10 s after the signal";
-    EXPECT_EQ(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status), c.exitCode);
+    EXPECT_EQ(tmux::WaitForChild(pid, 10000), c.exitCode) << "(nullopt: still running 10 s after the signal)";
   }
   EXPECT_EQ(Files(), (std::vector<std::string>{"huge.dbf"}));
 }

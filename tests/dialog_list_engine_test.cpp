@@ -3,6 +3,7 @@
 // by a key and the first-letter search.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -260,26 +261,15 @@ TEST_F(DialogListEngine, FirstLetterSearch) {
   EXPECT_EQ(List.current, 6);
 }
 
-TEST_F(DialogListEngine, SearchOffThePageShowsThePageThatEndsOnTheItemFound) {
-  items = Numbered(30);
-  items[2] = "Apple";
-  items[24] = "Zebra";
-  OpenItems(1);
-  struct Step {
-    char key;
-    int want, from, to;  // the item found, the page shown
-    const char* indicator;
-  };
-  const Step steps[] = {
-      {'z', 25, 16, 25, "↑↓"},  // forward, off the page
-      {'i', 26, 17, 26, "↑↓"},  // the next row
-      {'a', 3, 1, 10, "↑↓"},    // round from the top
-      {'i', 4, 1, 10, "↑↓"},    // on the page: only the bar moves
-      {'q', 4, 1, 10, "↑↓"},    // no match
-      {'z', 25, 16, 25, "↑↓"},
-      {'a', 3, 1, 10, "↑↓"},
-  };
-  for (const Step& s : steps) {
+// One search and where it ends: the item found, the page shown.
+struct SearchStep {
+  char key;
+  int want, from, to;
+  const char* indicator;
+};
+
+void ExpectSearches(std::initializer_list<SearchStep> steps) {
+  for (const SearchStep& s : steps) {
     SCOPED_TRACE(s.key);
     SearchByLetter(uint8_t(s.key));
     DrawScrollArrows();
@@ -291,6 +281,22 @@ TEST_F(DialogListEngine, SearchOffThePageShowsThePageThatEndsOnTheItemFound) {
   }
 }
 
+TEST_F(DialogListEngine, SearchOffThePageShowsThePageThatEndsOnTheItemFound) {
+  items = Numbered(30);
+  items[2] = "Apple";
+  items[24] = "Zebra";
+  OpenItems(1);
+  ExpectSearches({
+      {'z', 25, 16, 25, "↑↓"},  // forward, off the page
+      {'i', 26, 17, 26, "↑↓"},  // the next row
+      {'a', 3, 1, 10, "↑↓"},    // round from the top
+      {'i', 4, 1, 10, "↑↓"},    // on the page: only the bar moves
+      {'q', 4, 1, 10, "↑↓"},    // no match
+      {'z', 25, 16, 25, "↑↓"},
+      {'a', 3, 1, 10, "↑↓"},
+  });
+}
+
 // A search that goes round runs from the first page as stepping down from
 // the top leaves it, also when the item found, or the origin of a search
 // that finds nothing, stands on the page shown before.
@@ -299,38 +305,20 @@ TEST_F(DialogListEngine, SearchRoundFromTheTopEndsOnThePageSteppingFromTheTopLea
   OpenItems(1);
   ListPageDown();  // item 11, G1: items 2 to 11 shown
   ASSERT_EQ(List.top, 2);
-  const struct {
-    char key;
-    int want, from, to;
-  } steps[] = {
-      {'b', 3, 1, 10},   // B1 stood on the page shown: now the first page
-      {'h', 12, 3, 12},  // forward, off the page: the page that ends on it
-      {'e', 9, 1, 10},   // round: E1 stood on the page shown
-      {'g', 11, 2, 11},  // forward
-      {'j', 13, 4, 13},  // forward, the last item
-      {'j', 13, 4, 13},  // on the last item, and it matches: no round
-      {'z', 13, 4, 13},  // round, nothing found: back on the origin, from the top
-  };
-  for (const auto& st : steps) {
-    SCOPED_TRACE(st.key);
-    SearchByLetter(uint8_t(st.key));
-    DrawScrollArrows();
-    EXPECT_EQ(List.current, st.want);
-    EXPECT_EQ(List.top, st.from);
-    EXPECT_EQ(List.bottom, st.to);
-    ExpectPage(st.from, st.to, st.want == 13 ? "↑─" : "↑↓");
-    ExpectBarOnRow(4 + st.want - st.from);
-  }
+  ExpectSearches({
+      {'b', 3, 1, 10, "↑↓"},   // B1 stood on the page shown: now the first page
+      {'h', 12, 3, 12, "↑↓"},  // forward, off the page: the page that ends on it
+      {'e', 9, 1, 10, "↑↓"},   // round: E1 stood on the page shown
+      {'g', 11, 2, 11, "↑↓"},  // forward
+      {'j', 13, 4, 13, "↑─"},  // forward, the last item
+      {'j', 13, 4, 13, "↑─"},  // on the last item, and it matches: no round
+      {'z', 13, 4, 13, "↑─"},  // round, nothing found: back on the origin, from the top
+  });
   // Nothing found, from an origin on the page shown (items 4 to 13).
   for (int i = 0; i < 7; ++i) ListUp();
   ASSERT_EQ(List.current, 6);
   ASSERT_EQ(List.top, 4);
-  SearchByLetter('z');
-  DrawScrollArrows();
-  EXPECT_EQ(List.current, 6);
-  EXPECT_EQ(List.top, 1);
-  ExpectPage(1, 10, "↑↓");
-  ExpectBarOnRow(4 + 5);
+  ExpectSearches({{'z', 6, 1, 10, "↑↓"}});
 }
 
 TEST_F(DialogListEngine, KeysTypedAheadOfASearchAreTakenInOrder) {

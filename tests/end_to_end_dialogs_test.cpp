@@ -93,22 +93,6 @@ TEST_F(EndToEndDialogs, MaskMatchingNoTableShowsNoFilesBeforeAnyQuestion) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old merge data\r\n");
 }
 
-// The list's bar (black on light grey) stands on the row showing `item`.
-bool BarOn(const tmux::Pane& pane, const std::string& item) {
-  const std::vector<std::string> rows = tmux::Capture(pane), colours = tmux::Capture(pane, true);
-  for (size_t r = 0; r < rows.size() && r < colours.size(); ++r)
-    if (rows[r].find(item) != std::string::npos) return colours[r].find("\x1b[30m\x1b[47m") != std::string::npos;
-  return false;
-}
-
-bool WaitForBarOn(const tmux::Pane& pane, const std::string& item) {
-  for (int waited = 0; waited < 20000; waited += 50) {
-    if (BarOn(pane, item)) return true;
-    usleep(50000);
-  }
-  return false;
-}
-
 // The pick list of the program's own window (nine rows): PgDn shows A2 to
 // F1 with the bar on F1; "b" finds no B after it, goes round from the top
 // and ends on the first page, A1 to E1, with the bar on B1.
@@ -117,11 +101,11 @@ TEST_F(EndToEndDialogs, LetterSearchRoundFromTheTopEndsOnTheFirstPage) {
     dbf::WriteTable(dir_ + "/" + name + ".DBF", dbf::Generated(1, 1));
   tmux::Pane pane;
   ASSERT_TRUE(tmux::StartProgram(pane, dir_, ""));
-  ASSERT_TRUE(WaitForBarOn(pane, "A1.DBF")) << tmux::CaptureText(pane);
+  ASSERT_TRUE(tmux::WaitForBarOn(pane, "A1.DBF")) << tmux::CaptureText(pane);
   tmux::SendKeys(pane, {"PageDown"});
-  ASSERT_TRUE(WaitForBarOn(pane, "F1.DBF")) << tmux::CaptureText(pane);
+  ASSERT_TRUE(tmux::WaitForBarOn(pane, "F1.DBF")) << tmux::CaptureText(pane);
   tmux::SendText(pane, "b");
-  ASSERT_TRUE(WaitForBarOn(pane, "B1.DBF")) << tmux::CaptureText(pane);
+  ASSERT_TRUE(tmux::WaitForBarOn(pane, "B1.DBF")) << tmux::CaptureText(pane);
   std::vector<std::string> rows = tmux::Capture(pane);
   ASSERT_GE(rows.size(), 14u);
   EXPECT_NE(rows[5].find("A1.DBF"), std::string::npos) << tmux::CaptureText(pane);

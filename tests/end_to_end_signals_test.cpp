@@ -31,22 +31,6 @@ class EndToEndSignals : public tmux::EndToEndTest {
   }
 };
 
-// The list's bar (black on light grey) stands on the row showing `item`.
-bool BarOn(const tmux::Pane& pane, const std::string& item) {
-  const std::vector<std::string> rows = tmux::Capture(pane), colours = tmux::Capture(pane, true);
-  for (size_t r = 0; r < rows.size() && r < colours.size(); ++r)
-    if (rows[r].find(item) != std::string::npos) return colours[r].find("\x1b[30m\x1b[47m") != std::string::npos;
-  return false;
-}
-
-bool WaitForBarOn(const tmux::Pane& pane, const std::string& item) {
-  for (int waited = 0; waited < 20000; waited += 50) {
-    if (BarOn(pane, item)) return true;
-    usleep(50000);
-  }
-  return false;
-}
-
 bool ProcessGone(int pid, int timeoutMs) {
   for (int waited = 0; waited <= timeoutMs; waited += 50) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -146,7 +130,7 @@ TEST_F(EndToEndSignals, CtrlZSuspendsAndFgBringsItBack) {
   tmux::SendKeys(pane, {"Down"});
   // Ctrl+Z stops the program at once, and keys it has not read by then stay
   // for the shell: it comes once the bar stands on the second field.
-  ASSERT_TRUE(WaitForBarOn(pane, "F2         Numeric")) << tmux::CaptureText(pane);
+  ASSERT_TRUE(tmux::WaitForBarOn(pane, "F2         Numeric")) << tmux::CaptureText(pane);
   tmux::SendKeys(pane, {"C-z"});
   for (int waited = 0; File("stopped").empty() && waited < 20000; waited += 50) usleep(50000);
   ASSERT_EQ(File("stopped"), "stopped=148\n") << tmux::CaptureText(pane);  // 128 + SIGTSTP

@@ -133,32 +133,13 @@ TEST_F(TableStreams, WaitForAWriterGivesWayToSignalsAndCtrlC) {
   for (const char* options : {"--fields=NAME", "--check"}) {
     for (int sig : {SIGTERM, SIGINT}) {
       SCOPED_TRACE(std::string(options) + " " + strsignal(sig));
-      pid_t pid = fork();
-      if (pid == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        if (chdir(dir_.c_str()) != 0) _exit(126);
-        execl(KARVELO_BINARY, KARVELO_BINARY, options, "pipe.dbf", static_cast<char*>(nullptr));
-        _exit(127);
-      }
+      int pid = tmux::StartChild({KARVELO_BINARY, options, "pipe.dbf"}, dir_);
       usleep(700000);  // long enough to be waiting, and to have not given up
       int status = 0;
       ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended without a writer";
       ASSERT_EQ(kill(pid, sig), 0);
-      pid_t done = 0;
-      for (int i = 0; i < 400 && done == 0; ++i) {
-        done = waitpid(pid, &status, WNOHANG);
-        if (done == 0) usleep(25000);
-      }
-      if (done == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-      }
-      EXPECT_NE(done, 0) << "still waiting 10 s after the signal";
-      EXPECT_EQ(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status),
-                sig == SIGINT ? 255 : 128 + sig);
+      EXPECT_EQ(tmux::WaitForChild(pid, 10000), sig == SIGINT ? 255 : 128 + sig)
+          << "(nullopt: still waiting 10 s after the signal)";
     }
   }
   tmux::Pane pane;

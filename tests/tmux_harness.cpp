@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -235,6 +236,50 @@ int ProgramPid(const Pane& pane, int timeoutMs) {
 PlainRun RunPlain(const std::vector<std::string>& argv, const std::string& stdinPath,
                   const std::vector<std::string>& env) {
   return Spawn(argv, stdinPath, env);
+}
+
+int StartChild(const std::vector<std::string>& argv, const std::string& dir, int stdoutFd) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(stdoutFd >= 0 ? stdoutFd : null, 1);
+    dup2(null, 2);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  return int(pid);
+}
+
+std::optional<int> WaitForChild(int pid, int timeoutMs) {
+  long long end = NowMs() + timeoutMs;
+  int status = 0;
+  for (;;) {
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    if (NowMs() > end) break;
+    SleepMs(kPollMs / 2);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return std::nullopt;
+}
+
+bool BarOn(const Pane& pane, const std::string& item) {
+  const std::vector<std::string> rows = Capture(pane), colours = Capture(pane, true);
+  for (size_t r = 0; r < rows.size() && r < colours.size(); ++r)
+    if (rows[r].find(item) != std::string::npos) return colours[r].find("\x1b[30m\x1b[47m") != std::string::npos;
+  return false;
+}
+
+bool WaitForBarOn(const Pane& pane, const std::string& item, int timeoutMs) {
+  for (long long end = NowMs() + timeoutMs; NowMs() <= end; SleepMs(kPollMs))
+    if (BarOn(pane, item)) return true;
+  return false;
 }
 
 Identity Identify(const std::string& path) {

@@ -69,6 +69,18 @@ struct PlainRun {
 };
 PlainRun RunPlain(const std::vector<std::string>& argv, const std::string& stdinPath = "/dev/null",
                   const std::vector<std::string>& env = {});
+// Starts `argv` in the background in folder `dir`, without a terminal:
+// standard input, output and error /dev/null, or standard output to
+// `stdoutFd` when it is not -1. Returns its process id.
+int StartChild(const std::vector<std::string>& argv, const std::string& dir, int stdoutFd = -1);
+// How child `pid` ended, as a shell tells it (its exit code, or 128 + the
+// signal), waiting at most `timeoutMs`; one still running then is killed and
+// nullopt returned.
+std::optional<int> WaitForChild(int pid, int timeoutMs);
+
+// A list's bar (black on light grey) stands on the row showing `item`.
+bool BarOn(const Pane& pane, const std::string& item);
+bool WaitForBarOn(const Pane& pane, const std::string& item, int timeoutMs = 20000);
 
 // The stty settings a shell command saved in dir/stty.before and
 // dir/stty.after are there and the same: the terminal was restored.

@@ -39,13 +39,18 @@ test-sanitize: $(SAN_BUILD)/CMakeCache.txt
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(CTEST) -j $(JOBS)
 
-# The layers as the includes show them (scripts/check_includes.py).
-.PHONY: check-includes
-check-includes:
-	python3 scripts/check_includes.py
+# The layers (scripts/check_layers.py): the includes as the preprocessor
+# resolves them, and the symbols of each layer's library in $(BUILD), built
+# first. check-includes is its old name.
+.PHONY: check-layers check-includes
+check-layers: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target karvelo_app
+	python3 scripts/check_layers.py --libraries $(BUILD) --jobs $(JOBS)
+
+check-includes: check-layers
 
 test: deps
-	$(MAKE) check-includes
+	$(MAKE) check-layers
 	$(MAKE) test-fast
 	$(MAKE) test-sanitize
 	$(MAKE) fuzz-short

@@ -34,8 +34,11 @@ test-fast: build
 $(SAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(SAN_BUILD) -G "Unix Makefiles" -DKARVELO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 
+# The layers' symbols are read here once more: this build is unoptimised, so
+# a call up that the optimiser drops as dead still counts.
 test-sanitize: $(SAN_BUILD)/CMakeCache.txt
 	cmake --build $(SAN_BUILD) -j $(JOBS)
+	python3 scripts/check_layers.py --libraries $(SAN_BUILD) --jobs $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(CTEST) -j $(JOBS)
 

@@ -136,7 +136,6 @@ class MemoFile {
   // Folds up to `length` bytes from `at` into the text (at most
   // kMemoTextMax), stopping at a 1Ah or NUL byte or at the end of the file.
   MemoText FoldFrom(uint64_t at, uint64_t length);
-  MemoText Dbase3(uint64_t at);
   MemoText WithHeader(uint64_t at);
   void GrowText(size_t n);
 

@@ -53,7 +53,8 @@ std::vector<std::vector<uint8_t>> FieldOfRecords(const std::vector<uint8_t>& t, 
   const size_t headerLength = u16(8), recordLength = u16(10), count = u16(4) | u16(6) << 16;
   size_t offset = 1, length = 0;
   for (size_t p = 32; t.at(p) != 0x0D; p += 32) {
-    if (std::string(reinterpret_cast<const char*>(&t[p]), strnlen(reinterpret_cast<const char*>(&t[p]), 11)) == name) {
+    const char* stored = reinterpret_cast<const char*>(&t[p]);
+    if (std::string(stored, strnlen(stored, 11)) == name) {
       length = t.at(p + 16);
       break;
     }

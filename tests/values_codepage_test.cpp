@@ -23,7 +23,8 @@ class ValuesAndCodePages : public AppRun {
  protected:
   void SetUp() override {
     AppRun::SetUp();
-    std::string cmd = "cd '" + dir + "' && " + pydbf::Python() + " '" KARVELO_SOURCE_DIR "/tests/tools/foreign_tables.py' 2>/dev/null";
+    std::string cmd = "cd '" + dir + "' && " + pydbf::Python() +
+                      " '" KARVELO_SOURCE_DIR "/tests/tools/foreign_tables.py' 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0)
         << "writing the tables failed; scripts/deps.sh installs python3-dbf, gdal-bin and shapelib";
   }

@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes as a table, through the headless
 // program's real path (tests/fuzz/table_path.h). Every input must end in a
 // clean conversion or a halt; anything else (a crash, a sanitizer report, a
-// leak, a hang) is a fault. The same bytes are then read as memo files. The work happens in a temporary folder made once.
+// leak, a hang) is a fault. The same bytes are then read as memo files. The
+// work happens in a temporary folder made once.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -49,15 +49,6 @@ constexpr DriverRow kDrivers[] = {
     {0xC9, "1251"},  {0xCA, "1254"},  {0xCB, "1253"},  {0xCC, "1257"},
 };
 
-// The .cpg file beside a table: the same name with that extension.
-std::string CpgPathFor(const std::string& table) {
-  size_t slash = table.rfind('/');
-  size_t dot = table.rfind('.');
-  std::string base = (dot == std::string::npos || (slash != std::string::npos && dot < slash)) ? table
-                                                                                                : table.substr(0, dot);
-  return base + ".cpg";
-}
-
 // The first line of a small text file, or empty.
 std::string FirstLine(const std::string& path) {
   plat::File f;
@@ -82,6 +73,14 @@ std::string Hex(uint8_t b) {
 
 }  // namespace
 
+std::string SiblingPath(const std::string& table, std::string_view ext) {
+  size_t slash = table.rfind('/');
+  size_t dot = table.rfind('.');
+  std::string base = (dot == std::string::npos || (slash != std::string::npos && dot < slash)) ? table
+                                                                                                : table.substr(0, dot);
+  return base.append(ext);
+}
+
 VersionName NameOfVersion(uint8_t version) {
   for (const VersionRow& r : kVersions)
     if (r.version == version) return r.name;
@@ -95,7 +94,7 @@ std::string CodePageOfLanguageDriver(uint8_t driver) {
 }
 
 TableCodePage CodePageOfTable(const Text& tablePath, uint8_t languageDriver) {
-  const std::string cpg = CpgPathFor(tablePath.str());
+  const std::string cpg = SiblingPath(tablePath.str(), ".cpg");
   std::string named = FirstLine(cpg);  // the file services find it in any case
   if (!named.empty()) {
     std::string shown = plat::ResolveCase(cpg);

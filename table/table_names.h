@@ -5,6 +5,7 @@
 // the table, which wins).
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/text.h"
 
@@ -15,6 +16,11 @@ struct VersionName {
   bool read;           // the table part opens this layout
 };
 VersionName NameOfVersion(uint8_t version);
+
+// The path of the file beside a table that has the table's name and the
+// extension `ext` (with its dot: ".cpg") instead of the table's own; a dot
+// in a folder's name is no extension.
+std::string SiblingPath(const std::string& tablePath, std::string_view ext);
 
 // The code page a language-driver byte names ("437", "1252", ...); empty for
 // 0 and for bytes that name none.

@@ -8,26 +8,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/app_run.h"
+#include "tests/python_dbf.h"
 #include "tests/tmux_harness.h"
 
 namespace {
 
 using namespace apptest;
 
-std::string Python() {
-  return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-}
-
 class ValuesAndCodePages : public AppRun {
  protected:
   void SetUp() override {
     AppRun::SetUp();
-    std::string cmd = "cd '" + dir + "' && " + Python() + " '" KARVELO_SOURCE_DIR "/tests/tools/foreign_tables.py' 2>/dev/null";
+    std::string cmd = "cd '" + dir + "' && " + pydbf::Python() +
+                      " '" KARVELO_SOURCE_DIR "/tests/tools/foreign_tables.py' 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0)
         << "writing the tables failed; scripts/deps.sh installs python3-dbf, gdal-bin and shapelib";
   }

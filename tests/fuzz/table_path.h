@@ -4,7 +4,8 @@
 // the merge data of every field written through the writer core (which walks
 // every record with SKIP, reading the character values where they are
 // stored), a second walk that asks for every field of every record one by one
-// and compares each value with the whole record decoded, and CloseAll.
+// and compares each value with the whole record decoded, and CloseAll; then
+// the same bytes read as a memo file of each layout.
 // Shared by the fuzzer and the regression test, so both run exactly the same
 // code.
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include "platform/process.h"
 #include "table/decode.h"
 #include "table/fields.h"
+#include "table/memo_file.h"
 #include "table/navigation.h"
 #include "table/use.h"
 #include "table/workarea.h"
@@ -34,6 +36,7 @@ struct Outcome {
   int32_t records = 0;  // RecCount of the opened table
   int32_t reads = 0;    // records read while the merge data was written
   int32_t mismatches = 0;  // values asked for one by one that differ from the whole record decoded
+  int32_t memoOddities = 0;  // memo texts that break the reader's promises
 };
 
 // Writes the table; false when the file cannot be written (not the table's fault).
@@ -118,6 +121,31 @@ inline int ConvertProgram() {
   return rc;
 }
 
+// The table's bytes as a memo file of each layout: the first blocks, the
+// first blocks after the header, the block numbers its first bytes spell and
+// one beyond any file. Counts the texts that break the reader's promises:
+// one given with a fault, one longer than the limit, one that ends in a blank.
+inline int32_t ReadAsMemoFiles(const uint8_t* data, size_t size) {
+  int32_t odd = 0;
+  auto check = [&](const MemoText& t) {
+    if ((t.fault != MemoFault::kNone && !t.text.empty()) || t.text.size() > kMemoTextMax ||
+        (!t.text.empty() && t.text.back() == ' '))
+      ++odd;
+  };
+  for (MemoLayout layout : {MemoLayout::kDbase3, MemoLayout::kDbase4, MemoLayout::kFoxPro}) {
+    MemoFile memo = MemoFile::Open(kTableName, layout);
+    const uint64_t afterHeader = memo.BlockSize() > 0 ? 512 / memo.BlockSize() : 0;
+    for (uint64_t b = 0; b < 8; ++b) {
+      check(memo.Read(b));
+      check(memo.Read(afterHeader + b));
+    }
+    check(memo.ReadField(data, size < 10 ? size : 10, false));
+    if (size >= 4) check(memo.ReadField(data, 4, true));
+    check(memo.Read(UINT64_MAX));
+  }
+  return odd;
+}
+
 inline Outcome ConvertTableBytes(const uint8_t* data, size_t size) {
   Outcome out;
   plat::HeadlessReset();
@@ -136,6 +164,7 @@ inline Outcome ConvertTableBytes(const uint8_t* data, size_t size) {
   out.reads = g_reads;
   out.mismatches = g_mismatches;
   RecordReadHook = nullptr;
+  out.memoOddities = ReadAsMemoFiles(data, size);
   return out;
 }
 

@@ -16,5 +16,7 @@ std::string CodePageOptionProblem(const std::string& value) {
   CodePageOption o = ParseCodePageOption(value);
   if (o.from != kAutoCodePage && plat::CodePageName(o.from).empty()) return "unknown code page " + o.from;
   if (plat::CodePageName(o.to).empty()) return "unknown code page " + o.to;
+  if (!plat::WritesAsciiLineBytes(o.to))
+    return "code page " + o.to + " cannot be written: its line ends or ? are not single ASCII bytes";
   return "";
 }

@@ -140,14 +140,14 @@ bool BuildByteTable(Recoder* r) {
     iconv(to, nullptr, nullptr, nullptr, nullptr);
     if (rc == size_t(-1) && errno == EINVAL) return false;  // the start of a longer character
     if (op != out + 4) {
-      r->invalid[b] = 1;
+      r->lost[b] = Recoder::kMalformed;
       r->table[b] = kReplacement;
       continue;
     }
     cp = CodePointAt(out);
     std::string bytes;
     if (!EncodeCodePoint(static_cast<iconv_t>(r->fromUnicode), cp, &bytes)) {
-      r->unconvertible[b] = 1;
+      r->lost[b] = Recoder::kNoEquivalent;
       r->table[b] = kReplacement;
       continue;
     }
@@ -211,11 +211,18 @@ void Recode(Recoder* r, std::string_view in, std::string* out) {
     const size_t start = out->size();
     out->resize(start + in.size());
     char* o = out->data() + start;
+    uint8_t lost = 0;
     for (size_t i = 0; i < in.size(); ++i) {
       const uint8_t b = uint8_t(in[i]);
       o[i] = char(r->table[b]);
-      r->replaced += r->unconvertible[b];
-      r->malformed += r->invalid[b];
+      lost |= r->lost[b];
+    }
+    // Counted only for a value that lost something: most lose nothing.
+    if (lost) {
+      for (char c : in) {
+        r->replaced += r->lost[uint8_t(c)] == Recoder::kNoEquivalent;
+        r->malformed += r->lost[uint8_t(c)] == Recoder::kMalformed;
+      }
     }
     return;
   }

@@ -30,8 +30,10 @@ struct Recoder {
   // worked out through iconv once: then a value costs one look-up a byte.
   bool byteTable = false;
   uint8_t table[256] = {};
-  uint8_t unconvertible[256] = {};  // 1: the target lacks the byte's character
-  uint8_t invalid[256] = {};        // 1: the byte is no character of the source
+  // What a byte loses: kNoEquivalent (the target lacks its character),
+  // kMalformed (it is no character of the source), 0 nothing.
+  static constexpr uint8_t kNoEquivalent = 1, kMalformed = 2;
+  uint8_t lost[256] = {};
   uint64_t replaced = 0;  // characters without an equivalent written as "?" so far
   uint64_t malformed = 0;  // malformed sequences of the source written as "?" so far
 };

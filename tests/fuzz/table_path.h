@@ -4,8 +4,9 @@
 // the merge data of every field written through the writer core (which walks
 // every record with SKIP, reading the character values where they are
 // stored), a second walk that asks for every field of every record one by one
-// and compares each value with the whole record decoded, and CloseAll; then
-// the same bytes read as a memo file of each layout.
+// and compares each value with the whole record decoded, a third that writes
+// them with the options of values, deleted records and code pages, and
+// CloseAll; then the same bytes read as a memo file of each layout.
 // Shared by the fuzzer and the regression test, so both run exactly the same
 // code.
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "app/merge_options.h"
 #include "app/merge_writer.h"
 #include "platform/backend.h"
 #include "platform/files.h"
@@ -28,6 +30,7 @@ namespace fuzzpath {
 
 inline constexpr char kTableName[] = "FUZZ.DBF";
 inline constexpr char kOutputName[] = "FUZZ.REC";
+inline constexpr char kOptionsOutputName[] = "FUZZOPT.REC";
 
 struct Outcome {
   int code = 0;         // 0 after a clean conversion, else the halt's code
@@ -97,6 +100,30 @@ inline void CompareOnDemandWithWholeRecords() {
   }
 }
 
+// The same fields written once more as --values, --skip-deleted and a
+// recoding from UTF-8 write them, so every stored value also goes through
+// the readers of numbers, dates and logicals and the UTF-8 decoder.
+inline int WriteWithOptions(const std::vector<int32_t>& fields) {
+  struct Held {
+    TableRecoding r;
+    ~Held() { plat::RecoderClose(&r.recoder); }
+  } held;
+  held.r.from = "UTF-8";
+  held.r.to = "437";
+  held.r.active = plat::RecoderOpen(&held.r.recoder, held.r.from, held.r.to);
+  MergeTally tally;
+  MergeOptions options;
+  options.values = options.skipDeleted = true;
+  options.recoding = &held.r;
+  options.tally = &tally;
+  GoTop();
+  plat::TextAssign(&g_output, kOptionsOutputName);
+  int rc = plat::TextRewrite(&g_output);
+  if (rc == 0) rc = WriteMergeRecords(&g_output, fields, options);
+  int closed = plat::TextClose(&g_output);
+  return rc != 0 ? rc : closed;
+}
+
 inline int ConvertProgram() {
   StartUp();
   USE(kTableName, nullptr, 0);
@@ -116,6 +143,7 @@ inline int ConvertProgram() {
   if (rc == 0) rc = closed;
   RecordReadHook = nullptr;
   if (rc == 0) CompareOnDemandWithWholeRecords();
+  if (rc == 0) rc = WriteWithOptions(fields);
   CloseAll();
   g_returned = true;
   return rc;

@@ -8,13 +8,13 @@
 // the rest. Then the report's lines.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/dbf_fixture.h"
+#include "tests/python_dbf.h"
 #include "tests/tmux_harness.h"
 
 namespace fs = std::filesystem;
@@ -471,9 +471,9 @@ TEST_F(TableCheck, CodePageFilesThatNameNoneAndDbaseTwoTables) {
 // Sound tables of python3-dbf, GDAL and shapelib convert cleanly, with the
 // options too where every character has its place in code page 437.
 TEST_F(TableCheck, SoundTablesOfOtherProgramsGiveZero) {
-  std::string cmd = "cd " + tmux::Quote(dir_) + " && /usr/bin/python3 " +
-                    tmux::Quote(std::string(KARVELO_SOURCE_DIR) + "/tests/tools/foreign_tables.py") + " 2>/dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << "scripts/deps.sh installs python3-dbf, gdal-bin and shapelib";
+  ASSERT_TRUE(pydbf::RunScript(dir_, tmux::Quote(std::string(KARVELO_SOURCE_DIR) + "/tests/tools/foreign_tables.py") +
+                                         " 2>/dev/null"))
+      << "scripts/deps.sh installs python3-dbf, gdal-bin and shapelib";
   for (const char* table : {"p850", "g1252", "g850", "s1252"}) {
     for (const std::vector<std::string>& options :
          {std::vector<std::string>{}, std::vector<std::string>{"--values"}, std::vector<std::string>{"--skip-deleted"}}) {

@@ -138,8 +138,8 @@ std::string RecodingProblem(uint64_t replaced, uint64_t malformed, const TableRe
   std::string what;
   if (replaced > 0) what = Count(replaced, "character", "characters") + " without an equivalent in code page " + r.to;
   if (malformed > 0)
-    what += (what.empty() ? "" : ", ") + Count(malformed, "sequence", "sequences") + " of bytes not valid in code page " +
-            r.from;
+    what += (what.empty() ? "" : ", ") + Count(malformed, "sequence", "sequences") +
+            " of bytes not valid in code page " + r.from;
   return what;
 }
 
@@ -275,7 +275,8 @@ int CheckTable(const std::string& table, const CommandLine& options) {
   c.values = options.Has("--values");
   c.skipDeleted = options.Has("--skip-deleted");
   c.codePage = options.Has("--codepage");
-  for (int i = 0; i < wa.fieldCount; ++i) c.plans.push_back(PlanValue(wa.fields[i].decoding, wa.fields[i].length, c.values));
+  for (int i = 0; i < wa.fieldCount; ++i)
+    c.plans.push_back(PlanValue(wa.fields[i].decoding, wa.fields[i].length, c.values));
   const CodePageOption codePage = ParseCodePageOption(options.Value("--codepage"));
   if (c.codePage) SetUpRecoding(codePage, wa.path, wa.header, &c.recoding);
   Walk w = WalkRecords(wa, c);

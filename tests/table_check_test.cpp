@@ -192,7 +192,8 @@ const std::vector<Hostile>& HostileTables() {
 bool LosesRecordsSilently(const std::vector<uint8_t>& b) {
   if (b.size() < 12) return false;
   const bool v2 = b[0] == 0x02;
-  const uint64_t count = v2 ? uint64_t(b[1] | b[2] << 8) : uint64_t(b[4] | b[5] << 8 | b[6] << 16) | uint64_t(b[7]) << 24;
+  const uint64_t count =
+      v2 ? uint64_t(b[1] | b[2] << 8) : uint64_t(b[4] | b[5] << 8 | b[6] << 16) | uint64_t(b[7]) << 24;
   const uint64_t header = v2 ? 521 : uint64_t(b[8] | b[9] << 8);
   const uint64_t length = v2 ? uint64_t(b[6] | b[7] << 8) : uint64_t(b[10] | b[11] << 8);
   if (length == 0) return false;
@@ -475,8 +476,8 @@ TEST_F(TableCheck, SoundTablesOfOtherProgramsGiveZero) {
                                          " 2>/dev/null"))
       << "scripts/deps.sh installs python3-dbf, gdal-bin and shapelib";
   for (const char* table : {"p850", "g1252", "g850", "s1252"}) {
-    for (const std::vector<std::string>& options :
-         {std::vector<std::string>{}, std::vector<std::string>{"--values"}, std::vector<std::string>{"--skip-deleted"}}) {
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, std::vector<std::string>{"--values"},
+                                                    std::vector<std::string>{"--skip-deleted"}}) {
       SCOPED_TRACE(std::string(table) + (options.empty() ? "" : " " + options[0]));
       std::vector<std::string> args = {"--check"};
       args.insert(args.end(), options.begin(), options.end());

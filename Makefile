@@ -85,10 +85,13 @@ fuzz-short:
 	$(MAKE) fuzz FUZZ_SECONDS=60
 
 # The benchmark: cp, the headless program, the program in tmux and pgdbf on
-# tables of 1 and 10 million records (generated once under build/bench/).
-# BENCH_SIZES=1000000 BENCH_RUNS=3 make bench for a quicker run.
+# tables of 1 and 10 million records (generated once under build/bench/),
+# then every way of converting beside the plain one, the floor of reading
+# and writing, cp and iconv, with peak memory (GNU time) at each size.
+# BENCH_SIZES=1000000 BENCH_RUNS=3 make bench for a quicker run;
+# BENCH_WAYS=only for the ways alone, =0 without them.
 bench: deps build
-	@bash scripts/deps.sh pgdbf
+	@bash scripts/deps.sh pgdbf time
 	python3 scripts/bench.py
 
 # make install [PREFIX=/usr/local] [DESTDIR=...]: karvelo, stripped, and

@@ -34,18 +34,26 @@ test-fast: build
 $(SAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(SAN_BUILD) -G "Unix Makefiles" -DKARVELO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 
+# The layers' symbols are read here once more: this build is unoptimised, so
+# a call up that the optimiser drops as dead still counts.
 test-sanitize: $(SAN_BUILD)/CMakeCache.txt
 	cmake --build $(SAN_BUILD) -j $(JOBS)
+	python3 scripts/check_layers.py --libraries $(SAN_BUILD) --jobs $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(CTEST) -j $(JOBS)
 
-# The layers as the includes show them (scripts/check_includes.py).
-.PHONY: check-includes
-check-includes:
-	python3 scripts/check_includes.py
+# The layers (scripts/check_layers.py): the includes as the preprocessor
+# resolves them, and the symbols of each layer's library in $(BUILD), built
+# first. check-includes is its old name.
+.PHONY: check-layers check-includes
+check-layers: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target karvelo_app
+	python3 scripts/check_layers.py --libraries $(BUILD) --jobs $(JOBS)
+
+check-includes: check-layers
 
 test: deps
-	$(MAKE) check-includes
+	$(MAKE) check-layers
 	$(MAKE) test-fast
 	$(MAKE) test-sanitize
 	$(MAKE) fuzz-short
@@ -77,10 +85,13 @@ fuzz-short:
 	$(MAKE) fuzz FUZZ_SECONDS=60
 
 # The benchmark: cp, the headless program, the program in tmux and pgdbf on
-# tables of 1 and 10 million records (generated once under build/bench/).
-# BENCH_SIZES=1000000 BENCH_RUNS=3 make bench for a quicker run.
+# tables of 1 and 10 million records (generated once under build/bench/),
+# then every way of converting beside the plain one, the floor of reading
+# and writing, cp and iconv, with peak memory (GNU time) at each size.
+# BENCH_SIZES=1000000 BENCH_RUNS=3 make bench for a quicker run;
+# BENCH_WAYS=only for the ways alone, =0 without them.
 bench: deps build
-	@bash scripts/deps.sh pgdbf
+	@bash scripts/deps.sh pgdbf time
 	python3 scripts/bench.py
 
 # make install [PREFIX=/usr/local] [DESTDIR=...]: karvelo, stripped, and

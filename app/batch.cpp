@@ -186,7 +186,8 @@ int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
     ~Recoding() { plat::RecoderClose(&r.recoder); }
   } held;
   TableRecoding& recoding = held.r;
-  const MergeOptions options = MergeOptionsFor(o.line, CurrentWorkArea()->path, &recoding);
+  MergeTally tally;
+  const MergeOptions options = MergeOptionsFor(o.line, CurrentWorkArea()->path, &recoding, &tally);
   if (!recoding.note.empty()) plat::WriteStderr("karvelo: " + plat::EscapeControls(recoding.note) + "\n");
   if (plat::StderrIsTerminal()) RecordReadHook = ShowProgress;
   rc = WriteMergeData(&out, fields, options);
@@ -198,8 +199,8 @@ int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
   // found at the start.
   if (rc != 0 && !toStdout && !o.force && OutputExists(o.output)) return ExistsWithoutForce(o.output);
   if (rc != 0) OutputFailed(o.output, rc);
-  if (std::string replaced = ReplacedCharactersNote(recoding); !replaced.empty())
-    plat::WriteStderr("karvelo: " + plat::EscapeControls(replaced) + "\n");
+  for (const std::string& note : ConversionNotes(options))
+    plat::WriteStderr("karvelo: " + plat::EscapeControls(note) + "\n");
   CloseAll();
   return 0;
 }
@@ -221,7 +222,7 @@ int KarveloBatch() {
   // 2) rather than ending silently.
   if (o.table.find_first_of("*?") != std::string::npos) return UsageError("a table name cannot hold * or ? here");
   g_tableNamed = o.table;
-  if (o.check) return CheckTable(o.table);
+  if (o.check) return CheckTable(o.table, o.line);
   Text name = ExpandedTablePath(o.table, true);
   USE(UseNameFor(name), nullptr, 0);
   if (o.listFields) return ListFields();

@@ -20,5 +20,7 @@ std::string CodePageOptionProblem(const std::string& value) {
   if (o.to.empty()) return "--codepage=" + value + " names no code page after \":\"";
   if (o.from != kAutoCodePage && plat::CodePageName(o.from).empty()) return "unknown code page " + o.from;
   if (plat::CodePageName(o.to).empty()) return "unknown code page " + o.to;
+  if (!plat::WritesAsciiLineBytes(o.to))
+    return "code page " + o.to + " cannot be written: its line ends or ? are not single ASCII bytes";
   return "";
 }

@@ -14,5 +14,6 @@ struct CodePageOption {
 // The option's value split at ":"; FROM and TO as given.
 CodePageOption ParseCodePageOption(const std::string& value);
 // Empty when every name of the value is a code page iconv knows (or
-// "auto" for FROM); otherwise the usage error naming the one that is not.
+// "auto" for FROM) and TO writes line ends and "?" as single ASCII bytes;
+// otherwise the usage error naming the one that is not.
 std::string CodePageOptionProblem(const std::string& value);

@@ -18,10 +18,11 @@ const Option kOptions[] = {
     {"--output", nullptr, "FILE", kBatchUse, false, "write FILE instead of DEFAULT.REC (\"-\": standard output)"},
     {"--force", nullptr, nullptr, kBatchUse, false, "replace an existing output"},
     {"--list-fields", nullptr, nullptr, kBatchUse, false, "print the field descriptions"},
-    {"--check", nullptr, nullptr, kBatchUse, false, "report whether TABLE converts cleanly; writes nothing"},
-    {"--values", nullptr, nullptr, kBothWays, false, "write numbers, dates and logicals, not their type words"},
+    {"--check", nullptr, nullptr, kBatchUse, false, "report whether TABLE converts cleanly, options included"},
+    {"--values", nullptr, nullptr, kBothWays, false, "write numbers, dates and logicals as values, not words"},
     {"--codepage", nullptr, "FROM[:TO]", kBothWays, false, "recode text from FROM (or auto) to TO (437)",
      CodePageOptionProblem},
+    {"--skip-deleted", nullptr, nullptr, kBothWays, false, "leave out the records marked deleted"},
     {"--help", "-h", nullptr, kBothWays, true, "show this text"},
     {"--version", nullptr, nullptr, kBothWays, true, "show the version"},
 };
@@ -29,8 +30,7 @@ const Option kOptions[] = {
 constexpr char kSynopsis[] =
     "Usage: karvelo [TABLE]\n"
     "       karvelo --fields=NAME[,NAME...] [--output=FILE] [--force] TABLE\n"
-    "       karvelo --list-fields TABLE\n"
-    "       karvelo --check TABLE\n";
+    "       karvelo --list-fields TABLE | --check TABLE\n";
 
 constexpr char kAbout[] =
     "Converts a dBASE table (.DBF) into DEFAULT.REC, a word processor's merge data:\n"

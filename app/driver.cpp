@@ -65,7 +65,7 @@ void RunFieldStep(Job& job) {
   job.fields = ChooseFields(job.descriptions);
   if (job.fields.empty()) return;
   WriteMergeFile(job.output, job.fields, job.options);
-  ViewMergeFile(job.output.file);
+  ViewMergeFile(job.output.file, WritesUtf8(job.options));
 }
 
 bool HasWildcard(const Text& t) { return t.Pos('*') > 0 || t.Pos('?') > 0; }
@@ -194,7 +194,7 @@ void RunProgram(Job& job) {
   job.table = ChooseTable();
   if (!job.table.empty()) {
     USE(UseNameFor(job.table), nullptr, 0);
-    job.options = MergeOptionsFor(ProgramCommandLine(), job.table, &job.recoding);
+    job.options = MergeOptionsFor(ProgramCommandLine(), job.table, &job.recoding, &job.tally);
     if (RecCount() == 0) {
       PromptKey("Empty Database, No records available to transfer...", Answer);
     } else {

@@ -30,7 +30,8 @@ struct Job {
   std::vector<int32_t> fields;     // the field numbers chosen, in the order they were tagged
   MergeOutput output;
   TableRecoding recoding;          // the conversion --codepage asks for
-  MergeOptions options;            // options.recoding points at recoding
+  MergeTally tally;                // what the options met while writing
+  MergeOptions options;            // options.recoding and options.tally point at the two above
 };
 
 // Releases what a job holds once its run is over, whichever way it ended:

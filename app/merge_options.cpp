@@ -1,47 +1,95 @@
-// The --values and --codepage options: what they ask of a conversion once
-// the table is open.
+// The --values, --codepage and --skip-deleted options: what they ask of a
+// conversion once the table is open, and what they tell after it.
 #include "app/merge_options.h"
 
 #include "app/command_line.h"
+#include "platform/escape_controls.h"
 #include "table/table_names.h"
 #include "table/workarea.h"
 
-void SetUpRecoding(const CodePageOption& option, const Text& tablePath, uint8_t languageDriver,
+namespace {
+
+constexpr char kAsStored[] = "the bytes are written as stored";
+
+// The table's code page as "auto" finds it: empty, with `note` set, when
+// the table names none iconv knows.
+std::string AutoCodePage(const Text& tablePath, const uint8_t header[32], std::string* note) {
+  const TableCodePage named = CodePageOfTable(tablePath, header);
+  if (named.notAName) {
+    *note = plat::EscapeControls(named.source) + " holds no code page name; " + kAsStored;
+    return "";
+  }
+  if (named.name.empty()) {
+    *note = "the table names no code page; its bytes are written as stored";
+    return "";
+  }
+  if (plat::CodePageName(named.name).empty()) {
+    *note = "the code page " + named.name + " (" + plat::EscapeControls(named.source) + ") is not known; " + kAsStored;
+    return "";
+  }
+  return named.name;
+}
+
+// "1 character has", "2 characters have": a count and its noun and verb.
+std::string Counted(uint64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+void SetUpRecoding(const CodePageOption& option, const Text& tablePath, const uint8_t header[32],
                    TableRecoding* out) {
   if (out->active) plat::RecoderClose(&out->recoder);
   *out = TableRecoding{};
   out->to = option.to;
   out->from = option.from;
   if (option.from == kAutoCodePage) {
-    TableCodePage named = CodePageOfTable(tablePath, languageDriver);
-    if (named.name.empty()) {
-      out->note = "the table names no code page; its bytes are written as stored";
-      return;
-    }
-    if (plat::CodePageName(named.name).empty()) {
-      out->note = "the code page " + named.name + " (" + named.source + ") is not known; the bytes are written as stored";
-      return;
-    }
-    out->from = named.name;
+    out->from = AutoCodePage(tablePath, header, &out->note);
+    if (out->from.empty()) return;
   }
   out->active = plat::RecoderOpen(&out->recoder, out->from, out->to);
 }
 
-std::string ReplacedCharactersNote(const TableRecoding& r) {
-  if (!r.active || r.recoder.replaced == 0) return "";
-  const uint64_t n = r.recoder.replaced;
-  return std::to_string(n) + (n == 1 ? " character has" : " characters have") + " no equivalent in code page " +
-         r.to + " and " + (n == 1 ? "was" : "were") + " written as ?";
+bool HasOptions(const MergeOptions& o) {
+  return o.values || o.skipDeleted || (o.recoding && o.recoding->active);
 }
 
-MergeOptions MergeOptionsFor(const CommandLine& cl, const Text& tablePath, TableRecoding* recoding) {
+MergeOptions MergeOptionsFor(const CommandLine& cl, const Text& tablePath, TableRecoding* recoding,
+                             MergeTally* tally) {
   MergeOptions o;
   o.values = cl.Has("--values");
+  o.skipDeleted = cl.Has("--skip-deleted");
+  o.tally = tally;
   if (cl.Has("--codepage")) {
     const WorkArea* wa = CurrentWorkArea();
-    SetUpRecoding(ParseCodePageOption(cl.Value("--codepage")), tablePath, wa ? wa->header[kLanguageDriverAt] : 0,
-                  recoding);
+    const uint8_t none[32] = {};
+    SetUpRecoding(ParseCodePageOption(cl.Value("--codepage")), tablePath, wa ? wa->header : none, recoding);
     o.recoding = recoding;
   }
   return o;
+}
+
+std::vector<std::string> ConversionNotes(const MergeOptions& o) {
+  std::vector<std::string> notes;
+  if (const TableRecoding* r = o.recoding; r && r->active) {
+    if (const uint64_t n = r->recoder.replaced)
+      notes.push_back(Counted(n, "character has", "characters have") + " no equivalent in code page " + r->to +
+                      " and " + (n == 1 ? "was" : "were") + " written as ?");
+    if (const uint64_t n = r->recoder.malformed)
+      notes.push_back(Counted(n, "sequence of bytes is", "sequences of bytes are") + " not valid in code page " +
+                      r->from + " and " + (n == 1 ? "was" : "were") + " written as ?");
+  }
+  if (const MergeTally* t = o.tally) {
+    if (const uint64_t n = t->unread)
+      notes.push_back(Counted(n, "unreadable value was", "unreadable values were") + " written as stored (" +
+                      (n == 1 ? "" : "first: ") + "record " + std::to_string(t->firstUnreadRecord) + ", field " +
+                      plat::EscapeControls(t->firstUnreadField) + ")");
+    if (const uint64_t n = t->deletedLeftOut)
+      notes.push_back(Counted(n, "deleted record was", "deleted records were") + " left out");
+  }
+  return notes;
+}
+
+bool WritesUtf8(const MergeOptions& o) {
+  return o.recoding && o.recoding->active && plat::CodePageName(o.recoding->to) == "UTF-8";
 }

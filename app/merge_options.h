@@ -1,11 +1,13 @@
 #pragma once
 // How a conversion writes its values, as the command line asks: --values
-// (numbers, dates and logicals as their values) and --codepage=FROM[:TO]
-// (the code page the table's text is in, a name or "auto": the table's
-// .cpg file or language-driver byte; and the one DEFAULT.REC gets, 437,
-// the word processor's, unless TO is given).
+// (numbers, dates and logicals as their values), --codepage=FROM[:TO] (the
+// code page the table's text is in, a name or "auto": the table's .cpg file
+// or language-driver byte; and the one DEFAULT.REC gets, 437, the word
+// processor's, unless TO is given) and --skip-deleted (the records marked
+// deleted left out).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/codepage_option.h"
 #include "base/text.h"
@@ -20,19 +22,39 @@ struct TableRecoding {
   std::string from, to;  // the code pages as named
   std::string note;
 };
-void SetUpRecoding(const CodePageOption& option, const Text& tablePath, uint8_t languageDriver,
+// `header`: the table's first 32 bytes.
+void SetUpRecoding(const CodePageOption& option, const Text& tablePath, const uint8_t header[32],
                    TableRecoding* out);
-// The line that tells how many characters had no equivalent ("" when none).
-std::string ReplacedCharactersNote(const TableRecoding& r);
 
-// The default is the plain conversion: character values as stored, the
-// type word for every other type.
+// What a conversion with options met on its way, for the lines that say so.
+struct MergeTally {
+  uint64_t unread = 0;  // values --values could not read, written as stored
+  int32_t firstUnreadRecord = 0;
+  std::string firstUnreadField;
+  uint64_t deletedLeftOut = 0;  // records --skip-deleted left out
+};
+
+// The default is the plain conversion: every record, character values as
+// stored, the type word for every other type.
 struct MergeOptions {
   bool values = false;                // numbers, dates and logicals as their values
+  bool skipDeleted = false;           // the records marked deleted left out
   TableRecoding* recoding = nullptr;  // character values (and values) recoded when active
+  MergeTally* tally = nullptr;        // what the options met (none kept when null)
 };
+// Whether `o` asks for more than the plain conversion.
+bool HasOptions(const MergeOptions& o);
 
 struct CommandLine;
 // The options of `cl` for the open table; `recoding` receives the
-// conversion --codepage asks for.
-MergeOptions MergeOptionsFor(const CommandLine& cl, const Text& tablePath, TableRecoding* recoding);
+// conversion --codepage asks for, `tally` what the conversion meets.
+MergeOptions MergeOptionsFor(const CommandLine& cl, const Text& tablePath, TableRecoding* recoding,
+                             MergeTally* tally);
+
+// The lines that tell what a finished conversion could not write as asked
+// (characters without an equivalent, malformed sequences of the source,
+// values written as stored) and the records it left out; none when there is
+// nothing to tell.
+std::vector<std::string> ConversionNotes(const MergeOptions& o);
+// True when DEFAULT.REC is recoded into UTF-8: the viewer decodes it then.
+bool WritesUtf8(const MergeOptions& o);

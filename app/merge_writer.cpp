@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/palette.h"
+#include "app/value_text.h"
 #include "dialogs/gauge.h"
 #include "dialogs/tag_list.h"
 #include "base/blank_scan.h"
@@ -17,6 +18,7 @@
 #include "screen/video.h"
 #include "screen/activity.h"
 #include "screen/window_stack.h"
+#include "runtime/country.h"
 #include "table/dbf_header.h"
 #include "table/field_types.h"
 #include "table/fields.h"
@@ -104,18 +106,14 @@ struct FieldPlan {
   uint8_t field = 0;      // C: the field number
   uint8_t width = 0;      // the field length
   std::string_view word;  // D, L, M, N and unknown types
-  Decoding type = Decoding::kNone;  // for values
-  uint8_t number = 0;     // the field number, for values
 };
 
 FieldPlan PlanField(uint8_t field) {
   FieldPlan p;
   const FieldTypeInfo* t = FieldTypeFor(UpCase(FieldType(field)));
-  p.number = field;
   p.width = FieldLen(field);
   if (!t) return p;
-  p.type = t->decoding;
-  if (p.type == Decoding::kText) {
+  if (t->decoding == Decoding::kText) {
     p.field = field;
   } else {
     p.word = t->valueWord;
@@ -123,62 +121,47 @@ FieldPlan PlanField(uint8_t field) {
   return p;
 }
 
-// ---- Values (--values) -------------------------------------------------------
+// ---- With options (--values, --codepage, --skip-deleted) --------------------
 
-bool AllOf(const uint8_t* s, size_t n, uint8_t c) {
-  for (size_t i = 0; i < n; ++i)
-    if (s[i] != c) return false;
-  return true;
+// A chosen field as the options write it.
+struct OptionPlan {
+  uint8_t field = 0;
+  ValuePlan value;
+};
+
+OptionPlan PlanWithOptions(uint8_t field, bool values) {
+  const FieldDescriptor& f = CurrentWorkArea()->fields[field - 1];
+  return {field, PlanValue(f.decoding, f.length, values)};
 }
 
-// The value text of one field of the current record: a character value
-// without its trailing blanks; with values, a number's stored digits
-// without the blanks around them, a date as the table part decodes it, a
-// logical's letter upper-cased (blank, zero and "?" give an empty text);
-// otherwise the type word. `recode` says whether the text is the table's
-// (and so takes the output code page) or the program's own word.
-void ValueText(const FieldPlan& p, bool values, std::string* out, bool* recode) {
-  out->clear();
-  *recode = true;
-  if (p.field) {
-    const uint8_t* chars = CharacterField(p.field);
-    out->assign(reinterpret_cast<const char*>(chars), TrimmedLength(chars, p.width));
-    return;
+// The first value written as stored is named in the run's note.
+void NoteUnread(MergeTally* tally, uint8_t field) {
+  if (tally->unread++ == 0) {
+    tally->firstUnreadRecord = RecNo();
+    tally->firstUnreadField = Field(field).str();
   }
-  const uint8_t* stored = values ? StoredField(p.number) : nullptr;
-  const size_t width = p.width;
-  if (stored && p.type == Decoding::kNumber) {
-    size_t b = 0, e = width;
-    while (b < e && stored[b] == ' ') ++b;
-    while (e > b && stored[e - 1] == ' ') --e;
-    out->assign(reinterpret_cast<const char*>(stored + b), e - b);
-    return;
-  }
-  if (stored && p.type == Decoding::kDate) {
-    const size_t digits = width < size_t(kDateTextLen) ? width : size_t(kDateTextLen);
-    if (AllOf(stored, digits, ' ') || AllOf(stored, digits, '0')) return;
-    const uint8_t* slot = FieldAddress(p.number);  // length byte, then the date text
-    out->assign(reinterpret_cast<const char*>(slot + 1), slot[0]);
-    return;
-  }
-  if (stored && p.type == Decoding::kLogical) {
-    const uint8_t c = width > 0 ? stored[0] : ' ';
-    if (c != ' ' && c != '?') out->push_back(char(UpCase(c)));
-    return;
-  }
-  out->assign(p.word.data(), p.word.size());
-  *recode = false;
 }
 
-int WriteRecordsWith(plat::TextFile* out, const std::vector<FieldPlan>& plan, const MergeOptions& options) {
+int WriteRecordsWith(plat::TextFile* out, std::span<const int32_t> fields, const MergeOptions& options) {
+  std::vector<OptionPlan> plan;
+  plan.reserve(fields.size());
+  for (int32_t stored : fields) plan.push_back(PlanWithOptions(FieldNo(stored), options.values));
   TableRecoding* recoding = options.recoding && options.recoding->active ? options.recoding : nullptr;
+  MergeTally unkept;
+  MergeTally* tally = options.tally ? options.tally : &unkept;
   std::string value, line;
   while (!dEOF()) {
+    // A record left out is still read, so the gauge follows every record.
+    if (options.skipDeleted && RecordDeleted()) {
+      ++tally->deletedLeftOut;
+      SKIP(1);
+      continue;
+    }
     for (size_t i = 0; i < plan.size(); ++i) {
-      bool recode = false;
-      ValueText(plan[i], options.values, &value, &recode);
+      const ValueFrom from = ValueText(plan[i].value, StoredField(plan[i].field), DateFormat, &value);
+      if (from == ValueFrom::kUnread) NoteUnread(tally, plan[i].field);
       line.clear();
-      if (recoding && recode)
+      if (recoding && from != ValueFrom::kWord)
         plat::Recode(&recoding->recoder, value, &line);
       else
         line = value;
@@ -201,10 +184,10 @@ constexpr size_t kFieldLineMax = Text::kMax + 3;
 
 int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields, const MergeOptions& options) {
   if (dEOF()) return 0;
+  if (HasOptions(options)) return WriteRecordsWith(out, fields, options);
   std::vector<FieldPlan> plan;
   plan.reserve(fields.size());
   for (int32_t stored : fields) plan.push_back(PlanField(FieldNo(stored)));
-  if (options.values || (options.recoding && options.recoding->active)) return WriteRecordsWith(out, plan, options);
   const size_t recordMax = plan.size() * kFieldLineMax;
   // The plan in locals: stores of bytes below could otherwise point at the
   // vector, and its pointers would be read again after each one.
@@ -322,10 +305,8 @@ void WriteMergeFile(MergeOutput& output, std::span<const int32_t> fields, const 
   ShowJobProgress(false);
   if (int rc = plat::TextPublish(file)) MergeFileFailed(output, rc);
   plat::WriteLn();
-  // What the recoding chose and what it could not carry over, above the
-  // viewer's question.
-  if (const TableRecoding* r = options.recoding) {
-    if (!r->note.empty()) plat::WriteLn(r->note);
-    if (std::string replaced = ReplacedCharactersNote(*r); !replaced.empty()) plat::WriteLn(replaced);
-  }
+  // What the recoding chose and what the options could not carry over or
+  // left out, above the viewer's question.
+  if (const TableRecoding* r = options.recoding; r && !r->note.empty()) plat::WriteLn(r->note);
+  for (const std::string& note : ConversionNotes(options)) plat::WriteLn(note);
 }

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/driver.h"
+#include "app/merge_options.h"
+#include "app/value_text.h"
 #include "base/text_helpers.h"
 #include "platform/batch.h"
 #include "platform/escape_controls.h"
@@ -18,7 +21,9 @@
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/error_text.h"
+#include "runtime/country.h"
 #include "runtime/halt_screen.h"
+#include "table/dbf_header.h"
 #include "table/field_types.h"
 #include "table/record_hooks.h"
 #include "table/table_names.h"
@@ -88,10 +93,19 @@ void ReportRefusal(uint16_t code, const Text& message, const Text& context) {
   Flush();
 }
 
-// One value that would break a line of DEFAULT.REC.
+// One finding about a record (and a field of it).
 struct Problem {
   int64_t record;
   std::string field, what;
+};
+
+// Findings of one kind: the first 20 kept, every one counted.
+struct Findings {
+  std::vector<Problem> shown;
+  uint64_t total = 0;
+  void Add(int64_t record, const std::string& field, const std::string& what) {
+    if (++total <= kProblemsShown) shown.push_back({record, field, what});
+  }
 };
 
 const char* BreakingByte(uint8_t c) {
@@ -104,40 +118,82 @@ const char* BreakingByte(uint8_t c) {
   }
 }
 
-// The problems of one record's character fields.
-void CheckValues(const WorkArea& wa, const uint8_t* rec, int64_t number, std::vector<Problem>* found,
-                 uint64_t* total) {
-  for (int i = 0; i < wa.fieldCount; ++i) {
-    const FieldDescriptor& f = wa.fields[i];
-    if (f.decoding != Decoding::kText) continue;
-    const uint8_t* v = rec + f.offset;
-    const char* what = nullptr;
-    for (int k = 0; k < f.length && !what; ++k) what = BreakingByte(v[k]);
-    std::string text = what ? std::string("holds ") + what : std::string();
-    if (!what) {
-      int end = f.length;
-      while (end > 0 && v[end - 1] == ' ') --end;
-      if (end > 0 && v[end - 1] == '\\') text = "ends in a backslash";
-    }
-    if (text.empty()) continue;
-    ++*total;
-    if (found->size() < kProblemsShown) found->push_back({number, f.name.str(), text});
-  }
+// Why a value line of DEFAULT.REC would break; empty when it would not.
+std::string Breaks(const std::string& written) {
+  for (char c : written)
+    if (const char* what = BreakingByte(uint8_t(c))) return std::string("holds ") + what;
+  if (!written.empty() && written.back() == '\\') return "ends in a backslash";
+  return "";
 }
 
+// The conversion the check finds the problems of: the options given, each
+// field's plan, and the recoding --codepage asks for.
+struct Conversion {
+  bool values = false;
+  bool skipDeleted = false;
+  bool codePage = false;  // --codepage given
+  std::vector<ValuePlan> plans;  // one per field
+  TableRecoding recoding;
+  ~Conversion() { plat::RecoderClose(&recoding.recoder); }
+};
+
 struct Walk {
-  int64_t whole = 0;       // whole records in the file
+  int64_t whole = 0;       // whole records in the file: those counted, then those after them
   uint64_t tail = 0;       // bytes after them
   uint8_t firstTail = 0;   // the first of those bytes
   uint64_t deleted = 0;    // among the records the header counts
-  std::vector<Problem> problems;
-  uint64_t problemCount = 0;
+  Findings breaking;       // values that would break a line of DEFAULT.REC
+  Findings flags;          // records whose first byte is neither blank nor "*"
+  Findings unread;         // values --values would write as stored
+  Findings recoded;        // values with characters written as "?"
   int readError = 0;
 };
 
+bool IsFlagByte(uint8_t c) { return c == ' ' || c == kDeletedMark; }
+
+std::string RecodingProblem(uint64_t replaced, uint64_t malformed, const TableRecoding& r) {
+  std::string what;
+  if (replaced > 0) what = Count(replaced, "character", "characters") + " without an equivalent in code page " + r.to;
+  if (malformed > 0)
+    what += (what.empty() ? "" : ", ") + Count(malformed, "sequence", "sequences") +
+            " of bytes not valid in code page " + r.from;
+  return what;
+}
+
+// One record the header counts, as the conversion would write every field.
+void CheckRecord(const WorkArea& wa, const uint8_t* rec, int64_t number, Conversion& c, Walk* w) {
+  if (rec[0] == kDeletedMark) ++w->deleted;
+  if (!IsFlagByte(rec[0])) w->flags.Add(number, "", Hex(rec[0]));
+  if (c.skipDeleted && rec[0] == kDeletedMark) return;
+  TableRecoding* recoding = c.recoding.active ? &c.recoding : nullptr;
+  std::string text, recoded;
+  for (int i = 0; i < wa.fieldCount; ++i) {
+    const FieldDescriptor& f = wa.fields[i];
+    const ValueFrom from = ValueText(c.plans[size_t(i)], rec + f.offset, DateFormat, &text);
+    if (from == ValueFrom::kWord) continue;
+    const std::string name = plat::EscapeControls(f.name.str());
+    if (from == ValueFrom::kUnread)
+      w->unread.Add(number, name, std::string(UnreadValueWhat(f.decoding)) + ": \"" + plat::EscapeControls(text) + "\"");
+    const std::string* written = &text;
+    if (recoding) {
+      const uint64_t replaced = recoding->recoder.replaced, malformed = recoding->recoder.malformed;
+      recoded.clear();
+      plat::Recode(&recoding->recoder, text, &recoded);
+      if (recoding->recoder.replaced != replaced || recoding->recoder.malformed != malformed)
+        w->recoded.Add(number, name,
+                       RecodingProblem(recoding->recoder.replaced - replaced, recoding->recoder.malformed - malformed,
+                                       *recoding));
+      written = &recoded;
+    }
+    if (std::string why = Breaks(*written); !why.empty()) w->breaking.Add(number, name, why);
+  }
+}
+
 // Reads every record the file holds, from the first, through the work
-// area's own handle.
-Walk WalkRecords(WorkArea& wa) {
+// area's own handle: those the header counts, then as many whole ones after
+// them as start with a blank or "*" (a 1Ah or anything else there is the end
+// of the records).
+Walk WalkRecords(WorkArea& wa, Conversion& c) {
   Walk w;
   plat::File& f = wa.file;
   plat::FileSeek(&f, wa.headerLength);
@@ -145,7 +201,8 @@ Walk WalkRecords(WorkArea& wa) {
   for (;;) {
     size_t got = 0;
     if ((w.readError = plat::FileRead(&f, rec.data(), rec.size(), &got)) != 0) break;
-    if (got < rec.size() || wa.recordLength == 0) {
+    const bool pastTheCount = w.whole >= wa.recordCount;
+    if (got < rec.size() || wa.recordLength == 0 || (pastTheCount && !IsFlagByte(rec[0]))) {
       w.tail = got;
       if (got > 0) w.firstTail = rec[0];
       // Anything further only adds to the tail.
@@ -155,10 +212,7 @@ Walk WalkRecords(WorkArea& wa) {
     }
     ++w.whole;
     plat::Poll();  // a long table still answers Ctrl+C and signals, as a conversion does
-    if (w.whole <= wa.recordCount) {
-      if (rec[0] == '*') ++w.deleted;
-      CheckValues(wa, rec.data(), w.whole, &w.problems, &w.problemCount);
-    }
+    if (!pastTheCount) CheckRecord(wa, rec.data(), w.whole, c, &w);
   }
   return w;
 }
@@ -171,9 +225,51 @@ std::string EndByteText(const Walk& w, int64_t counted) {
   return "none; " + Count(w.tail, "byte", "bytes") + " " + at + " (part of a record)";
 }
 
+void List(const Findings& found) {
+  for (const Problem& p : found.shown)
+    g_report += "  record " + std::to_string(p.record) + (p.field.empty() ? "" : ", field " + p.field) + ": " +
+                p.what + "\n";
+  if (found.total > found.shown.size())
+    g_report += "  and " + std::to_string(found.total - found.shown.size()) + " more\n";
+}
+
+// Where the records start when most of them start with a byte that is no
+// flag byte, and where the field list ends when a header length is stored.
+std::string HeaderLengthText(const WorkArea& wa) {
+  std::string text = "the header length looks wrong: records start at byte " + std::to_string(wa.headerLength);
+  const DbfLayout* layout = LayoutForVersion(wa.header[0]);
+  if (layout && layout->headerLength.width) {
+    const unsigned end = layout->firstDescriptor + unsigned(wa.fieldCount) * layout->descriptorSize;
+    if (wa.headerLength != end + 1) text += ", the field list ends with 0Dh at byte " + std::to_string(end);
+  }
+  return text;
+}
+
+std::string CodePageText(const TableCodePage& page, const uint8_t* header) {
+  if (page.notAName) return "not a code page name (" + plat::EscapeControls(page.source) + ")";
+  if (page.noDriverByte) return "none named (a dBASE II table has no language-driver byte)";
+  if (page.name.empty()) return "none named (language driver " + Hex(header[kLanguageDriverAt]) + ")";
+  std::string text = page.name + " (" + plat::EscapeControls(page.source) + ")";
+  if (plat::CodePageName(page.name).empty()) text += ": not a code page iconv knows";
+  return text;
+}
+
+// What "auto" would find amiss in the code page the table names; empty
+// when nothing.
+std::string AutoCodePageProblem(const TableCodePage& page) {
+  if (page.notAName) return plat::EscapeControls(page.source) + " holds no code page name";
+  if (!page.name.empty() && plat::CodePageName(page.name).empty())
+    return "the code page " + page.name + " (" + plat::EscapeControls(page.source) + ") is not known";
+  return "";
+}
+
+void Join(std::string* result, const std::string& part) {
+  if (!part.empty()) *result += (result->empty() ? "" : "; ") + part;
+}
+
 }  // namespace
 
-int CheckTable(const std::string& table) {
+int CheckTable(const std::string& table, const CommandLine& options) {
   g_report.clear();
   Text path = ExpandedTablePath(table, true);
   g_named = table;
@@ -191,40 +287,83 @@ int CheckTable(const std::string& table) {
   WorkArea& wa = *CurrentWorkArea();
   Line("Header", std::to_string(wa.headerLength) + " bytes, record length " + std::to_string(wa.recordLength) +
                      ", " + Count(wa.fieldCount, "field", "fields"));
-  Walk w = WalkRecords(wa);
+  Conversion c;
+  c.values = options.Has("--values");
+  c.skipDeleted = options.Has("--skip-deleted");
+  c.codePage = options.Has("--codepage");
+  for (int i = 0; i < wa.fieldCount; ++i)
+    c.plans.push_back(PlanValue(wa.fields[i].decoding, wa.fields[i].length, c.values));
+  const CodePageOption codePage = ParseCodePageOption(options.Value("--codepage"));
+  if (c.codePage) SetUpRecoding(codePage, wa.path, wa.header, &c.recoding);
+  Walk w = WalkRecords(wa, c);
   if (w.readError != 0) {
     Line("Result", "the table could not be read: " + plat::LastFailureReason());
     Flush();
     return w.readError;
   }
+  std::string result;
   const int64_t counted = wa.recordCount;
   std::string records = std::to_string(counted) + " in the header, " + std::to_string(w.whole) + " in the file";
-  if (w.whole > counted) records += " (" + Count(uint64_t(w.whole - counted), "is", "are") + " not converted)";
-  bool halts = w.whole < counted;
-  if (halts) records += "; record " + std::to_string(w.whole + 1) + (w.tail > 1 ? " is cut short" : " is missing");
-  Line("Records", records);
-  Line("End byte", EndByteText(w, counted));
-  Line("Deleted", std::to_string(w.deleted) + " of " + Count(uint64_t(counted < w.whole ? counted : w.whole),
-                                                               "record", "records"));
-  const uint8_t driver = wa.header[kLanguageDriverAt];
-  TableCodePage page = CodePageOfTable(path, driver);
-  Line("Code page", page.name.empty() ? "none named (language driver " + Hex(driver) + ")"
-                                      : page.name + " (" + page.source + ")");
-  if (w.problemCount == 0) {
-    Line("Values", "none that would break a line of DEFAULT.REC");
-  } else {
-    Line("Values", Count(w.problemCount, "value", "values") + " would break a line of DEFAULT.REC:");
-    for (const Problem& p : w.problems)
-      g_report += "  record " + std::to_string(p.record) + ", field " + plat::EscapeControls(p.field) + ": " + p.what + "\n";
-    if (w.problemCount > w.problems.size())
-      g_report += "  and " + std::to_string(w.problemCount - w.problems.size()) + " more\n";
+  if (w.whole > counted) {
+    const uint64_t after = uint64_t(w.whole - counted);
+    records += " (" + Count(after, "is", "are") + " not converted)";
+    Join(&result, Count(after, "record", "records") + " after the header's count would not be converted");
   }
-  std::string result;
-  if (halts)
+  bool halts = w.whole < counted;
+  if (halts) {
+    records += "; record " + std::to_string(w.whole + 1) + (w.tail > 1 ? " is cut short" : " is missing");
     result = "a conversion would halt at record " + std::to_string(w.whole + 1) + " with error " +
              std::to_string(kEndOfFileError) + " (" + ErrorText(kEndOfFileError).str() + ")";
-  if (w.problemCount > 0)
-    result += (result.empty() ? "" : "; ") + std::string("DEFAULT.REC would hold broken lines");
+  }
+  Line("Records", records);
+  Line("End byte", EndByteText(w, counted));
+  const uint64_t read = uint64_t(counted < w.whole ? counted : w.whole);
+  std::string deleted = std::to_string(w.deleted) + " of " + Count(read, "record", "records");
+  if (w.deleted > 0) deleted += c.skipDeleted ? ", left out by --skip-deleted" : " (--skip-deleted leaves them out)";
+  Line("Deleted", deleted);
+  if (w.flags.total > 0) {
+    Line("Flag bytes", std::to_string(w.flags.total) + " of " + Count(read, "record starts", "records start") +
+                           " with neither a blank nor *:");
+    List(w.flags);
+    if (w.flags.total * 2 > read) {
+      g_report += "  " + HeaderLengthText(wa) + "\n";
+      Join(&result, HeaderLengthText(wa));
+    } else {
+      Join(&result, Count(w.flags.total, "record starts", "records start") + " with neither a blank nor *");
+    }
+  }
+  TableCodePage page = CodePageOfTable(path, wa.header);
+  Line("Code page", CodePageText(page, wa.header));
+  if (w.breaking.total == 0) {
+    Line("Values", "none that would break a line of DEFAULT.REC");
+  } else {
+    Line("Values", Count(w.breaking.total, "value", "values") + " would break a line of DEFAULT.REC:");
+    List(w.breaking);
+    Join(&result, "DEFAULT.REC would hold broken lines");
+  }
+  if (c.values) {
+    if (w.unread.total == 0) {
+      Line("As stored", "none; --values reads every number, date and logical");
+    } else {
+      Line("As stored", Count(w.unread.total, "value", "values") + " --values cannot read would be written as stored:");
+      List(w.unread);
+      Join(&result, Count(w.unread.total, "value", "values") + " would be written as stored");
+    }
+  }
+  if (c.codePage) {
+    const TableRecoding& r = c.recoding;
+    if (!r.active) {
+      Line("Recoding", "none: " + r.note);
+    } else if (w.recoded.total == 0) {
+      Line("Recoding", "from " + r.from + " to " + r.to + ": every character has an equivalent");
+    } else {
+      const std::string what = RecodingProblem(r.recoder.replaced, r.recoder.malformed, r);
+      Line("Recoding", "from " + r.from + " to " + r.to + ": " + what + ", written as ?:");
+      List(w.recoded);
+      Join(&result, what);
+    }
+    if (codePage.from == kAutoCodePage) Join(&result, AutoCodePageProblem(page));
+  }
   Line("Result", result.empty() ? "converts cleanly" : result);
   Flush();
   CloseAll();

@@ -1,8 +1,9 @@
 #pragma once
 // karvelo --check TABLE: reads the table once and reports, on standard
 // output, whether it converts cleanly: its layout, its records against the
-// header, the end byte, deleted records, the code page it names, and every
-// value that would break a line of DEFAULT.REC. Writes no file.
+// header, the end byte, deleted records and flag bytes, the code page it
+// names, and every value that would break a line of DEFAULT.REC. Writes no
+// file.
 #include <string>
 
 // Exit codes of the check beyond the table part's own (210, 211, ... when
@@ -10,5 +11,9 @@
 constexpr int kCheckClean = 0;
 constexpr int kCheckProblems = 65;  // a conversion would halt, or a value would break the output
 
-// Runs inside the batch program (after StartUp); `table` as the user named it.
-int CheckTable(const std::string& table);
+struct CommandLine;
+// Runs inside the batch program (after StartUp); `table` as the user named
+// it. With --values, --codepage and --skip-deleted in `options` the values
+// are checked as those options would write them, and what they could not
+// read or recode is named too.
+int CheckTable(const std::string& table, const CommandLine& options);

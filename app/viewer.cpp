@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kPageLines = 21;
 constexpr size_t kLineMax = 255;
+// The bytes of a line of as many characters in UTF-8.
+constexpr size_t kUtf8LineMax = 4 * kLineMax;
 
 [[noreturn]] void ViewFailed(int rc) {
   plat::RunError(rc, "ViewMergeFile", "DEFAULT.REC: " + plat::LastFailureReason());
@@ -40,7 +42,7 @@ void FlushKeyboard() {
 
 // DEFAULT.REC is complete and closed when this is called; the file read is
 // the one the writer gave its name to.
-void ViewMergeFile(plat::TextFile& mergeFile) {
+void ViewMergeFile(plat::TextFile& mergeFile, bool utf8) {
   PromptKey("Do you wish to view the DEFAULT.REC file just created Y/N ?", Answer);
   if (UpCase(Answer) != 'Y') return;
   plat::ClrScr();
@@ -50,7 +52,8 @@ void ViewMergeFile(plat::TextFile& mergeFile) {
   if (int rc = plat::TextReset(&mergeFile)) ViewFailed(rc);
   std::string line;
   while (!plat::TextEof(&mergeFile)) {
-    if (int rc = plat::TextReadLn(&mergeFile, &line, kLineMax)) ViewFailed(rc);
+    if (int rc = plat::TextReadLn(&mergeFile, &line, utf8 ? kUtf8LineMax : kLineMax)) ViewFailed(rc);
+    if (utf8) line = plat::NameForScreen(line).substr(0, kLineMax);
     plat::WriteLn(line);
     if (++lines >= kPageLines) {
       if (Pause() == keys::kEsc) {

@@ -7,12 +7,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/utf8.h"
+
 namespace plat {
 namespace {
 
 constexpr uint8_t kReplacement = '?';
 const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
 constexpr char kUnicode[] = "UCS-4LE";
+constexpr char kUtf8[] = "UTF-8";
 
 bool AllDigits(const std::string& s) {
   if (s.empty()) return false;
@@ -47,22 +50,60 @@ uint32_t CodePointAt(const char* p) {
          uint32_t(uint8_t(p[3])) << 24;
 }
 
-// One code point from the source bytes at *in (at most *left of them):
-// false for a byte that is not a valid start there (skipped), with *cp set
-// otherwise. An incomplete sequence at the end counts as invalid.
-bool NextCodePoint(iconv_t cd, const char** in, size_t* left, uint32_t* cp) {
+// The longest sequence iconv reads as one character of a multi-byte code
+// page (ISO-2022 escapes aside).
+constexpr size_t kLongestSequence = 8;
+
+// True when iconv takes the `n` bytes at `in` for the beginning of a
+// character that the text cuts off.
+bool CutOffCharacter(iconv_t cd, const char* in, size_t n) {
+  char out[4];
+  char* op = out;
+  size_t room = sizeof out;
+  size_t left = n;
+  const size_t rc = iconv(cd, const_cast<char**>(&in), &left, &op, &room);
+  const bool cut = rc == size_t(-1) && errno == EINVAL && left == n;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  return cut;
+}
+
+// The length of the malformed sequence at `in`: its longest beginning that
+// could still have been a character (at least one byte), so what follows it
+// is read afresh.
+size_t MalformedLength(iconv_t cd, const char* in, size_t left) {
+  size_t length = 1;
+  while (length < left && length < kLongestSequence && CutOffCharacter(cd, in, length + 1)) ++length;
+  return length;
+}
+
+// One code point from the source bytes at *in (at most *left of them), or
+// false with the malformed sequence there skipped. A sequence cut off by the
+// end of the text is malformed too.
+bool NextCodePoint(const Recoder* r, const char** in, size_t* left, uint32_t* cp) {
+  if (r->utf8Source) {
+    const Utf8Char u = DecodeUtf8(std::string_view(*in, *left));
+    const size_t n = u.length > 0 ? u.length : 1;
+    *in += n;
+    *left -= n;
+    *cp = u.codePoint;
+    return u.result == Utf8Result::kChar;
+  }
+  iconv_t cd = static_cast<iconv_t>(r->toUnicode);
   char out[4];
   char* op = out;
   size_t room = sizeof out;
   // iconv converts as much as fits: room for one UCS-4 character.
+  const char* start = *in;
+  const size_t had = *left;
   iconv(cd, const_cast<char**>(in), left, &op, &room);
   if (op == out + 4) {
     *cp = CodePointAt(out);
     return true;
   }
   iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-  ++*in;
-  --*left;
+  const size_t n = MalformedLength(cd, start, had);
+  *in = start + n;
+  *left = had - n;
   return false;
 }
 
@@ -99,14 +140,14 @@ bool BuildByteTable(Recoder* r) {
     iconv(to, nullptr, nullptr, nullptr, nullptr);
     if (rc == size_t(-1) && errno == EINVAL) return false;  // the start of a longer character
     if (op != out + 4) {
-      r->unconvertible[b] = true;
+      r->lost[b] = Recoder::kMalformed;
       r->table[b] = kReplacement;
       continue;
     }
     cp = CodePointAt(out);
     std::string bytes;
     if (!EncodeCodePoint(static_cast<iconv_t>(r->fromUnicode), cp, &bytes)) {
-      r->unconvertible[b] = true;
+      r->lost[b] = Recoder::kNoEquivalent;
       r->table[b] = kReplacement;
       continue;
     }
@@ -122,7 +163,7 @@ std::string CodePageName(const std::string& name) {
   std::string n = Upper(Trim(name));
   for (const char* prefix : {"ANSI ", "OEM "})
     if (n.rfind(prefix, 0) == 0) n = Trim(n.substr(std::strlen(prefix)));
-  if (n == "UTF8") n = "UTF-8";
+  if (n == "UTF8") n = kUtf8;
   if (AllDigits(n)) {
     // "88591" is how some tools write ISO-8859-1; other numbers are code pages.
     if (n.size() > 4 && n.rfind("8859", 0) == 0)
@@ -146,8 +187,23 @@ bool RecoderOpen(Recoder* r, const std::string& from, const std::string& to) {
   }
   r->toUnicode = a;
   r->fromUnicode = b;
+  r->utf8Source = source == kUtf8;
   r->byteTable = BuildByteTable(r);
   return true;
+}
+
+bool WritesAsciiLineBytes(const std::string& name) {
+  const std::string target = CodePageName(name);
+  if (target.empty()) return false;
+  iconv_t cd = iconv_open(target.c_str(), kUnicode);
+  if (cd == kNoConversion) return false;
+  bool ascii = true;
+  for (char c : {'\r', '\n', char(kReplacement)}) {
+    std::string bytes;
+    ascii = ascii && EncodeCodePoint(cd, uint32_t(c), &bytes) && bytes == std::string(1, c);
+  }
+  iconv_close(cd);
+  return ascii;
 }
 
 void Recode(Recoder* r, std::string_view in, std::string* out) {
@@ -155,10 +211,18 @@ void Recode(Recoder* r, std::string_view in, std::string* out) {
     const size_t start = out->size();
     out->resize(start + in.size());
     char* o = out->data() + start;
+    uint8_t lost = 0;
     for (size_t i = 0; i < in.size(); ++i) {
       const uint8_t b = uint8_t(in[i]);
       o[i] = char(r->table[b]);
-      r->replaced += r->unconvertible[b];
+      lost |= r->lost[b];
+    }
+    // Counted only for a value that lost something: most lose nothing.
+    if (lost) {
+      for (char c : in) {
+        r->replaced += r->lost[uint8_t(c)] == Recoder::kNoEquivalent;
+        r->malformed += r->lost[uint8_t(c)] == Recoder::kMalformed;
+      }
     }
     return;
   }
@@ -168,7 +232,10 @@ void Recode(Recoder* r, std::string_view in, std::string* out) {
   size_t left = in.size();
   while (left > 0) {
     uint32_t cp = 0;
-    if (!NextCodePoint(to, &p, &left, &cp) || !EncodeCodePoint(from, cp, out)) {
+    if (!NextCodePoint(r, &p, &left, &cp)) {
+      out->push_back(char(kReplacement));
+      ++r->malformed;
+    } else if (!EncodeCodePoint(from, cp, out)) {
       out->push_back(char(kReplacement));
       ++r->replaced;
     }

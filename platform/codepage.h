@@ -12,18 +12,30 @@ namespace plat {
 // iconv knows no such code page.
 std::string CodePageName(const std::string& name);
 
-// A conversion from one code page to another. A character of the source
-// that is not valid there, or that the target has no equivalent for,
-// becomes "?" and is counted.
+// True when the code page writes CR, LF and "?" as those very ASCII bytes,
+// one byte each, as a line of DEFAULT.REC needs (not so UTF-16, UTF-32 or
+// EBCDIC). False too for a name iconv does not know.
+bool WritesAsciiLineBytes(const std::string& name);
+
+// A conversion from one code page to another. A malformed sequence of the
+// source (one "?" for each: its longest beginning that could still have
+// been a character, as Unicode and Python's decoders count for UTF-8) and a
+// character the target has no equivalent for each become "?", and are
+// counted apart.
 struct Recoder {
   void* toUnicode = nullptr;    // iconv: source to UCS-4
   void* fromUnicode = nullptr;  // iconv: UCS-4 to target
+  bool utf8Source = false;      // read by the one UTF-8 decoder, not iconv
   // When both code pages hold one byte per character, every byte's result
   // worked out through iconv once: then a value costs one look-up a byte.
   bool byteTable = false;
   uint8_t table[256] = {};
-  bool unconvertible[256] = {};
-  uint64_t replaced = 0;  // characters written as "?" so far
+  // What a byte loses: kNoEquivalent (the target lacks its character),
+  // kMalformed (it is no character of the source), 0 nothing.
+  static constexpr uint8_t kNoEquivalent = 1, kMalformed = 2;
+  uint8_t lost[256] = {};
+  uint64_t replaced = 0;  // characters without an equivalent written as "?" so far
+  uint64_t malformed = 0;  // malformed sequences of the source written as "?" so far
 };
 // False when either name is not a code page iconv knows (CodePageName of each).
 bool RecoderOpen(Recoder* r, const std::string& from, const std::string& to);

@@ -406,6 +406,15 @@ int FileRead(File* f, void* dst, size_t n, size_t* got) {
   return 0;
 }
 
+int FileReadAt(File* f, void* dst, size_t n, uint64_t offset, size_t* got) {
+  size_t dummy;
+  if (!got) got = &dummy;
+  *got = 0;
+  if (!f || f->fd < 0) return 6;
+  if (f->stream) return 5;
+  return ReadAt(f, static_cast<uint8_t*>(dst), n, offset, got);
+}
+
 int FileWrite(File* f, const void* src, size_t n) {
   if (!f || f->fd < 0) return 6;
   if (!f->stream) f->bufLen = 0;  // the read block may no longer match the file

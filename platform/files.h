@@ -100,6 +100,11 @@ int FileSeek(File* f, uint64_t offset);
 // Reads up to n bytes at the current position; *got receives the count
 // (fewer than n only at the end of the file, a stream's too).
 int FileRead(File* f, void* dst, size_t n, size_t* got);
+// Reads up to n bytes at `offset` straight from the file, for a reader that
+// keeps its own buffer: neither the position nor the read block is used or
+// changed. *got receives the count (fewer than n only at the end of the
+// file). A pipe, terminal or device has no offsets: 5.
+int FileReadAt(File* f, void* dst, size_t n, uint64_t offset, size_t* got);
 // Writes all n bytes at the current position or fails (101 on a short write).
 int FileWrite(File* f, const void* src, size_t n);
 int FileClose(File* f);

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""make bench: KARVELO's conversion side by side with a plain copy and pgdbf.
+"""make bench: KARVELO's conversion side by side with a plain copy and pgdbf,
+then every way of converting side by side with the plain one.
 
-Runs, on tables of 1,000,000 and 10,000,000 records (generated once under
-build/bench/ by the project's fixture code):
+Runs, on tables of 1,000,000 and 10,000,000 records (generated under
+build/bench/ by the project's fixture code, again when the generator
+changes):
   (a) cp of the table, the copy floor;
   (b) the whole program headless (real entry, scripted keys, real file I/O,
       virtual clock);
@@ -16,11 +18,18 @@ All five run in interleaved rounds, each round on one CPU.
 Prints medians of several runs, records/s, MB/s, peak RSS and the ratios
 (the median of the rounds' own ratios), then one
 machine-readable line starting with BENCH.
+
+Then the ways of converting (scripts/bench_ways.py): the plain batch
+conversion, each option a user can switch on, the floor (reading the table
+and writing the same output), cp and iconv, in interleaved rounds of their
+own, as ratios to the plain conversion, with the peak RSS of every way at
+every size, then a line starting with BENCH_WAYS.
+
+BENCH_SIZES (records, comma-separated) and BENCH_RUNS (rounds) change the
+sizes and the rounds; BENCH_WAYS=only runs only the ways, =0 leaves them out.
 """
-import hashlib
 import json
 import os
-import resource
 import shutil
 import statistics
 import subprocess
@@ -28,83 +37,20 @@ import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.join(ROOT, "build")
-BENCH = os.path.join(BUILD, "bench")
-SIZES = [int(s) for s in os.environ.get("BENCH_SIZES", "1000000,10000000").split(",")]
-RUNS = int(os.environ.get("BENCH_RUNS", "7"))
-
-
-# A child forked from Python reports Python's own resident pages as its peak
-# (the high-water mark survives exec), about 14 MiB here: GNU time, itself
-# small, measures the command instead when it is installed.
-GNU_TIME = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
-
-
-def run_timed(cmd, cwd=None, stdout=subprocess.DEVNULL, cpu=None):
-    """Wall time and peak RSS (KiB) of one child process, on one CPU when given."""
-    rss_file = None
-    if GNU_TIME:
-        fd, rss_file = tempfile.mkstemp(prefix="rss-", dir=BENCH)
-        os.close(fd)
-        cmd_run = [GNU_TIME, "-f", "%M", "-o", rss_file] + cmd
-    else:
-        cmd_run = cmd
-    pin = (lambda: os.sched_setaffinity(0, {cpu})) if cpu is not None else None
-    t0 = time.perf_counter()
-    p = subprocess.Popen(cmd_run, cwd=cwd, stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE,
-                         preexec_fn=pin)
-    _, status, usage = os.wait4(p.pid, 0)
-    wall = time.perf_counter() - t0
-    p.returncode = os.waitstatus_to_exitcode(status)
-    out = p.stdout.read() if p.stdout else b""
-    err = p.stderr.read()
-    rss = usage.ru_maxrss
-    if rss_file:
-        with open(rss_file) as f:
-            lines = [line for line in f.read().split() if line.isdigit()]
-        os.unlink(rss_file)
-        if lines:
-            rss = int(lines[-1])
-    if p.returncode != 0:
-        sys.exit(f"bench: {' '.join(cmd)} failed ({p.returncode}): {err.decode(errors='replace')}")
-    return wall, rss, out
-
-
-def table_for(n):
-    path = os.path.join(BENCH, f"bench_{n}.dbf")
-    if not os.path.exists(path):
-        print(f"generating {path} ...", flush=True)
-        subprocess.run([os.path.join(BUILD, "make_bench_table"), path + ".tmp", str(n)], check=True)
-        os.rename(path + ".tmp", path)
-    return path
-
-
-def file_digest(path):
-    h = hashlib.sha256()
-    with open(path, "rb") as f:
-        for block in iter(lambda: f.read(1 << 20), b""):
-            h.update(block)
-    return h.hexdigest()
+from bench_common import (BENCH, BUILD, ROOT, RUNS, SIZES, bench_cpus, file_digest, interleaved, median_wall,
+                          paired_ratio, remove, run_timed, table_for)
+import bench_ways
 
 
 def bench_rounds(table, scratch):
-    """(a) to (e) in interleaved rounds.
-
-    On a shared machine some CPUs run a third slower than others for minutes
-    at a time, so every round pins all five commands (in the terminal: the
-    program) to one CPU (the next one
-    each round, the order of the commands turning too): a ratio taken within
-    a round compares like with like. Returns, per command, the list of
-    (wall, rss, stdout) results in round order."""
+    """(a) to (e) in interleaved rounds, each on one CPU (in the terminal:
+    the program). Returns, per command, the list of (wall, rss, stdout)
+    results in round order, and the size of DEFAULT.REC."""
     if not shutil.which("pgdbf"):
         subprocess.run(["bash", os.path.join(ROOT, "scripts", "deps.sh"), "pgdbf"], check=True)
     rec = os.path.join(scratch, "DEFAULT.REC")
     copy = os.path.join(scratch, "copy.dbf")
-
-    def remove(path):
-        if os.path.exists(path):
-            os.unlink(path)
+    digests = {}
 
     def cp(cpu):
         r = run_timed(["cp", table, copy], cpu=cpu)
@@ -113,13 +59,18 @@ def bench_rounds(table, scratch):
 
     def headless(cpu):
         remove(rec)
-        return run_timed([os.path.join(BUILD, "bench_headless"), table], cwd=scratch, stdout=subprocess.PIPE,
-                         cpu=cpu)
+        r = run_timed([os.path.join(BUILD, "bench_headless"), table], cwd=scratch, stdout=subprocess.PIPE, cpu=cpu)
+        if "b" not in digests:
+            digests["b"], digests["size"] = file_digest(rec), os.path.getsize(rec)
+        return r
 
     def batch(cpu):
         remove(rec)
-        return run_timed([os.path.join(BUILD, "karvelo"), "--fields=NAME,STREET,CITY,ZIP,AMOUNT", "--force",
-                          table], cwd=scratch, cpu=cpu)
+        r = run_timed([os.path.join(BUILD, "karvelo"), "--fields=NAME,STREET,CITY,ZIP,AMOUNT", "--force",
+                       table], cwd=scratch, cpu=cpu)
+        if "e" not in digests:
+            digests["e"] = file_digest(rec)
+        return r
 
     def pgdbf(cpu):
         return run_timed(["pgdbf", table], cpu=cpu)
@@ -129,32 +80,15 @@ def bench_rounds(table, scratch):
         return wall, None, wait
 
     commands = [("a", cp), ("b", headless), ("c", terminal), ("d", pgdbf), ("e", batch)]
-    cpus = sorted(os.sched_getaffinity(0))
-    results = {name: [] for name, _ in commands}
-    digests = {}
-    for r in range(RUNS):
-        cpu = cpus[r % len(cpus)]
-        k = r % len(commands)
-        for name, fn in commands[k:] + commands[:k]:
-            results[name].append(fn(cpu))
-            if name in ("b", "e"):
-                digests.setdefault(name, file_digest(rec))
-                if name == "b":
-                    digests["size"] = os.path.getsize(rec)
+
+    def report(r, cpu, results):
         print(f"  round {r + 1} on CPU {cpu}: " +
               "  ".join(f"({name}) {results[name][-1][0]:.3f}" for name, _ in commands), flush=True)
+
+    results = interleaved(commands, RUNS, report)
     if digests["b"] != digests["e"]:
         sys.exit("bench: the batch path's DEFAULT.REC differs from the headless run's")
     return results, digests["size"]
-
-
-def median_wall(results):
-    return statistics.median(r[0] for r in results)
-
-
-def paired_ratio(top, bottom):
-    """The median of the per-round ratios."""
-    return statistics.median(t[0] / b[0] for t, b in zip(top, bottom))
 
 
 def terminal_once(table, scratch, cpu):
@@ -222,7 +156,7 @@ def bench_picklist():
             first = "Z" if i >= count - 10 else chr(ord("A") + (i * 7919) % 25)
             open(os.path.join(tmp, f"{first}{i:05d}.DBF"), "w").close()
         os.rename(tmp, folder)
-    cpus = sorted(os.sched_getaffinity(0))
+    cpus = bench_cpus()
     runs = []
     for r in range(RUNS):
         _, _, out = run_timed([os.path.join(BUILD, "bench_picklist"), letters], cwd=folder,
@@ -296,7 +230,7 @@ def bench_large():
         return wall
 
     scratch = tempfile.mkdtemp(prefix="karvelo-bench-", dir=BENCH)
-    cpus = sorted(os.sched_getaffinity(0))
+    cpus = bench_cpus()
     first, second = [], []
     for r in range(3):
         if not make_table():
@@ -318,50 +252,57 @@ def bench_large():
     if mode == "only":
         sys.exit(0)
 
+def bench_programs(n):
+    """(a) to (e) on the table of n records: the report and its BENCH figures."""
+    table = table_for(n)
+    mb = os.path.getsize(table) / 1e6
+    scratch = tempfile.mkdtemp(prefix="karvelo-bench-", dir=BENCH)
+    rounds, out_size = bench_rounds(table, scratch)
+    cp_wall, hl_wall, term_wall, pg_wall, bt_wall = (median_wall(rounds[k]) for k in "abcde")
+    key_wait = statistics.median(r[2] for r in rounds["c"])
+    cp_rss, hl_rss, pg_rss, bt_rss = (max(r[1] for r in rounds[k]) for k in "abde")
+    virtual_ms = int(rounds["b"][-1][2].decode().strip().split("=")[1])
+    shutil.rmtree(scratch)
+    animation = virtual_ms / 1000.0
+    fixed = animation + key_wait
+    print(f"\n{n:,} records, {mb:.0f} MB table, DEFAULT.REC {out_size / 1e6:.0f} MB")
+    print(f"  {'':22}{'wall s':>9}{'records/s':>14}{'MB/s':>9}{'peak RSS':>11}")
+    for name, wall, rss in (("(a) cp", cp_wall, cp_rss), ("(b) headless", hl_wall, hl_rss),
+                            ("(c) terminal", term_wall, None), ("(d) pgdbf", pg_wall, pg_rss),
+                            ("(e) batch", bt_wall, bt_rss)):
+        rss_text = f"{rss / 1024:.1f} MiB" if rss else "-"
+        print(f"  {name:22}{wall:9.3f}{n / wall:14,.0f}{mb / wall:9.0f}{rss_text:>11}")
+    print(f"  fixed delays in (c): box animation {animation:.3f} s, "
+          f"typing the keys at the field list {key_wait:.3f} s")
+    ba, bd = paired_ratio(rounds["b"], rounds["a"]), paired_ratio(rounds["b"], rounds["d"])
+    ea, ed = paired_ratio(rounds["e"], rounds["a"]), paired_ratio(rounds["e"], rounds["d"])
+    cb = statistics.median((c[0] - animation - c[2]) / b[0] for c, b in zip(rounds["c"], rounds["b"]))
+    print(f"  ratios, the median of {RUNS} rounds' own (one CPU per round):")
+    print(f"  (b)/(a) = {ba:.2f}   (b)/(d) = {bd:.2f}   (c - delays)/(b) = {cb:.2f}")
+    print(f"  (e)/(a) = {ea:.2f}   (e)/(d) = {ed:.2f}")
+    return {
+        "cp_s": round(cp_wall, 4), "headless_s": round(hl_wall, 4), "terminal_s": round(term_wall, 4),
+        "fixed_delay_s": round(fixed, 4), "animation_s": round(animation, 4),
+        "key_wait_s": round(key_wait, 4), "pgdbf_s": round(pg_wall, 4),
+        "headless_rss_kib": hl_rss, "b_over_a": round(ba, 3),
+        "b_over_d": round(bd, 3), "c_over_b": round(cb, 3),
+        "batch_s": round(bt_wall, 4), "batch_rss_kib": bt_rss,
+        "e_over_a": round(ea, 3), "e_over_d": round(ed, 3)}
+
+
 def main():
     os.makedirs(BENCH, exist_ok=True)
     machine = f"{os.cpu_count()} cores, {os.uname().machine}, {os.uname().release}"
     print(f"KARVELO benchmark  {time.strftime('%Y-%m-%d')}  ({machine})")
-    if os.environ.get("BENCH_LARGE") != "only":
-        bench_picklist()
-    bench_large()
-    summary = {}
-    for n in SIZES:
-        table = table_for(n)
-        mb = os.path.getsize(table) / 1e6
-        scratch = tempfile.mkdtemp(prefix="karvelo-bench-", dir=BENCH)
-        rounds, out_size = bench_rounds(table, scratch)
-        cp_wall, hl_wall, term_wall, pg_wall, bt_wall = (median_wall(rounds[k]) for k in "abcde")
-        key_wait = statistics.median(r[2] for r in rounds["c"])
-        cp_rss, hl_rss, pg_rss, bt_rss = (max(r[1] for r in rounds[k]) for k in "abde")
-        virtual_ms = int(rounds["b"][-1][2].decode().strip().split("=")[1])
-        shutil.rmtree(scratch)
-        animation = virtual_ms / 1000.0
-        fixed = animation + key_wait
-        print(f"\n{n:,} records, {mb:.0f} MB table, DEFAULT.REC {out_size / 1e6:.0f} MB")
-        print(f"  {'':22}{'wall s':>9}{'records/s':>14}{'MB/s':>9}{'peak RSS':>11}")
-        for name, wall, rss in (("(a) cp", cp_wall, cp_rss), ("(b) headless", hl_wall, hl_rss),
-                                ("(c) terminal", term_wall, None), ("(d) pgdbf", pg_wall, pg_rss),
-                                ("(e) batch", bt_wall, bt_rss)):
-            rss_text = f"{rss / 1024:.1f} MiB" if rss else "-"
-            print(f"  {name:22}{wall:9.3f}{n / wall:14,.0f}{mb / wall:9.0f}{rss_text:>11}")
-        print(f"  fixed delays in (c): box animation {animation:.3f} s, "
-              f"typing the keys at the field list {key_wait:.3f} s")
-        ba, bd = paired_ratio(rounds["b"], rounds["a"]), paired_ratio(rounds["b"], rounds["d"])
-        ea, ed = paired_ratio(rounds["e"], rounds["a"]), paired_ratio(rounds["e"], rounds["d"])
-        cb = statistics.median((c[0] - animation - c[2]) / b[0] for c, b in zip(rounds["c"], rounds["b"]))
-        print(f"  ratios, the median of {RUNS} rounds' own (one CPU per round):")
-        print(f"  (b)/(a) = {ba:.2f}   (b)/(d) = {bd:.2f}   (c - delays)/(b) = {cb:.2f}")
-        print(f"  (e)/(a) = {ea:.2f}   (e)/(d) = {ed:.2f}")
-        summary[str(n)] = {
-            "cp_s": round(cp_wall, 4), "headless_s": round(hl_wall, 4), "terminal_s": round(term_wall, 4),
-            "fixed_delay_s": round(fixed, 4), "animation_s": round(animation, 4),
-            "key_wait_s": round(key_wait, 4), "pgdbf_s": round(pg_wall, 4),
-            "headless_rss_kib": hl_rss, "b_over_a": round(ba, 3),
-            "b_over_d": round(bd, 3), "c_over_b": round(cb, 3),
-            "batch_s": round(bt_wall, 4), "batch_rss_kib": bt_rss,
-            "e_over_a": round(ea, 3), "e_over_d": round(ed, 3)}
-    print("\nBENCH " + json.dumps(summary, sort_keys=True))
+    ways = os.environ.get("BENCH_WAYS", "1")
+    if ways != "only":
+        if os.environ.get("BENCH_LARGE") != "only":
+            bench_picklist()
+        bench_large()
+        summary = {str(n): bench_programs(n) for n in SIZES}
+        print("\nBENCH " + json.dumps(summary, sort_keys=True), flush=True)
+    if ways != "0":
+        bench_ways.main(SIZES)
 
 
 if __name__ == "__main__":

@@ -83,3 +83,10 @@ const uint8_t* StoredField(uint8_t n) {
   if (wa.eof || wa.recNo < 1) return nullptr;
   return wa.rawRecord + wa.fields[n - 1].offset;
 }
+
+bool RecordDeleted() {
+  if (NoDatabaseInUse("RecordDeleted()")) return false;
+  const WorkArea& wa = *CurrentWorkArea();
+  if (wa.eof || wa.recNo < 1 || !wa.rawRecord) return false;
+  return wa.rawRecord[0] == kDeletedMark;
+}

@@ -20,6 +20,11 @@ uint8_t* FieldAddress(uint8_t n);
 // field of another type.
 const uint8_t* CharacterField(uint8_t n);
 // The bytes of field n of the current record as the table stores them,
-// FieldLen(n) of them, whatever its type; nullptr when the table is not on
-// a record (past the end, or empty). Valid until the next move.
+// whatever its type: as many as the field's stored length (for a date the
+// descriptor's, which may exceed the 8 FieldLen reports); nullptr when the
+// table is not on a record (past the end, or empty). Valid until the next
+// move.
 const uint8_t* StoredField(uint8_t n);
+// True when the current record carries the deletion mark; false past the
+// end and on an empty table. Decodes nothing.
+bool RecordDeleted();

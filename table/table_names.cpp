@@ -49,34 +49,42 @@ constexpr DriverRow kDrivers[] = {
     {0xC9, "1251"},  {0xCA, "1254"},  {0xCB, "1253"},  {0xCC, "1257"},
 };
 
-// The .cpg file beside a table: the same name with that extension.
-std::string CpgPathFor(const std::string& table) {
-  size_t slash = table.rfind('/');
-  size_t dot = table.rfind('.');
-  std::string base = (dot == std::string::npos || (slash != std::string::npos && dot < slash)) ? table
-                                                                                                : table.substr(0, dot);
-  return base + ".cpg";
-}
+// A .cpg file holds one short line: a code page name.
+constexpr size_t kCpgBytesMax = 64;
+constexpr uint8_t kDbase2Version = 0x02;
 
-// The first line of a small text file, or empty. A FIFO or device there
-// names nothing: reading one could wait for ever.
-std::string FirstLine(const std::string& path) {
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// What a .cpg file says: its line without the blanks and the line end
+// around it, or *notAName when the file is not such a line (bytes that are
+// no printable ASCII, more than one line, more than a short line, a folder,
+// FIFO or device). Empty when there is none or it is blank.
+std::string CpgName(const std::string& path, bool* notAName) {
+  const plat::NameState state = plat::LookAtName(path);
+  if (state.kind == plat::NameKind::Missing) return "";
+  // Only a regular file is read: a FIFO or device could wait for ever or
+  // never end.
+  *notAName = true;
+  if (state.kind != plat::NameKind::File) return "";
   plat::File f;
-  if (plat::FileOpen(&f, path, plat::OpenMode::Read) != 0) return "";
-  if (f.stream) {
-    plat::FileClose(&f);
+  if (plat::FileOpen(&f, path, plat::OpenMode::Read) != 0) {
+    *notAName = false;
     return "";
   }
-  char buf[128];
+  char buf[kCpgBytesMax + 1];
   size_t got = 0;
-  plat::FileRead(&f, buf, sizeof buf, &got);
+  const int rc = plat::FileRead(&f, buf, sizeof buf, &got);
   plat::FileClose(&f);
+  if (rc != 0 || got > kCpgBytesMax) return "";
   std::string line(buf, got);
-  size_t end = line.find_first_of("\r\n");
-  if (end != std::string::npos) line.resize(end);
-  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
-  size_t start = line.find_first_not_of(" \t");
-  return start == std::string::npos ? "" : line.substr(start);
+  while (!line.empty() && (IsBlank(line.back()) || IsLineEnd(line.back()))) line.pop_back();
+  const size_t start = line.find_first_not_of(" \t");
+  line = start == std::string::npos ? "" : line.substr(start);
+  for (char c : line)
+    if (uint8_t(c) < 0x20 || uint8_t(c) > 0x7E) return "";
+  *notAName = false;
+  return line;
 }
 
 std::string Hex(uint8_t b) {
@@ -86,6 +94,14 @@ std::string Hex(uint8_t b) {
 }
 
 }  // namespace
+
+std::string SiblingPath(const std::string& table, std::string_view ext) {
+  size_t slash = table.rfind('/');
+  size_t dot = table.rfind('.');
+  std::string base = (dot == std::string::npos || (slash != std::string::npos && dot < slash)) ? table
+                                                                                                : table.substr(0, dot);
+  return base.append(ext);
+}
 
 VersionName NameOfVersion(uint8_t version) {
   for (const VersionRow& r : kVersions)
@@ -99,15 +115,24 @@ std::string CodePageOfLanguageDriver(uint8_t driver) {
   return "";
 }
 
-TableCodePage CodePageOfTable(const Text& tablePath, uint8_t languageDriver) {
-  const std::string cpg = CpgPathFor(tablePath.str());
-  std::string named = FirstLine(cpg);  // the file services find it in any case
-  if (!named.empty()) {
+TableCodePage CodePageOfTable(const Text& tablePath, const uint8_t header[32]) {
+  const std::string cpg = SiblingPath(tablePath.str(), ".cpg");
+  bool notAName = false;
+  std::string named = CpgName(cpg, &notAName);  // the file services find it in any case
+  if (!named.empty() || notAName) {
     std::string shown = plat::ResolveCase(cpg);
     size_t slash = shown.rfind('/');
-    return {named, slash == std::string::npos ? shown : shown.substr(slash + 1)};
+    TableCodePage page{named, slash == std::string::npos ? shown : shown.substr(slash + 1)};
+    page.notAName = notAName;
+    return page;
   }
-  std::string page = CodePageOfLanguageDriver(languageDriver);
+  if (header[0] == kDbase2Version) {
+    TableCodePage none;
+    none.noDriverByte = true;
+    return none;
+  }
+  const uint8_t driver = header[kLanguageDriverAt];
+  std::string page = CodePageOfLanguageDriver(driver);
   if (page.empty()) return {};
-  return {page, "language driver " + Hex(languageDriver) + "h"};
+  return {page, "language driver " + Hex(driver) + "h"};
 }

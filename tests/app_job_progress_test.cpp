@@ -111,4 +111,29 @@ TEST_F(AppJobProgress, TheWholeWindowIsShownBeforeTheFirstRecord) {
   ShowJobProgress(false);
 }
 
+// With --skip-deleted the deleted records are read but not written: the
+// bar still fills.
+TEST_F(AppJobProgress, TheGaugeFollowsEveryRecordWhenDeletedOnesAreLeftOut) {
+  dbf::Table t = dbf::Generated(1, 3);
+  t.records[1].deleted = t.records[2].deleted = true;
+  Table("T.DBF", t);
+  USE("T.DBF", nullptr, 0);
+  plat::GotoXY(1, 9);
+  ShowJobProgress(true);
+  plat::TextFile out;
+  plat::TextAssign(&out, "OUT.REC");
+  ASSERT_EQ(plat::TextRewrite(&out), 0);
+  const int32_t fields[] = {1};
+  MergeTally tally;
+  MergeOptions options;
+  options.skipDeleted = true;
+  options.tally = &tally;
+  EXPECT_EQ(WriteMergeRecords(&out, fields, options), 0);
+  EXPECT_EQ(plat::TextClose(&out), 0);
+  for (int r = 15; r <= 17; ++r) EXPECT_EQ(plat::ScreenRow(r), GaugeRow("│", Repeat("█", 43), "│")) << r;
+  ShowJobProgress(false);
+  EXPECT_EQ(ReadFile("OUT.REC"), "R1F1\r\n\r\n");
+  EXPECT_EQ(tally.deletedLeftOut, 2u);
+}
+
 }  // namespace

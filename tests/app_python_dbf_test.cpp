@@ -1,20 +1,13 @@
 // A table written by an independent dBASE writer (Debian's python3-dbf),
 // converted by the whole program and compared byte for byte.
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "tests/app_run.h"
+#include "tests/python_dbf.h"
 
 namespace {
 
 using namespace apptest;
-
-// Debian's package installs into the system interpreter, which a python3
-// earlier on the PATH may not see.
-std::string Python() {
-  return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-}
 
 const char kScript[] =
     "import dbf, datetime\n"
@@ -40,9 +33,7 @@ class AppPythonDbf : public AppRun {};
 
 TEST_F(AppPythonDbf, TableWrittenByPythonDbfConverts) {
   WriteFile("make_table.py", kScript);
-  std::string cmd = "cd '" + dir + "' && " + Python() + " make_table.py";
-  ASSERT_EQ(std::system(cmd.c_str()), 0)
-      << "writing the table with python3-dbf failed; scripts/deps.sh installs python3-dbf";
+  ASSERT_TRUE(pydbf::RunScript(dir, "make_table.py")) << pydbf::kMissing;
   ASSERT_TRUE(Exists("people.dbf"));
   auto run = Run({"people"}, Cat({Times(5, kSpace), {kEnter, Key('n')}}));
   EXPECT_EQ(run.exitCode, 0);

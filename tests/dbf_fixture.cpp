@@ -1,6 +1,7 @@
 #include "tests/dbf_fixture.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -45,6 +46,28 @@ void PutU16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
 
 void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (size_t i = 0; i < 4; ++i) b.at(at + i) = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
+}
+
+std::vector<std::vector<uint8_t>> FieldOfRecords(const std::vector<uint8_t>& t, const std::string& name) {
+  auto u16 = [&](size_t at) { return size_t{t.at(at)} | size_t{t.at(at + 1)} << 8; };
+  const size_t headerLength = u16(8), recordLength = u16(10), count = u16(4) | u16(6) << 16;
+  size_t offset = 1, length = 0;
+  for (size_t p = 32; t.at(p) != 0x0D; p += 32) {
+    const char* stored = reinterpret_cast<const char*>(&t[p]);
+    if (std::string(stored, strnlen(stored, 11)) == name) {
+      length = t.at(p + 16);
+      break;
+    }
+    offset += t.at(p + 16);
+  }
+  if (length == 0) throw std::invalid_argument("no field " + name);
+  std::vector<std::vector<uint8_t>> values;
+  for (size_t r = 0; r < count; ++r) {
+    const size_t at = headerLength + r * recordLength + offset;
+    if (at + length > t.size()) throw std::invalid_argument("record " + std::to_string(r + 1) + " cut short");
+    values.emplace_back(t.begin() + static_cast<ptrdiff_t>(at), t.begin() + static_cast<ptrdiff_t>(at + length));
+  }
+  return values;
 }
 
 std::vector<uint8_t> Build(const Table& t) {

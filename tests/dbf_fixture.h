@@ -48,6 +48,10 @@ std::vector<uint8_t> Build(const Table& t);
 // Raw access, so tests can corrupt what Build made.
 void PutU16(std::vector<uint8_t>& bytes, size_t at, uint16_t v);
 void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v);
+// The stored bytes of field `name` in every record of a version 3 layout
+// table (any later family too), found through the header's own numbers: for
+// tables other writers made.
+std::vector<std::vector<uint8_t>> FieldOfRecords(const std::vector<uint8_t>& table, const std::string& name);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadBytes(const std::string& path);  // empty when missing
 void WriteTable(const std::string& path, const Table& t);

@@ -58,10 +58,12 @@ TEST_F(TerminalEscapes, NoReportOrMessageCarriesAControlByteFromAFile) {
   const struct {
     const char* what;
     std::vector<std::string> args;
+    bool named = true;  // the message names what holds the bytes (escaped)
   } cases[] = {
       {"field list", {"--list-fields", "field"}},
       {"check: field name, .cpg line", {"--check", "field"}},
-      {"code page note", {"--fields=NAME", "--output=out.rec", "--codepage=auto", "field"}},
+      // A .cpg line with control bytes is no code page name: never quoted.
+      {"code page note", {"--fields=NAME", "--output=out.rec", "--codepage=auto", "field"}, false},
       {"bad field type", {"--fields=NAME", "badtype"}},
       {"check of a bad field type", {"--check", "badtype"}},
       {"table named", {"--check", named}},
@@ -80,7 +82,9 @@ TEST_F(TerminalEscapes, NoReportOrMessageCarriesAControlByteFromAFile) {
     tmux::PlainRun r = RunIn(c.args);
     EXPECT_TRUE(NoControlBytes("standard output", r.out));
     EXPECT_TRUE(NoControlBytes("standard error", r.err));
-    EXPECT_NE((r.out + r.err).find("\\x1B"), std::string::npos) << r.out << r.err;
+    if (c.named) {
+      EXPECT_NE((r.out + r.err).find("\\x1B"), std::string::npos) << r.out << r.err;
+    }
   }
   // Merge data to standard output keeps the bytes of the value.
   tmux::PlainRun data = RunIn({"--fields=A" + kHostile, "--output=-", "field"});

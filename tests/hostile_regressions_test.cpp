@@ -44,6 +44,7 @@ class HostileRegressions : public ::testing::Test {
     SCOPED_TRACE(file.filename().string());
     std::vector<uint8_t> bytes = dbf::ReadBytes(file.string());
     fuzzpath::Outcome o = fuzzpath::ConvertTableBytes(bytes.data(), bytes.size());
+    EXPECT_EQ(o.memoOddities, 0) << "memo texts that break the memo reader's promises";
     if (o.converted) {
       std::string rec = AsString(dbf::ReadBytes(dir + "/" + fuzzpath::kOutputName));
       EXPECT_EQ(rec.rfind("@TEMPLATE{\r\n", 0), 0u);
@@ -61,14 +62,16 @@ class HostileRegressions : public ::testing::Test {
   static std::string AsString(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 };
 
-// The seeds are real tables: all of them convert but the later-family one.
-// The kept failures may end either way, as long as it is one of the two.
+// The seeds are real tables: all of them convert but the later-family one
+// and the memo files, which are no tables. The kept failures may end either
+// way, as long as it is one of the two.
 TEST_F(HostileRegressions, SeedsConvertAndKeptFailuresConvertOrHalt) {
   std::vector<fs::path> seeds = Inputs("corpus");
   ASSERT_GE(seeds.size(), 10u);
   for (const fs::path& f : seeds) {
     fuzzpath::Outcome o = Check(f);
-    if (f.filename() == "dbfread-memotest.dbf") {
+    const std::string ext = f.extension().string();
+    if (f.filename() == "dbfread-memotest.dbf" || ext == ".dbt" || ext == ".FPT") {
       EXPECT_EQ(o.code, 210);
     } else {
       EXPECT_TRUE(o.converted) << f.filename() << " ended with " << o.code;

@@ -1,7 +1,7 @@
 // Code page names as users write them, and text recoded through iconv: a
-// character the target lacks, or the source holds no valid one at, becomes
-// "?" and is counted, whether both code pages hold one byte per character
-// (the byte table) or not.
+// character the target lacks, or a malformed sequence of the source,
+// becomes "?" and is counted, whether both code pages hold one byte per
+// character (the byte table) or not; targets that keep line ends ASCII.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,44 +23,75 @@ TEST(PlatformCodePage, NamesAsUsersWriteThem) {
   for (const auto& c : cases) EXPECT_EQ(plat::CodePageName(c.given), c.name) << "'" << c.given << "'";
 }
 
-std::string Recoded(const std::string& from, const std::string& to, const std::string& in, uint64_t* replaced,
-                    bool* byteTable = nullptr) {
+struct Counts {
+  uint64_t replaced = 99, malformed = 99;
+  bool byteTable = false;
+};
+
+std::string Recoded(const std::string& from, const std::string& to, const std::string& in, Counts* counts) {
   plat::Recoder r;
   EXPECT_TRUE(plat::RecoderOpen(&r, from, to)) << from << " -> " << to;
   std::string out;
   plat::Recode(&r, in, &out);
-  *replaced = r.replaced;
-  if (byteTable) *byteTable = r.byteTable;
+  *counts = {r.replaced, r.malformed, r.byteTable};
   plat::RecoderClose(&r);
   return out;
 }
 
-TEST(PlatformCodePage, RecodesAndCountsWhatHasNoEquivalent) {
+// A character the target lacks and a malformed sequence of the source are
+// counted apart. Each malformed sequence is one "?": its longest beginning
+// that could still have been a character, as Python's decoders count (the
+// outputs below are Python's b.decode(FROM, 'replace') with U+FFFD as "?",
+// encoded in code page 437).
+TEST(PlatformCodePage, RecodesAndCountsWhatHasNoEquivalentAndWhatIsMalformed) {
   const struct {
     const char* from;
     const char* to;
     std::string in, out;
-    uint64_t replaced;
+    uint64_t replaced, malformed;
     bool byteTable;
   } cases[] = {
-      // e acute of 1252 is 82h in 437; the euro sign has no place there.
-      {"1252", "437", "caf\xE9 \x80""5", "caf\x82 ?5", 1, true},
+      // e acute of 1252 is 82h in 437; the euro sign has no place there;
+      // 81h is no character of 1252.
+      {"1252", "437", "caf\xE9 \x80""5\x81", "caf\x82 ?5?", 1, 1, true},
       // 850 and 437 share e acute (82h); O slash (9Dh in 850) is missing in 437.
-      {"850", "437", "\x82 \x9D", "\x82 ?", 1, true},
-      // UTF-8 in: whole characters, an invalid byte alone becomes "?".
-      {"UTF-8", "437", "donn\xC3\xA9""es \xE2\x82\xAC \xFF!", "donn\x82""es ? ?!", 2, false},
+      {"850", "437", "\x82 \x9D", "\x82 ?", 1, 0, true},
+      // UTF-8 in: whole characters; the euro sign has no equivalent.
+      {"UTF-8", "437", "donn\xC3\xA9""es \xE2\x82\xAC \xFF!", "donn\x82""es ? ?!", 1, 1, false},
+      // A sequence cut off by the end of the value: one "?".
+      {"UTF-8", "437", "Ab\xE2\x82", "Ab?", 0, 1, false},
+      {"UTF-8", "437", "\xF0\x90\x80Z", "?Z", 0, 1, false},
+      // An overlong form, a surrogate, a code point past 10FFFFh: no
+      // beginning of them could have been a character, so one "?" a byte.
+      {"UTF-8", "437", "\xE0\x80""A", "??A", 0, 2, false},
+      {"UTF-8", "437", "\xED\xA0\x80", "???", 0, 3, false},
+      {"UTF-8", "437", "\xF4\x90\x80\x80", "????", 0, 4, false},
+      {"UTF-8", "437", "\xC3\xA7""a\xFF\xFE", "\x87""a??", 0, 2, false},
+      // Other multi-byte code pages through iconv: a lead byte whose second
+      // byte does not fit, and one cut off by the end.
+      {"932", "437", "\x81 A", "? A", 0, 1, false},
+      {"932", "437", "A\x81", "A?", 0, 1, false},
+      {"GBK", "437", "\x81\x7F""B", "?\x7F""B", 0, 1, false},
       // To UTF-8: several bytes a character.
-      {"437", "UTF-8", "\x82\xB0", "\xC3\xA9\xE2\x96\x91", 0, false},
-      {"437", "437", std::string("a\0b\x1A", 4), std::string("a\0b\x1A", 4), 0, true},
+      {"437", "UTF-8", "\x82\xB0", "\xC3\xA9\xE2\x96\x91", 0, 0, false},
+      {"437", "437", std::string("a\0b\x1A", 4), std::string("a\0b\x1A", 4), 0, 0, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
-    uint64_t replaced = 99;
-    bool byteTable = false;
-    EXPECT_EQ(Recoded(c.from, c.to, c.in, &replaced, &byteTable), c.out);
-    EXPECT_EQ(replaced, c.replaced);
-    EXPECT_EQ(byteTable, c.byteTable);
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.to + ": " + c.in);
+    Counts counts;
+    EXPECT_EQ(Recoded(c.from, c.to, c.in, &counts), c.out);
+    EXPECT_EQ(counts.replaced, c.replaced);
+    EXPECT_EQ(counts.malformed, c.malformed);
+    EXPECT_EQ(counts.byteTable, c.byteTable);
   }
+}
+
+// DEFAULT.REC's line ends and "?" must stay single ASCII bytes in a target.
+TEST(PlatformCodePage, TargetsThatWriteLineEndsAndQuestionMarksAsAscii) {
+  for (const char* name : {"437", "850", "1252", "ISO-8859-1", "UTF-8", "932"})
+    EXPECT_TRUE(plat::WritesAsciiLineBytes(name)) << name;
+  for (const char* name : {"UTF-16", "UTF-16LE", "UTF-32", "UTF-32BE", "UCS-2", "CP037", "klingon"})
+    EXPECT_FALSE(plat::WritesAsciiLineBytes(name)) << name;
 }
 
 TEST(PlatformCodePage, UnknownNamesAreRefused) {

@@ -281,6 +281,40 @@ TEST_F(PlatformFiles, SeekInsideBlockKeepsTheBlock) {
   plat::FileClose(&f);
 }
 
+// A positioned read goes to the file every time and leaves the position and
+// the buffered block alone; at the end it gives what is there; a FIFO has
+// no offsets.
+TEST_F(PlatformFiles, PositionedReadsBypassTheBlock) {
+  const std::string data = Pattern(5000);
+  WriteRaw("t.dbt", data);
+  plat::File f;
+  ASSERT_EQ(plat::FileOpen(&f, "T.DBT", plat::OpenMode::Read), 0);
+  ASSERT_EQ(ReadAt(&f, 0, 10), data.substr(0, 10));  // fills the block
+  {
+    std::fstream out("t.dbt", std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(1000);
+    out.write("CHANGED", 7);
+  }
+  std::string got(7, '\0');
+  size_t count = 0;
+  EXPECT_EQ(plat::FileReadAt(&f, got.data(), 7, 1000, &count), 0);
+  EXPECT_EQ(got.substr(0, count), "CHANGED");
+  EXPECT_EQ(f.pos, 10u);
+  EXPECT_EQ(ReadAt(&f, 1000, 7), data.substr(1000, 7));  // the block is as it was
+  got.assign(100, '\0');
+  EXPECT_EQ(plat::FileReadAt(&f, got.data(), 100, 4990, &count), 0);
+  EXPECT_EQ(got.substr(0, count), data.substr(4990));
+  EXPECT_EQ(plat::FileReadAt(&f, got.data(), 100, 1u << 20, &count), 0);
+  EXPECT_EQ(count, 0u);
+  plat::FileClose(&f);
+  EXPECT_EQ(plat::FileReadAt(&f, got.data(), 1, 0, &count), 6);
+
+  if (std::system("mkfifo pipe.dbt 2>/dev/null") != 0) return;
+  ASSERT_EQ(plat::FileOpen(&f, "pipe.dbt", plat::OpenMode::Read), 0);
+  EXPECT_EQ(plat::FileReadAt(&f, got.data(), 1, 0, &count), 5);
+  plat::FileClose(&f);
+}
+
 // Walking backwards, the block read for a record just before the current
 // block ends with that record, so the records before it need no new read.
 TEST_F(PlatformFiles, BackwardWalkReadsWholeBlocks) {

@@ -1,9 +1,11 @@
 // --check on the real binary. Over every table of the test suite (the
 // tables of other programs, the fuzzer's seeds and regressions, and the
-// hostile tables below) its answer must agree with what a conversion of every
-// field does: the open's own code for a table the open refuses, 0 exactly
-// for a conversion that finishes and writes a well-formed DEFAULT.REC, and 65
-// with a line naming the problem for the rest. Then the report's lines.
+// hostile tables below), with and without the conversion's options, its
+// answer must agree with what a conversion of every field does: the open's
+// own code for a table the open refuses, 0 exactly for a conversion that
+// finishes, writes a well-formed DEFAULT.REC, converts every record the file
+// holds and has nothing to note, and 65 with a line naming the problem for
+// the rest. Then the report's lines.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "tests/dbf_fixture.h"
+#include "tests/python_dbf.h"
 #include "tests/tmux_harness.h"
 
 namespace fs = std::filesystem;
@@ -155,8 +158,59 @@ const std::vector<Hostile>& HostileTables() {
       {"eof-byte.dbf", [] { return WithValue("a\x1A" "b"); }},
       {"backslash.dbf", [] { return WithValue("a\\", 3); }},
       {"backslash-in-the-middle.dbf", [] { return WithValue("a\\b"); }},
+      // Every record read one byte late: its first byte is the first letter
+      // of NAME, and the last one ends on the 1Ah.
+      {"header-one-long.dbf",
+       [] {
+         dbf::Table t = Plain(5);
+         t.headerLength = uint16_t(dbf::HeaderLength(t) + 1);
+         return dbf::Build(t);
+       }},
+      {"flag-byte.dbf",
+       [] {
+         auto b = dbf::Build(Plain(5));
+         b[dbf::HeaderLength(Plain(5)) + 2 * dbf::RecordLength(Plain(5))] = 'X';
+         return b;
+       }},
+      // Values only --values writes: a number of NUL bytes, a date that is
+      // none, a logical that is no letter of one.
+      {"values.dbf",
+       [] {
+         dbf::Table t;
+         t.fields = {{"N", 'N', 4, 0}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0}};
+         t.records = {{{"12", "19910304", "T"}}, {{std::string(4, '\0'), "20231340", "x"}}, {{"****", "", "?"}}};
+         return dbf::Build(t);
+       }},
   };
   return tables;
+}
+
+// What the file's own bytes say a conversion loses without a word: whole
+// records after the header's count that start with a blank or "*", or a
+// record the header counts whose first byte is neither (a damaged record,
+// or every record read from the wrong byte).
+bool LosesRecordsSilently(const std::vector<uint8_t>& b) {
+  if (b.size() < 12) return false;
+  const bool v2 = b[0] == 0x02;
+  const uint64_t count =
+      v2 ? uint64_t(b[1] | b[2] << 8) : uint64_t(b[4] | b[5] << 8 | b[6] << 16) | uint64_t(b[7]) << 24;
+  const uint64_t header = v2 ? 521 : uint64_t(b[8] | b[9] << 8);
+  const uint64_t length = v2 ? uint64_t(b[6] | b[7] << 8) : uint64_t(b[10] | b[11] << 8);
+  if (length == 0) return false;
+  auto whole = [&](uint64_t k) { return header + (k + 1) * length <= b.size(); };
+  auto flag = [&](uint64_t k) { return b[header + k * length] == ' ' || b[header + k * length] == '*'; };
+  uint64_t k = 0;
+  for (; k < count && whole(k); ++k)
+    if (!flag(k)) return true;
+  return k == count && whole(k) && flag(k);
+}
+
+// A note of the conversion saying that something was not written as asked.
+bool NotesALoss(const std::string& err) {
+  for (const char* loss :
+       {"no equivalent", "not valid in code page", "unreadable value", "holds no code page name", "is not known"})
+    if (err.find(loss) != std::string::npos) return true;
+  return false;
 }
 
 TEST_F(TableCheck, AgreesWithTheConversionOnEveryTableOfTheSuite) {
@@ -176,47 +230,72 @@ TEST_F(TableCheck, AgreesWithTheConversionOnEveryTableOfTheSuite) {
       names.push_back(name);
     }
   }
-  int clean = 0, refused = 0, halting = 0, breaking = 0;
+  // The check of each set of options against a conversion with the same.
+  const std::vector<std::vector<std::string>> optionSets = {
+      {}, {"--values"}, {"--values", "--codepage=auto"}, {"--skip-deleted"}};
+  int clean = 0, refused = 0, halting = 0, breaking = 0, losing = 0;
   for (const std::string& name : names) {
-    SCOPED_TRACE(name);
-    tmux::PlainRun check = Karvelo({"--check", name});
-    EXPECT_EQ(check.err, "");
-    EXPECT_EQ(check.out.rfind("Table check of ", 0), 0u) << check.out;
     tmux::PlainRun list = Karvelo({"--list-fields", name});
-    if (list.status != 0) {
-      ++refused;
-      EXPECT_EQ(check.status, list.status) << check.out;
-      EXPECT_NE(check.out.find("Result:     not opened: error " + std::to_string(list.status) + " ("),
-                std::string::npos)
-          << check.out;
-      continue;
-    }
     const std::string fields = AllFields(list.out);
-    tmux::PlainRun convert = Karvelo({"--fields=" + fields, "--output=-", name});
-    ASSERT_NE(convert.status, 64) << convert.err;
-    if (convert.status != 0) {
-      ++halting;
-      EXPECT_EQ(check.status, 65) << check.out;
-      EXPECT_NE(check.out.find("a conversion would halt at record "), std::string::npos) << check.out;
-      EXPECT_NE(check.out.find("with error " + std::to_string(convert.status)), std::string::npos) << check.out;
-      continue;
-    }
-    size_t count = 1 + size_t(std::count(fields.begin(), fields.end(), ','));
-    if (WellFormed(convert.out, count)) {
-      ++clean;
-      EXPECT_EQ(check.status, 0) << check.out;
-      EXPECT_NE(check.out.find("Result:     converts cleanly\n"), std::string::npos) << check.out;
-    } else {
-      ++breaking;
-      EXPECT_EQ(check.status, 65) << check.out;
-      EXPECT_NE(check.out.find("\n  record "), std::string::npos) << check.out;
+    const bool loses = LosesRecordsSilently(dbf::ReadBytes(dir_ + "/" + name));
+    for (const std::vector<std::string>& options : optionSets) {
+      std::string given;
+      for (const std::string& o : options) given += " " + o;
+      SCOPED_TRACE(name + given);
+      std::vector<std::string> args = {"--check"};
+      args.insert(args.end(), options.begin(), options.end());
+      args.push_back(name);
+      tmux::PlainRun check = Karvelo(args);
+      EXPECT_EQ(check.err, "");
+      EXPECT_EQ(check.out.rfind("Table check of ", 0), 0u) << check.out;
+      if (list.status != 0) {
+        ++refused;
+        EXPECT_EQ(check.status, list.status) << check.out;
+        EXPECT_NE(check.out.find("Result:     not opened: error " + std::to_string(list.status) + " ("),
+                  std::string::npos)
+            << check.out;
+        continue;
+      }
+      args = {"--fields=" + fields, "--output=-"};
+      args.insert(args.end(), options.begin(), options.end());
+      args.push_back(name);
+      tmux::PlainRun convert = Karvelo(args);
+      ASSERT_NE(convert.status, 64) << convert.err;
+      if (convert.status != 0) {
+        ++halting;
+        EXPECT_EQ(check.status, 65) << check.out;
+        EXPECT_NE(check.out.find("a conversion would halt at record "), std::string::npos) << check.out;
+        EXPECT_NE(check.out.find("with error " + std::to_string(convert.status)), std::string::npos) << check.out;
+        continue;
+      }
+      size_t count = 1 + size_t(std::count(fields.begin(), fields.end(), ','));
+      const bool wellFormed = WellFormed(convert.out, count);
+      if (wellFormed && !loses && !NotesALoss(convert.err)) {
+        ++clean;
+        EXPECT_EQ(check.status, 0) << check.out << convert.err;
+        EXPECT_NE(check.out.find("Result:     converts cleanly\n"), std::string::npos) << check.out;
+        continue;
+      }
+      EXPECT_EQ(check.status, 65) << check.out << convert.err;
+      EXPECT_EQ(check.out.find("Result:     converts cleanly\n"), std::string::npos) << check.out;
+      if (!wellFormed) {
+        ++breaking;
+        EXPECT_NE(check.out.find("would break a line of DEFAULT.REC:\n  record "), std::string::npos) << check.out;
+      }
+      if (loses) {
+        ++losing;
+        EXPECT_TRUE(check.out.find("would not be converted") != std::string::npos ||
+                    check.out.find("with neither a blank nor *") != std::string::npos)
+            << check.out;
+      }
     }
   }
-  // Each outcome was met, so the comparison above covers all four.
-  EXPECT_GT(clean, 3);
-  EXPECT_GT(refused, 3);
-  EXPECT_GT(halting, 2);
-  EXPECT_GT(breaking, 4);
+  // Each outcome was met, so the comparison above covers all of them.
+  EXPECT_GT(clean, 12);
+  EXPECT_GT(refused, 12);
+  EXPECT_GT(halting, 8);
+  EXPECT_GT(breaking, 16);
+  EXPECT_GT(losing, 8);
 }
 
 TEST_F(TableCheck, ReportNamesLayoutRecordsCodePageAndEachProblem) {
@@ -232,8 +311,22 @@ TEST_F(TableCheck, ReportNamesLayoutRecordsCodePageAndEachProblem) {
         "End byte:   1Ah right after the last record\n", "Deleted:    0 of 5 records\n",
         "Code page:  none named (language driver 00h)\n",
         "Values:     none that would break a line of DEFAULT.REC\n", "Result:     converts cleanly\n"}},
-      {"deleted-and-extra.dbf", 0,
-       {"Records:    4 in the header, 6 in the file (2 are not converted)\n", "Deleted:    1 of 4 records\n"}},
+      {"deleted-and-extra.dbf", 65,
+       {"Records:    4 in the header, 6 in the file (2 are not converted)\n",
+        "Deleted:    1 of 4 records (--skip-deleted leaves them out)\n",
+        "Result:     2 records after the header's count would not be converted\n"}},
+      {"header-one-long.dbf", 65,
+       {"Header:     130 bytes, record length 19, 3 fields\n",
+        "Flag bytes: 5 of 5 records start with neither a blank nor *:\n  record 1: 52h\n",
+        "  record 5: 52h\n  the header length looks wrong: records start at byte 130, the field list ends with 0Dh "
+        "at byte 128\n",
+        "Result:     the header length looks wrong: records start at byte 130, the field list ends with 0Dh at byte "
+        "128\n"}},
+      {"flag-byte.dbf", 65,
+       {"Flag bytes: 1 of 5 records start with neither a blank nor *:\n  record 3: 58h\nCode page:",
+        "Result:     1 record starts with neither a blank nor *\n"}},
+      // Without --values the type words stand for those values.
+      {"values.dbf", 0, {"Result:     converts cleanly\n"}},
       {"no-end-byte.dbf", 0, {"End byte:   none (the file ends after the last record)\n"}},
       {"later-family.dbf", 210,
        {"Layout:     version 30h: Visual FoxPro, not read by KARVELO\n",
@@ -282,6 +375,127 @@ TEST_F(TableCheck, TwentyProblemsThenACountAndTheCodePageFile) {
   r = Karvelo({"--check", "many"});
   EXPECT_NE(r.out.find("Code page:  UTF-8 (MANY.CPG)\n"), std::string::npos) << r.out;
   EXPECT_FALSE(fs::exists(dir_ + "/DEFAULT.REC"));
+}
+
+// With --values and --codepage the values are checked as those options
+// write them: the bytes --values writes for N, D and L fields can break a
+// line too, and every value written as stored and every character written
+// as "?" is named. --skip-deleted leaves the deleted records' values out.
+TEST_F(TableCheck, WithTheOptionsTheValuesAreCheckedAsTheyWouldBeWritten) {
+  for (const Hostile& h : HostileTables()) dbf::WriteBytes(dir_ + "/" + h.name, h.bytes());
+  dbf::Table t;
+  t.fields = {{"NAME", 'C', 12, 0}};
+  t.records = {{{"caf\xE9 \x80"}}, {{"Ab\xE2\x82"}}, {{"x\ny"}, true}};
+  dbf::WriteTable(dir_ + "/text.dbf", t);
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{"--values", "values.dbf"},
+       65,
+       {"Values:     1 value would break a line of DEFAULT.REC:\n  record 2, field N: holds a NUL byte (00h)\n",
+        "As stored:  3 values --values cannot read would be written as stored:\n"
+        "  record 2, field N: not a number: \"\\x00\\x00\\x00\\x00\"\n"
+        "  record 2, field BORN: not a calendar date: \"20231340\"\n"
+        "  record 2, field OK: not a logical letter: \"x\"\n",
+        "Result:     DEFAULT.REC would hold broken lines; 3 values would be written as stored\n"}},
+      {{"--values", "clean.dbf"}, 0, {"As stored:  none; --values reads every number, date and logical\n"}},
+      // Without the option the report has no such lines.
+      {{"clean.dbf"}, 0, {"Values:     none that would break a line of DEFAULT.REC\nResult:"}},
+      {{"--codepage=1252", "text.dbf"},
+       65,
+       {"Recoding:   from 1252 to 437: 2 characters without an equivalent in code page 437, written as ?:\n"
+        "  record 1, field NAME: 1 character without an equivalent in code page 437\n"
+        "  record 2, field NAME: 1 character without an equivalent in code page 437\n",
+        "Result:     DEFAULT.REC would hold broken lines; 2 characters without an equivalent in code page 437\n"}},
+      {{"--codepage=UTF-8", "--skip-deleted", "text.dbf"},
+       65,
+       {"Deleted:    1 of 3 records, left out by --skip-deleted\n",
+        "Values:     none that would break a line of DEFAULT.REC\n",
+        "  record 1, field NAME: 2 sequences of bytes not valid in code page UTF-8\n"
+        "  record 2, field NAME: 1 sequence of bytes not valid in code page UTF-8\n"}},
+      {{"--codepage=auto", "clean.dbf"},
+       0,
+       {"Recoding:   none: the table names no code page; its bytes are written as stored\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    std::vector<std::string> args = {"--check"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    tmux::PlainRun r = Karvelo(args);
+    EXPECT_EQ(r.status, c.code) << r.out;
+    for (const std::string& line : c.lines) EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+  }
+}
+
+// A .cpg file that names no code page, or one iconv does not know, is named
+// as such, and is a problem when --codepage=auto would meet it; a dBASE II
+// table has no language-driver byte, whatever its offset 29 holds.
+TEST_F(TableCheck, CodePageFilesThatNameNoneAndDbaseTwoTables) {
+  dbf::WriteBytes(dir_ + "/t.dbf", dbf::Build(Plain(2)));
+  const struct {
+    std::vector<uint8_t> cpg;
+    std::string line, problem;
+  } cases[] = {
+      {{0, 1, 2, 0xFF, 'x'}, "Code page:  not a code page name (t.cpg)\n", "t.cpg holds no code page name"},
+      {{'K', 'L', 'I', 'N', 'G', 'O', 'N', '\n'},
+       "Code page:  KLINGON (t.cpg): not a code page iconv knows\n",
+       "the code page KLINGON (t.cpg) is not known"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    dbf::WriteBytes(dir_ + "/t.cpg", c.cpg);
+    tmux::PlainRun r = Karvelo({"--check", "t"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+    r = Karvelo({"--check", "--codepage=auto", "t"});
+    EXPECT_EQ(r.status, 65) << r.out;
+    EXPECT_NE(r.out.find("Result:     " + c.problem + "\n"), std::string::npos) << r.out;
+  }
+  fs::remove(dir_ + "/t.cpg");
+  fs::create_symlink("/dev/zero", dir_ + "/t.cpg");
+  tmux::PlainRun r = Karvelo({"--check", "t"});
+  EXPECT_NE(r.out.find("Code page:  not a code page name (t.cpg)\n"), std::string::npos) << r.out;
+
+  dbf::Table two;
+  two.version = 0x02;
+  two.fields = {{"NAME", 'C', 8, 0}, {"SALESW", 'C', 4, 0}};
+  two.records = {{{"\x8Erger", "x"}}};
+  dbf::WriteTable(dir_ + "/d2.dbf", two);
+  r = Karvelo({"--check", "--codepage=auto", "d2"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Code page:  none named (a dBASE II table has no language-driver byte)\n"), std::string::npos)
+      << r.out;
+}
+
+// Sound tables of python3-dbf, GDAL and shapelib convert cleanly, with the
+// options too where every character has its place in code page 437.
+TEST_F(TableCheck, SoundTablesOfOtherProgramsGiveZero) {
+  ASSERT_TRUE(pydbf::RunScript(dir_, tmux::Quote(std::string(KARVELO_SOURCE_DIR) + "/tests/tools/foreign_tables.py") +
+                                         " 2>/dev/null"))
+      << "scripts/deps.sh installs python3-dbf, gdal-bin and shapelib";
+  for (const char* table : {"p850", "g1252", "g850", "s1252"}) {
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, std::vector<std::string>{"--values"},
+                                                    std::vector<std::string>{"--skip-deleted"}}) {
+      SCOPED_TRACE(std::string(table) + (options.empty() ? "" : " " + options[0]));
+      std::vector<std::string> args = {"--check"};
+      args.insert(args.end(), options.begin(), options.end());
+      args.push_back(table);
+      tmux::PlainRun r = Karvelo(args);
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_NE(r.out.find("Result:     converts cleanly\n"), std::string::npos) << r.out;
+    }
+  }
+  for (const char* table : {"g1252", "g850"}) {
+    tmux::PlainRun r = Karvelo({"--check", "--values", "--codepage=auto", table});
+    EXPECT_EQ(r.status, 0) << r.out;
+  }
+  // python3-dbf's table with values that are none, in the header's count.
+  tmux::PlainRun r = Karvelo({"--check", "--values", "p1252"});
+  EXPECT_EQ(r.status, 65) << r.out;
+  EXPECT_NE(r.out.find("As stored:  6 values --values cannot read would be written as stored:\n"), std::string::npos)
+      << r.out;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes as a table, through the headless
 // program's real path (tests/fuzz/table_path.h). Every input must end in a
 // clean conversion or a halt; anything else (a crash, a sanitizer report, a
-// leak, a hang) is a fault. The work happens in a temporary folder made once.
+// leak, a hang) is a fault. The same bytes are then read as memo files. The
+// work happens in a temporary folder made once.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A value decoded on demand is the value of the whole record decoded.
   if (o.mismatches != 0) {
     std::fprintf(stderr, "table_fuzzer: %d values decoded on demand differ\n", o.mismatches);
+    std::abort();
+  }
+  if (o.memoOddities != 0) {
+    std::fprintf(stderr, "table_fuzzer: %d memo texts break the memo reader's promises\n", o.memoOddities);
     std::abort();
   }
   return 0;

@@ -4,7 +4,9 @@
 // the merge data of every field written through the writer core (which walks
 // every record with SKIP, reading the character values where they are
 // stored), a second walk that asks for every field of every record one by one
-// and compares each value with the whole record decoded, and CloseAll.
+// and compares each value with the whole record decoded, a third that writes
+// them with the options of values, deleted records and code pages, and
+// CloseAll; then the same bytes read as a memo file of each layout.
 // Shared by the fuzzer and the regression test, so both run exactly the same
 // code.
 #include <cstddef>
@@ -12,12 +14,14 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "app/merge_options.h"
 #include "app/merge_writer.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "table/decode.h"
 #include "table/fields.h"
+#include "table/memo_file.h"
 #include "table/navigation.h"
 #include "table/use.h"
 #include "table/workarea.h"
@@ -26,6 +30,7 @@ namespace fuzzpath {
 
 inline constexpr char kTableName[] = "FUZZ.DBF";
 inline constexpr char kOutputName[] = "FUZZ.REC";
+inline constexpr char kOptionsOutputName[] = "FUZZOPT.REC";
 
 struct Outcome {
   int code = 0;         // 0 after a clean conversion, else the halt's code
@@ -34,6 +39,7 @@ struct Outcome {
   int32_t records = 0;  // RecCount of the opened table
   int32_t reads = 0;    // records read while the merge data was written
   int32_t mismatches = 0;  // values asked for one by one that differ from the whole record decoded
+  int32_t memoOddities = 0;  // memo texts that break the reader's promises
 };
 
 // Writes the table; false when the file cannot be written (not the table's fault).
@@ -94,6 +100,30 @@ inline void CompareOnDemandWithWholeRecords() {
   }
 }
 
+// The same fields written once more as --values, --skip-deleted and a
+// recoding from UTF-8 write them, so every stored value also goes through
+// the readers of numbers, dates and logicals and the UTF-8 decoder.
+inline int WriteWithOptions(const std::vector<int32_t>& fields) {
+  struct Held {
+    TableRecoding r;
+    ~Held() { plat::RecoderClose(&r.recoder); }
+  } held;
+  held.r.from = "UTF-8";
+  held.r.to = "437";
+  held.r.active = plat::RecoderOpen(&held.r.recoder, held.r.from, held.r.to);
+  MergeTally tally;
+  MergeOptions options;
+  options.values = options.skipDeleted = true;
+  options.recoding = &held.r;
+  options.tally = &tally;
+  GoTop();
+  plat::TextAssign(&g_output, kOptionsOutputName);
+  int rc = plat::TextRewrite(&g_output);
+  if (rc == 0) rc = WriteMergeRecords(&g_output, fields, options);
+  int closed = plat::TextClose(&g_output);
+  return rc != 0 ? rc : closed;
+}
+
 inline int ConvertProgram() {
   StartUp();
   USE(kTableName, nullptr, 0);
@@ -113,9 +143,35 @@ inline int ConvertProgram() {
   if (rc == 0) rc = closed;
   RecordReadHook = nullptr;
   if (rc == 0) CompareOnDemandWithWholeRecords();
+  if (rc == 0) rc = WriteWithOptions(fields);
   CloseAll();
   g_returned = true;
   return rc;
+}
+
+// The table's bytes as a memo file of each layout: the first blocks, the
+// first blocks after the header, the block numbers its first bytes spell and
+// one beyond any file. Counts the texts that break the reader's promises:
+// one given with a fault, one longer than the limit, one that ends in a blank.
+inline int32_t ReadAsMemoFiles(const uint8_t* data, size_t size) {
+  int32_t odd = 0;
+  auto check = [&](const MemoText& t) {
+    if ((t.fault != MemoFault::kNone && !t.text.empty()) || t.text.size() > kMemoTextMax ||
+        (!t.text.empty() && t.text.back() == ' '))
+      ++odd;
+  };
+  for (MemoLayout layout : {MemoLayout::kDbase3, MemoLayout::kDbase4, MemoLayout::kFoxPro}) {
+    MemoFile memo = MemoFile::Open(kTableName, layout);
+    const uint64_t afterHeader = memo.BlockSize() > 0 ? 512 / memo.BlockSize() : 0;
+    for (uint64_t b = 0; b < 8; ++b) {
+      check(memo.Read(b));
+      check(memo.Read(afterHeader + b));
+    }
+    check(memo.ReadField(data, size < 10 ? size : 10, false));
+    if (size >= 4) check(memo.ReadField(data, 4, true));
+    check(memo.Read(UINT64_MAX));
+  }
+  return odd;
 }
 
 inline Outcome ConvertTableBytes(const uint8_t* data, size_t size) {
@@ -136,6 +192,7 @@ inline Outcome ConvertTableBytes(const uint8_t* data, size_t size) {
   out.reads = g_reads;
   out.mismatches = g_mismatches;
   RecordReadHook = nullptr;
+  out.memoOddities = ReadAsMemoFiles(data, size);
   return out;
 }
 

@@ -34,26 +34,40 @@ def read_table(path):
 
 
 def value_text(kind, raw, date_style):
-    """What --values writes for one stored value, as bytes of the table."""
+    """What --values writes for one stored value, as bytes of the table: the
+    value, or the stored text (blanks trimmed) when it is none."""
     if kind == 'C':
         return raw.rstrip(b' ')
+    text = raw.strip(b' ')
     if kind == 'N':
-        return raw.strip(b' ')
-    if kind == 'D':
-        digits = raw[:8]
-        if digits.strip(b' ') == b'' or digits == b'00000000':
+        if text.strip(b'*') == b'':
             return b''
-        d = datetime.date(int(digits[:4]), int(digits[4:6]), int(digits[6:8]))
-        return d.strftime(date_style).encode('ascii')
+        return text
+    if kind == 'D':
+        if text.strip(b'0') == b'':
+            return b''
+        try:
+            if len(text) != 8 or not text.isdigit():
+                return text
+            d = datetime.date(int(text[:4]), int(text[4:6]), int(text[6:8]))
+        except ValueError:
+            return text
+        parts = {'m': '%02d' % d.month, 'd': '%02d' % d.day, 'y': '%04d' % d.year}
+        order, sep = date_style
+        return sep.join(parts[p] for p in order).encode('ascii')
     if kind == 'L':
         letter = raw[:1]
-        return b'' if letter in (b' ', b'?', b'') else letter.upper()
+        if letter in (b' ', b'?', b''):
+            return b''
+        return letter.upper() if letter in b'TtFfYyNn' else text
     return b'MEMO'
 
 
-def expected(path, names, date_style, source=None, target='cp437'):
+def expected(path, names, date_style, source=None, target='cp437', skip_deleted=False):
     """DEFAULT.REC for `names` tagged in order."""
     fields, records = read_table(path)
+    if skip_deleted:
+        records = [r for r in records if r[:1] != b'*']
     by_name = {f[0].upper(): f for f in fields}
     chosen = [by_name[n.upper()] for n in names]
     out = b'@TEMPLATE{\r\n'
@@ -79,11 +93,17 @@ def python_dbf_1252():
     t.append(('Caf\u00e9 \u20ac', 12.5, datetime.date(1999, 12, 31), True))
     t.append(('Zo\u00eb', None, None, False))
     t.append(('  lead', -3, datetime.date(2000, 1, 2), None))
-    for letter in 'YNtfyn ':
+    for letter in 'YNtfynx ':
         t.append(('L' + letter.strip(), 1, datetime.date(2024, 2, 29), None))
+    # Two records marked deleted, as python3-dbf marks them.
+    for i in (1, 4):
+        with t[i] as r:
+            dbf.delete(r)
     t.close()
     # What python3-dbf cannot write but other programs do: an overflowed
-    # number (asterisks), every logical letter, a zero date.
+    # number (asterisks), every logical letter and one that is none, a zero
+    # date, years of other centuries, dates that are none and numbers that
+    # are none.
     data = bytearray(open('p1252.dbf', 'rb').read())
     fields, _ = read_table('p1252.dbf')
     header_len, record_len = struct.unpack('<HH', bytes(data[8:12]))
@@ -93,8 +113,12 @@ def python_dbf_1252():
         data[at:at + field[3]] = text.ljust(field[3], b' ')[:field[3]]
     put(1, amount, b'********')
     put(2, born, b'00000000')
-    for i, letter in enumerate(b'YNtfyn '):
+    for i, letter in enumerate(b'YNtfynx '):
         put(3 + i, ok, bytes([letter]))
+    for i, date in enumerate((b'18991231', b'99991231', b'NotAYear', b'20231340', b'20230230')):
+        put(3 + i, born, date)
+    put(8, amount, b'1x2-3')
+    put(10, amount, b'abc')
     open('p1252.dbf', 'wb').write(data)
 
 
@@ -125,17 +149,35 @@ def shapelib_1252():
         subprocess.run([b'dbfadd', b's1252.dbf', name.encode('cp1252'), amount.encode()], check=True)
 
 
-US, GERMANY = '%m/%d/%y', '%d.%m.%y'
+def gdal_utf8_damaged():
+    """GDAL's UTF-8 table (its .cpg names UTF-8) with malformed sequences
+    written into its labels: cut off at the end, overlong, a surrogate, past
+    10FFFFh, bytes no sequence starts with."""
+    gdal('gu8', 'UTF-8')
+    data = bytearray(open('gu8.dbf', 'rb').read())
+    fields, _ = read_table('gu8.dbf')
+    header_len, record_len = struct.unpack('<HH', bytes(data[8:12]))
+    label = fields[0]
+    for record, text in enumerate((b'Fran\xc3\xa7ois \xe2\x82',
+                                   b'\xe0\x80A\xed\xa0\x80 \xf0\x90\x80Z \xc3\xa7a\xff\xfe \xf4\x90\x80\x80')):
+        at = header_len + record * record_len + label[2]
+        data[at:at + label[3]] = text.ljust(label[3], b' ')
+    open('gu8.dbf', 'wb').write(data)
+
+
+US, GERMANY = ('mdy', '/'), ('dmy', '.')
 
 CASES = [
-    # table, fields, date style, source code page, expected file
-    ('p1252.dbf', ['NAME', 'AMOUNT', 'BORN', 'OK'], US, None, 'p1252.values-us.rec'),
-    ('p1252.dbf', ['NAME', 'AMOUNT', 'BORN', 'OK'], GERMANY, None, 'p1252.values-de.rec'),
-    ('p1252.dbf', ['NAME', 'BORN'], US, 'cp1252', 'p1252.values-437.rec'),
-    ('p850.dbf', ['NAME', 'N'], US, 'cp850', 'p850.values-437.rec'),
-    ('g1252.dbf', ['LABEL', 'AMOUNT'], US, 'cp1252', 'g1252.values-437.rec'),
-    ('g850.dbf', ['LABEL', 'AMOUNT'], US, 'cp850', 'g850.values-437.rec'),
-    ('s1252.dbf', ['NAME', 'AMOUNT'], US, 'cp1252', 's1252.values-437.rec'),
+    # table, fields, date style, source code page, expected file, deleted records left out
+    ('p1252.dbf', ['NAME', 'AMOUNT', 'BORN', 'OK'], US, None, 'p1252.values-us.rec', False),
+    ('p1252.dbf', ['NAME', 'AMOUNT', 'BORN', 'OK'], GERMANY, None, 'p1252.values-de.rec', False),
+    ('p1252.dbf', ['NAME', 'BORN'], US, 'cp1252', 'p1252.values-437.rec', False),
+    ('p1252.dbf', ['NAME', 'OK'], US, None, 'p1252.skip-deleted.rec', True),
+    ('p850.dbf', ['NAME', 'N'], US, 'cp850', 'p850.values-437.rec', False),
+    ('g1252.dbf', ['LABEL', 'AMOUNT'], US, 'cp1252', 'g1252.values-437.rec', False),
+    ('g850.dbf', ['LABEL', 'AMOUNT'], US, 'cp850', 'g850.values-437.rec', False),
+    ('gu8.dbf', ['LABEL', 'AMOUNT'], US, 'utf-8', 'gu8.values-437.rec', False),
+    ('s1252.dbf', ['NAME', 'AMOUNT'], US, 'cp1252', 's1252.values-437.rec', False),
 ]
 
 
@@ -144,9 +186,10 @@ def main():
     python_dbf_850()
     gdal('g1252', 'CP1252')
     gdal('g850', 'CP850')
+    gdal_utf8_damaged()
     shapelib_1252()
-    for table, names, style, source, out in CASES:
-        open(out, 'wb').write(expected(table, names, style, source))
+    for table, names, style, source, out, skip in CASES:
+        open(out, 'wb').write(expected(table, names, style, source, skip_deleted=skip))
     return 0
 
 

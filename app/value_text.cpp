@@ -1,0 +1,157 @@
+// The value texts of a conversion, from the stored bytes of a field.
+#include "app/value_text.h"
+
+#include "base/blank_scan.h"
+#include "table/decode.h"
+#include "table/workarea.h"
+
+namespace {
+
+constexpr uint8_t kNoValue = '*';  // GDAL's and shapelib's "no value", dBASE's overflow
+
+bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+bool AllAre(std::string_view s, char c) { return s.find_first_not_of(c) == std::string_view::npos; }
+
+// The stored text without the blanks around it.
+std::string_view Trimmed(const uint8_t* stored, size_t width) {
+  const size_t end = TrimmedLength(stored, width);
+  const size_t start = LeadingBlanks(stored, end);
+  return {reinterpret_cast<const char*>(stored + start), end - start};
+}
+
+// An optional sign, digits with at most one point among or around them (at
+// least one digit), and an optional exponent.
+bool IsNumber(std::string_view s) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t digits = 0;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    if (IsDigit(uint8_t(s[i]))) {
+      ++digits;
+    } else if (s[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const size_t exponent = i;
+    while (i < s.size() && IsDigit(uint8_t(s[i]))) ++i;
+    if (i == exponent) return false;
+  }
+  return i == s.size();
+}
+
+int Number(std::string_view digits) {
+  int v = 0;
+  for (char c : digits) v = v * 10 + (c - '0');
+  return v;
+}
+
+bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysIn(int year, int month) {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// A YYYYMMDD of the calendar: years 1 to 9999, months 1 to 12, the days
+// the month has (29 February in leap years only).
+bool IsCalendarDate(std::string_view s) {
+  if (s.size() != size_t(kDateTextLen)) return false;
+  for (char c : s)
+    if (!IsDigit(uint8_t(c))) return false;
+  const int year = Number(s.substr(0, 4)), month = Number(s.substr(4, 2)), day = Number(s.substr(6, 2));
+  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= DaysIn(year, month);
+}
+
+// The date in the country's order and separator, with its four-digit year.
+void WriteDate(std::string_view yyyymmdd, uint8_t dateFormat, std::string* out) {
+  const std::string_view year = yyyymmdd.substr(0, 4), month = yyyymmdd.substr(4, 2), day = yyyymmdd.substr(6, 2);
+  const char sep = char(DateSeparator(dateFormat));
+  std::string_view parts[3];
+  switch (dateFormat) {
+    case 0: parts[0] = month; parts[1] = day; parts[2] = year; break;
+    case 1: parts[0] = year; parts[1] = month; parts[2] = day; break;
+    default: parts[0] = day; parts[1] = month; parts[2] = year; break;
+  }
+  out->append(parts[0]).append(1, sep).append(parts[1]).append(1, sep).append(parts[2]);
+}
+
+bool IsLogicalLetter(uint8_t c) {
+  switch (c) {
+    case 'T': case 't': case 'F': case 'f': case 'Y': case 'y': case 'N': case 'n': return true;
+    default: return false;
+  }
+}
+
+uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
+
+ValueFrom AsStored(std::string_view text, std::string* out) {
+  out->assign(text);
+  return ValueFrom::kUnread;
+}
+
+}  // namespace
+
+ValuePlan PlanValue(Decoding type, uint8_t storedLength, bool values) {
+  ValuePlan p;
+  p.type = type;
+  p.width = storedLength;
+  const bool valueWritten = type == Decoding::kText ||
+                            (values && (type == Decoding::kNumber || type == Decoding::kDate ||
+                                        type == Decoding::kLogical));
+  if (valueWritten) return p;
+  for (const FieldTypeInfo& t : kFieldTypes)
+    if (t.decoding == type) p.word = t.valueWord;
+  return p;
+}
+
+ValueFrom ValueText(const ValuePlan& plan, const uint8_t* stored, uint8_t dateFormat, std::string* out) {
+  out->clear();
+  if (plan.type == Decoding::kText) {
+    out->assign(reinterpret_cast<const char*>(stored), TrimmedLength(stored, plan.width));
+    return ValueFrom::kTable;
+  }
+  if (!plan.word.empty() || plan.type == Decoding::kNone) {
+    out->assign(plan.word);
+    return ValueFrom::kWord;
+  }
+  const std::string_view text = Trimmed(stored, plan.width);
+  if (text.empty()) return ValueFrom::kTable;
+  switch (plan.type) {
+    case Decoding::kNumber:
+      if (AllAre(text, char(kNoValue))) return ValueFrom::kTable;
+      if (!IsNumber(text)) return AsStored(text, out);
+      out->assign(text);
+      return ValueFrom::kTable;
+    case Decoding::kDate:
+      if (AllAre(text, '0')) return ValueFrom::kTable;
+      if (!IsCalendarDate(text)) return AsStored(text, out);
+      WriteDate(text, dateFormat, out);
+      return ValueFrom::kTable;
+    case Decoding::kLogical: {
+      const uint8_t c = stored[0];
+      if (c == ' ' || c == '?') return ValueFrom::kTable;
+      if (!IsLogicalLetter(c)) return AsStored(text, out);
+      out->push_back(char(Upper(c)));
+      return ValueFrom::kTable;
+    }
+    default:
+      return ValueFrom::kTable;
+  }
+}
+
+const char* UnreadValueWhat(Decoding type) {
+  switch (type) {
+    case Decoding::kNumber: return "not a number";
+    case Decoding::kDate: return "not a calendar date";
+    case Decoding::kLogical: return "not a logical letter";
+    default: return "not a value";
+  }
+}

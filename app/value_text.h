@@ -1,0 +1,40 @@
+#pragma once
+// The text a conversion writes for one stored field value: a character
+// value without its trailing blanks; with --values, what a number, date or
+// logical means, or the text it stores when it means none; otherwise the
+// type's word. The writer and the table check both ask here, so the check
+// finds what the conversion would write.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "table/field_types.h"
+
+// How one field is written, worked out once per run.
+struct ValuePlan {
+  Decoding type = Decoding::kNone;
+  uint8_t width = 0;      // the stored length
+  std::string_view word;  // written instead of the value; empty: the value
+};
+ValuePlan PlanValue(Decoding type, uint8_t storedLength, bool values);
+
+enum class ValueFrom : uint8_t {
+  kTable,   // the table's text: it takes the output code page
+  kUnread,  // the stored text of a value --values cannot read (as kTable)
+  kWord,    // the program's own word
+};
+
+// The text of `plan` for the stored bytes `stored` (plan.width of them),
+// into *out:
+// - C: the characters without trailing blanks;
+// - D: a calendar date YYYYMMDD (blanks around it aside) in the order and
+//   with the separator of `dateFormat`, four-digit years (03/04/1991,
+//   04.03.1991); blank or 00000000 gives an empty text;
+// - N: the number without the blanks around it; blank or "*" only (no
+//   value, or an overflow) gives an empty text;
+// - L: T, F, Y or N, upper-cased; blank or "?" gives an empty text;
+// - any other stored text of D, N and L: as stored, blanks trimmed (kUnread).
+ValueFrom ValueText(const ValuePlan& plan, const uint8_t* stored, uint8_t dateFormat, std::string* out);
+
+// What a value of `type` that cannot be read is not: "a calendar date", ...
+const char* UnreadValueWhat(Decoding type);

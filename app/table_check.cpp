@@ -173,7 +173,8 @@ void CheckRecord(const WorkArea& wa, const uint8_t* rec, int64_t number, Convers
     if (from == ValueFrom::kWord) continue;
     const std::string name = plat::EscapeControls(f.name.str());
     if (from == ValueFrom::kUnread)
-      w->unread.Add(number, name, std::string(UnreadValueWhat(f.decoding)) + ": \"" + plat::EscapeControls(text) + "\"");
+      w->unread.Add(number, name,
+                    std::string(UnreadValueWhat(f.decoding)) + ": \"" + plat::EscapeControls(text) + "\"");
     const std::string* written = &text;
     if (recoding) {
       const uint64_t replaced = recoding->recoder.replaced, malformed = recoding->recoder.malformed;

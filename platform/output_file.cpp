@@ -113,26 +113,7 @@ void SyncFolder(const std::string& dir) {
   close(fd);
 }
 
-}  // namespace
-
-namespace {
-
-NameState LookAtPath(const std::string& path);
-
-NameState LookAtPlanned(const OutputPlan& plan) {
-  return plan.exactName ? LookAtExactName(plan.name) : LookAtName(plan.name);
-}
-
-}  // namespace
-
-NameState LookAtName(const std::string& name) { return LookAtPath(ResolveCase(name)); }
-
-NameState LookAtExactName(const std::string& name) {
-  return LookAtPath(files_detail::ResolveParent(name));
-}
-
-namespace {
-
+// What stands at `path`, a name already found on disk as it is to be taken.
 NameState LookAtPath(const std::string& path) {
   NameState s;
   s.path = path;
@@ -159,7 +140,15 @@ NameState LookAtPath(const std::string& path) {
   return s;
 }
 
+NameState LookAtPlanned(const OutputPlan& plan) {
+  return plan.exactName ? LookAtExactName(plan.name) : LookAtName(plan.name);
+}
+
 }  // namespace
+
+NameState LookAtName(const std::string& name) { return LookAtPath(ResolveCase(name)); }
+
+NameState LookAtExactName(const std::string& name) { return LookAtPath(files_detail::ResolveParent(name)); }
 
 int CheckOutputPlan(const OutputPlan& plan) { return CheckOutput(plan, LookAtPlanned(plan)); }
 

@@ -123,7 +123,8 @@ TEST_F(Batch, RefusalsKeepTheInteractiveCodesWithTheHaltTextOnStandardError) {
     int code;
     std::string errHas;
   } cases[] = {
-      {"--fields=F1 wide", 210, "Error # 210 (Not a dBASE data file)\nwide.dbf is not a dBASE database. (more than 128 fields)\n"},
+      {"--fields=F1 wide", 210,
+       "Error # 210 (Not a dBASE data file)\nwide.dbf is not a dBASE database. (more than 128 fields)\n"},
       {"--fields=NAME notatable", 210, "Error # 210 (Not a dBASE data file)\nNOTATABLE.DBF is not a dBASE database."},
       {"--fields=NAME badtype", 211, "Error # 211 (Invalid database field type encountered)"},
       {"--fields=NAME nosuchtable", 2, "Error #   2 (File not found)"},
@@ -149,7 +150,8 @@ TEST_F(Batch, MessagesNameTheTableAsWrittenOrAsOnDisk) {
   const struct {
     std::string args, out, err;
   } cases[] = {
-      {"--fields=NAME letters/nosuch", "", "Error #   2 (File not found)\nFailure to open letters/nosuch.DBF [OpenDbf]\n"},
+      {"--fields=NAME letters/nosuch", "",
+       "Error #   2 (File not found)\nFailure to open letters/nosuch.DBF [OpenDbf]\n"},
       {"--fields=NAME " + dir + "/Letters/NoSuch.dbf", "",
        "Error #   2 (File not found)\nFailure to open " + dir + "/letters/NoSuch.dbf [OpenDbf]\n"},
       {"--check PEOPLE", "Table check of people.dbf\n", ""},

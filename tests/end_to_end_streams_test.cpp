@@ -70,7 +70,8 @@ class TableStreams : public tmux::EndToEndTest {
     return -1;
   }
   tmux::PlainRun RunIn(const std::string& args) {
-    return tmux::RunPlain({"sh", "-c", "cd " + tmux::Quote(dir_) + " && exec " + tmux::Quote(KARVELO_BINARY) + " " + args});
+    return tmux::RunPlain(
+        {"sh", "-c", "cd " + tmux::Quote(dir_) + " && exec " + tmux::Quote(KARVELO_BINARY) + " " + args});
   }
   // What the same run gives for the table as a plain file.
   tmux::PlainRun FromPlainFile(const dbf::Table& t, const std::string& options) {
@@ -118,9 +119,9 @@ TEST_F(TableStreams, FifoTableIsReadToItsEndHoweverTheBytesArrive) {
         out = out.substr(out.find('\n'));
         expected.out = expected.out.substr(expected.out.find('\n'));
       }
+      const auto differ = std::mismatch(out.begin(), out.end(), expected.out.begin(), expected.out.end()).first;
       EXPECT_TRUE(out == expected.out) << out.size() << " bytes, not " << expected.out.size() << "; from byte "
-                                       << std::mismatch(out.begin(), out.end(), expected.out.begin(), expected.out.end()).first - out.begin()
-                                       << ": " << out.substr(0, 300);
+                                       << differ - out.begin() << ": " << out.substr(0, 300);
       EXPECT_EQ(WriterStatus(), 0) << "the writer was not read to its end";
     }
   }

@@ -113,6 +113,16 @@ void OpenDbf(WorkArea& wa) {
     RaiseError(ErrorCode, "Failure to open " + path + " [OpenDbf]");
   }
   wa.fileState = 1;
+  // Whatever ends the run while the table is being opened (Ctrl+Break while
+  // a FIFO's writer is awaited, say) closes what was opened so far; every
+  // refusal below does so itself first, which leaves nothing to close.
+  struct Opening {
+    WorkArea& wa;
+    bool done = false;
+    ~Opening() {
+      if (!done) DiscardDescriptor(wa);
+    }
+  } opening{wa};
 
   static uint8_t bytes[kHeaderReadSize];
   size_t got = 0;
@@ -170,4 +180,5 @@ void OpenDbf(WorkArea& wa) {
     wa.eof = true;
     wa.bof = true;
   }
+  opening.done = true;
 }

@@ -27,6 +27,7 @@
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/country.h"
+#include "runtime/error_codes.h"
 #include "runtime/errors.h"
 #include "runtime/keyboard.h"
 #include "screen/colors.h"
@@ -70,9 +71,6 @@ void RunFieldStep(Job& job) {
 
 bool HasWildcard(const Text& t) { return t.Pos('*') > 0 || t.Pos('?') > 0; }
 
-// The exit code of a table that is not there, as the open reports it.
-constexpr int kExitTableNotFound = 2;
-
 // The table's name as it was looked up: as given, with the ".DBF" that a
 // name without "." gets.
 std::string NameLookedUp(const std::string& named) {
@@ -84,7 +82,7 @@ std::string NameLookedUp(const std::string& named) {
 [[noreturn]] void EndTableNotFound(const std::string& named) {
   ClearForExit();
   plat::SetClosingMessage("KARVELO: table " + plat::EscapeControls(NameLookedUp(named)) + " not found\n");
-  plat::Halt(kExitTableNotFound);
+  plat::Halt(err::kFileNotFound);  // the exit code the open gives a missing table
 }
 
 // A table named must be there before anything is asked, so nobody decides
@@ -107,7 +105,7 @@ void CheckNamedTable() {
 Text ExpandedTablePath(const std::string& name, bool defaultExtension) {
   std::string full = plat::FullPath(name);
   if (defaultExtension && full.find('.') == std::string::npos) full += ".DBF";
-  if (full.size() > size_t(Text::kMax)) RaiseError(3, "Failure to open " + Text(full) + " [OpenDbf]");
+  if (full.size() > size_t(Text::kMax)) RaiseError(err::kPathNotFound, "Failure to open " + Text(full) + " [OpenDbf]");
   return Text(full);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "platform/process.h"
+#include "runtime/error_codes.h"
 #include "runtime/error_text.h"
 #include "runtime/country.h"
 #include "runtime/halt_screen.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr size_t kProblemsShown = 20;
 constexpr uint8_t kEndByte = 0x1A;
-constexpr int kEndOfFileError = 213;  // what a conversion halts with at a missing record
 
 std::string g_report;  // what has been found so far, for the halt reporter too
 std::string g_named;   // the table as the user named it
@@ -314,7 +314,7 @@ int CheckTable(const std::string& table, const CommandLine& options) {
   if (halts) {
     records += "; record " + std::to_string(w.whole + 1) + (w.tail > 1 ? " is cut short" : " is missing");
     result = "a conversion would halt at record " + std::to_string(w.whole + 1) + " with error " +
-             std::to_string(kEndOfFileError) + " (" + ErrorText(kEndOfFileError).str() + ")";
+             std::to_string(err::kUnexpectedEnd) + " (" + ErrorText(err::kUnexpectedEnd).str() + ")";
   }
   Line("Records", records);
   Line("End byte", EndByteText(w, counted));

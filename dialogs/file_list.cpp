@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "runtime/country_text.h"
+#include "runtime/error_codes.h"
 #include "runtime/errors.h"
 #include "screen/activity.h"
 
@@ -31,7 +32,7 @@ int32_t capacity = 0;
 // larger than what is needed.
 void* ListMemory(size_t bytes) {
   void* mem = plat::MaxAvail() > bytes ? plat::GetMem(bytes) : nullptr;
-  if (mem == nullptr) RaiseError(217, Text("[PickFile]"));
+  if (mem == nullptr) RaiseError(err::kInsufficientMemory, Text("[PickFile]"));
   return mem;
 }
 

@@ -8,6 +8,7 @@
 #include "dialogs/file_list.h"
 #include "platform/pc.h"
 #include "platform/process.h"
+#include "runtime/error_codes.h"
 #include "runtime/errors.h"
 #include "runtime/keys.h"
 #include "screen/colors.h"
@@ -29,7 +30,7 @@ void WriteMarkCell(uint8_t ch) { ListMarkCell(List.current, ch); }
 
 void AddTag() {
   if (plat::MaxAvail() < kTagEntryBytes) {
-    RaiseError(217, Text("[TagItems]"));
+    RaiseError(err::kInsufficientMemory, Text("[TagItems]"));
   }
   plat::TakeMem(kTagEntryBytes);
   tags.push_back(List.current);

@@ -8,6 +8,7 @@
 #include "entry/prompt.h"
 #include "platform/process.h"
 #include "runtime/country.h"
+#include "runtime/error_codes.h"
 #include "runtime/errors.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
@@ -24,13 +25,13 @@ void DataEntryShutdown() {
 }  // namespace
 
 void InitDataEntry() {
-  if (plat::MaxAvail() < kGetTableBytes) RaiseError(217, "For GET table [SAYGET4]");
+  if (plat::MaxAvail() < kGetTableBytes) RaiseError(err::kInsufficientMemory, "For GET table [SAYGET4]");
   plat::AddExitStep(DataEntryShutdown);
 
   // The slot block lives for the whole run; a second start-up (tests) keeps it.
   if (!GetSlots) {
     GetSlots = static_cast<GetRecord**>(plat::GetMem(kMaxGets * sizeof(GetRecord*)));
-    if (!GetSlots) RaiseError(217, "For GET table [SAYGET4]");
+    if (!GetSlots) RaiseError(err::kInsufficientMemory, "For GET table [SAYGET4]");
   }
   for (int i = 0; i < kMaxGets; ++i) GetSlots[i] = nullptr;
   GetSlotCount = 0;

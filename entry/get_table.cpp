@@ -7,6 +7,7 @@
 #include "entry/get_table_internal.h"
 #include "platform/pc.h"
 #include "platform/process.h"
+#include "runtime/error_codes.h"
 #include "runtime/errors.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
@@ -54,13 +55,13 @@ void SayGet(uint8_t column, uint8_t row, const Text& prompt, Text& variable, uin
   if (plat::MaxAvail() <= kGetRecordSize) {
     plat::GotoXY(column, row);
     --GetSlotCount;
-    RaiseError(217, "[SayGet]");
+    RaiseError(err::kInsufficientMemory, "[SayGet]");
   }
   void* block = plat::GetMem(sizeof(GetRecord));
   if (!block) {
     plat::GotoXY(column, row);
     --GetSlotCount;
-    RaiseError(217, "[SayGet]");
+    RaiseError(err::kInsufficientMemory, "[SayGet]");
   }
   GetRecord* g = new (block) GetRecord();
 
@@ -71,7 +72,7 @@ void SayGet(uint8_t column, uint8_t row, const Text& prompt, Text& variable, uin
     g->~GetRecord();
     plat::FreeMem(block, sizeof(GetRecord));
     --GetSlotCount;
-    RaiseError(217, "[SayGet]");
+    RaiseError(err::kInsufficientMemory, "[SayGet]");
   }
   g->prompt = new (promptBlock) Text(prompt);
 

@@ -9,6 +9,7 @@
 
 #include "platform/pc.h"
 #include "platform/process.h"
+#include "runtime/error_codes.h"
 #include "runtime/keyboard.h"
 #include "screen/direct.h"
 #include "screen/status_port.h"
@@ -118,7 +119,7 @@ void PushWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
   // The entry is taken only while the largest free block is bigger than it,
   // and before the cells, which must fit in what is left.
   if (plat::MaxAvail() <= kWindowEntryBytes) {
-    WindowError("Insufficient Memory [PushWindow]", 217);
+    WindowError("Insufficient Memory [PushWindow]", err::kInsufficientMemory);
     return;
   }
   plat::TakeMem(kWindowEntryBytes);
@@ -133,7 +134,7 @@ void PushWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
 
 void PopWindow() {
   if (windowStack.entries.empty()) {
-    WindowError("Empty Window Stack [PopWindow]", 218);
+    WindowError("Empty Window Stack [PopWindow]", err::kInvalidPointer);
     return;
   }
   RestoreRect(windowStack.entries.back());

@@ -1,6 +1,7 @@
 #include "table/dbf_header.h"
 
 #include "base/decimal_text.h"
+#include "runtime/error_codes.h"
 #include "table/decode.h"
 #include "table/field_types.h"
 
@@ -22,7 +23,7 @@ bool MoreFieldsThanRead(const uint8_t* bytes, size_t got, const DbfLayout& layou
 }
 
 bool Refuse(HeaderRefusal* why, const Text& note) {
-  why->code = 210;
+  why->code = err::kNotADbfFile;
   why->note = note;
   return false;
 }
@@ -81,7 +82,7 @@ bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderR
     f.decoding = DecodingOf(f.type);
     const Decoding decoding = f.decoding;
     if (decoding == Decoding::kNone) {
-      why->code = 211;
+      why->code = err::kInvalidFieldType;
       why->fieldName = f.name;
       why->typeLetter = f.type;
       return false;

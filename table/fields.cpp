@@ -2,6 +2,7 @@
 #include "table/fields.h"
 
 #include "base/decimal_text.h"
+#include "runtime/error_codes.h"
 #include "runtime/errors.h"
 #include "table/decode.h"
 #include "table/field_types.h"
@@ -13,7 +14,7 @@ namespace {
 const FieldDescriptor* Checked(uint8_t n, const char* operation) {
   WorkArea& wa = *CurrentWorkArea();
   if (n < 1 || n > wa.fieldCount) {
-    RaiseError(220, "Invalid field number. [" + Text(operation) + "(" + DecimalText(n) + ")]");
+    RaiseError(err::kInvalidParameter, "Invalid field number. [" + Text(operation) + "(" + DecimalText(n) + ")]");
   }
   return &wa.fields[n - 1];
 }
@@ -55,7 +56,7 @@ uint8_t* FieldAddress(uint8_t n) {
   if (NoDatabaseInUse("FieldAddress()")) return nullptr;
   WorkArea& wa = *CurrentWorkArea();
   if (n > wa.fieldCount) {
-    RaiseError(220, "Invalid field number. [FieldAddress(" + DecimalText(n) + ")]");
+    RaiseError(err::kInvalidParameter, "Invalid field number. [FieldAddress(" + DecimalText(n) + ")]");
   }
   DecodeField(wa, n);
   return wa.recordBuffer + (n > 0 ? wa.fields[n - 1].slot : 0);
@@ -65,7 +66,7 @@ const uint8_t* CharacterField(uint8_t n) {
   if (NoDatabaseInUse("CharacterField()")) return nullptr;
   WorkArea& wa = *CurrentWorkArea();
   if (n < 1 || n > wa.fieldCount) {
-    RaiseError(220, "Invalid field number. [CharacterField(" + DecimalText(n) + ")]");
+    RaiseError(err::kInvalidParameter, "Invalid field number. [CharacterField(" + DecimalText(n) + ")]");
   }
   const FieldDescriptor& f = wa.fields[n - 1];
   if (f.decoding != Decoding::kText) return nullptr;
@@ -78,7 +79,7 @@ const uint8_t* StoredField(uint8_t n) {
   if (NoDatabaseInUse("StoredField()")) return nullptr;
   WorkArea& wa = *CurrentWorkArea();
   if (n < 1 || n > wa.fieldCount) {
-    RaiseError(220, "Invalid field number. [StoredField(" + DecimalText(n) + ")]");
+    RaiseError(err::kInvalidParameter, "Invalid field number. [StoredField(" + DecimalText(n) + ")]");
   }
   if (wa.eof || wa.recNo < 1) return nullptr;
   return wa.rawRecord + wa.fields[n - 1].offset;

@@ -6,6 +6,7 @@
 
 #include "base/decimal_text.h"
 #include "platform/files.h"
+#include "runtime/error_codes.h"
 #include "runtime/errors.h"
 #include "table/dbf_header.h"
 #include "table/decode.h"
@@ -37,7 +38,7 @@ void USE(const Text& name, uint8_t* buffer, uint16_t size) {
 
   const UseName u = ParseUseName(name);
   if ((buffer == nullptr) != (size == 0)) {
-    RaiseError(220, "Buffer is NIL or size is zero, attempting to open " + u.normalised + " [USE]");
+    RaiseError(err::kInvalidParameter, "Buffer is NIL or size is zero, attempting to open " + u.normalised + " [USE]");
   }
   // A name of blanks (or only an alias) names no file: nothing is opened,
   // rather than the current directory's name with ".DBF" after it.
@@ -47,13 +48,13 @@ void USE(const Text& name, uint8_t* buffer, uint16_t size) {
   // rather than cut into the name of some other file.
   const std::string full = WithDefaultExtension(plat::FullPath(u.fileName.str()));
   if (full.size() > static_cast<size_t>(Text::kMax)) {
-    RaiseError(3, "Failure to open " + Text(full) + " [OpenDbf]");
+    RaiseError(err::kPathNotFound, "Failure to open " + Text(full) + " [OpenDbf]");
   }
   const Text path(full);
   const Text alias = u.alias.empty() ? DefaultAlias(u.fileName) : u.alias;
 
   if (PathInOtherSlot(path)) {
-    RaiseError(214, "File: " + path + " is already in use." + " [" + "USE" + "]");
+    RaiseError(err::kFileInUse, "File: " + path + " is already in use." + " [" + "USE" + "]");
   }
 
   WorkArea opened;
@@ -63,7 +64,7 @@ void USE(const Text& name, uint8_t* buffer, uint16_t size) {
   WorkArea* wa = NewWorkArea();
   if (!wa) {
     DiscardDescriptor(opened);
-    RaiseError(217, "[USE(" + u.fileName + ",<@Buffer>,<size>)]");
+    RaiseError(err::kInsufficientMemory, "[USE(" + u.fileName + ",<@Buffer>,<size>)]");
   }
   *wa = opened;
   wa->alias = alias;
@@ -73,7 +74,7 @@ void USE(const Text& name, uint8_t* buffer, uint16_t size) {
   if (!buffer) {
     buffer = static_cast<uint8_t*>(TableGetMem(needed));
     if (!buffer) {
-      RaiseError(217, "[USE(" + u.fileName + ",NIL,0)]");
+      RaiseError(err::kInsufficientMemory, "[USE(" + u.fileName + ",NIL,0)]");
     }
     // Stored at once, so the exit step releases it should a later check halt.
     wa->recordBuffer = buffer;
@@ -82,14 +83,14 @@ void USE(const Text& name, uint8_t* buffer, uint16_t size) {
     size = needed;
   }
   if (needed != size) {
-    RaiseError(216, "Database record/buffer size mismatch: " + path + " [USE]" + '\n' + '\r' +
+    RaiseError(err::kInvalidSize, "Database record/buffer size mismatch: " + path + " [USE]" + '\n' + '\r' +
                         "Record Size=" + DecimalText(needed) + ", Buffer Size=" + DecimalText(size));
   }
   wa->recordBuffer = buffer;
   wa->recordBufferSize = size;
 
   if (AliasInOtherSlot(alias)) {
-    RaiseError(220, "Alias name \"" + alias + "\" already in use." + " [USE]");
+    RaiseError(err::kInvalidParameter, "Alias name \"" + alias + "\" already in use." + " [USE]");
   }
 
   if (wa->recordCount > 0) {
@@ -138,13 +139,13 @@ void OpenDbf(WorkArea& wa) {
   HeaderRefusal why;
   if (!ParseDbfHeader(bytes, got, &parsed, &why)) {
     DiscardDescriptor(wa);
-    if (why.code == 211) {
-      RaiseError(211, "Field: " + why.fieldName + " [" + Text::Byte(why.typeLetter) + "] in " + path +
-                          " is not a valid field type.");
+    if (why.code == err::kInvalidFieldType) {
+      RaiseError(err::kInvalidFieldType, "Field: " + why.fieldName + " [" + Text::Byte(why.typeLetter) + "] in " +
+                                             path + " is not a valid field type.");
     } else {
       Text context = TrimBlanks(path) + " is not a dBASE database.";
       if (!why.note.empty()) context += " (" + why.note + ")";
-      RaiseError(210, context);
+      RaiseError(err::kNotADbfFile, context);
     }
     return;
   }
@@ -152,7 +153,7 @@ void OpenDbf(WorkArea& wa) {
   wa.rawRecord = static_cast<uint8_t*>(TableGetMem(parsed.recordLength));
   if (!wa.rawRecord) {
     DiscardDescriptor(wa);
-    RaiseError(217, "Not enough memory to open " + path);
+    RaiseError(err::kInsufficientMemory, "Not enough memory to open " + path);
   }
   wa.recordLength = parsed.recordLength;
   std::memset(wa.rawRecord, ' ', wa.recordLength);
@@ -163,7 +164,7 @@ void OpenDbf(WorkArea& wa) {
     void* mem = TableGetMem(sizeof(FieldDescriptor) * parsed.fieldCount);
     if (!mem) {
       DiscardDescriptor(wa);
-      RaiseError(217, "Not enough memory to open " + path);
+      RaiseError(err::kInsufficientMemory, "Not enough memory to open " + path);
     }
     wa.fields = static_cast<FieldDescriptor*>(mem);
     for (int i = 0; i < parsed.fieldCount; ++i) new (&wa.fields[i]) FieldDescriptor(parsed.fields[i]);

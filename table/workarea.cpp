@@ -3,6 +3,7 @@
 
 #include "base/decimal_text.h"
 #include "platform/process.h"
+#include "runtime/error_codes.h"
 #include "runtime/errors.h"
 #include "table/record_hooks.h"
 #include "table/table_memory.h"
@@ -58,7 +59,8 @@ void InitTableAccess() {
 }
 
 void RaiseNoDatabaseInUse(const char* context) {
-  RaiseError(215, "No database in use [" + Text(context) + "]  WorkArea = " + DecimalText(CurrentArea));
+  RaiseError(err::kNoDatabaseInUse,
+             "No database in use [" + Text(context) + "]  WorkArea = " + DecimalText(CurrentArea));
 }
 
 Text Alias() {

@@ -21,7 +21,7 @@ void Line(const Text& t) { plat::WriteLn(t.view()); }
 
 void MakerLine(int i) {
   Text t = kMakerLines[i];
-  Line(Space((80 - t.size()) / 2) + t);
+  Line(Space((plat::kCols - t.size()) / 2) + t);
 }
 
 void NameLine() { Line(Space(34) + "KARVELO"); }

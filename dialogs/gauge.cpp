@@ -89,11 +89,11 @@ void SetGauge(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t 
   withScale = p > 0;
   if (withScale) {
     setTitle = title.Copy(1, p - 1) + title.Copy(p + 9, Text::kMax);
-    setTitle.Cut(80);
+    setTitle.Cut(plat::kCols);
     if (Trim(setTitle).empty()) setTitle = Text();
   } else {
     setTitle = title;
-    setTitle.Cut(80);
+    setTitle.Cut(plat::kCols);
   }
 }
 
@@ -132,7 +132,7 @@ void StartGauge() {
     g.left += n / 2;
     g.right = g.left + g.innerWidth + 2;
     plat::ConsoleWindow win = plat::GetWindow();
-    plat::SetWindow(1, 1, 80, ScreenHeight());
+    plat::SetWindow(1, 1, plat::kCols, ScreenHeight());
     SayAt(uint8_t(g.left + 1), uint8_t(g.bottom - 1), scale);
     plat::SetWindow(win.left, win.top, win.right, win.bottom);
   }
@@ -190,7 +190,7 @@ void GaugeStep() {
   int cursorX = plat::WhereX(), cursorY = plat::WhereY();
   const RowFirstGuard columnFirst(false);
   plat::ConsoleWindow win = plat::GetWindow();
-  plat::SetWindow(1, 1, 80, 25);
+  plat::SetWindow(1, 1, plat::kCols, plat::kRows);
   MsgSaveCursor();
   MsgHideCursor();
 

@@ -48,7 +48,7 @@ int Rows() { return Win().bottom - Win().top - 1; }
 uint8_t ItemRow(int32_t item) { return uint8_t(Win().top + 1 + (item - List.top)); }
 uint8_t FirstInnerColumn() { return uint8_t(Win().left + 1); }
 
-void WholeScreenWindow() { plat::SetWindow(1, 1, 80, ScreenHeight()); }
+void WholeScreenWindow() { plat::SetWindow(1, 1, plat::kCols, ScreenHeight()); }
 
 // The console window over the inner area (screen terms).
 void InnerWindow() {
@@ -124,7 +124,7 @@ void SetListWindow(ListWindow& w, uint8_t left, uint8_t top, uint8_t right, uint
                    uint8_t frameStyle, const Text& title, int textWidthDelta) {
   uint8_t maxRow = uint8_t(ScreenHeight() - 1);
   auto row = [maxRow](uint8_t r) { uint8_t v = uint8_t(r - 1); return v > maxRow ? maxRow : v; };
-  auto col = [](uint8_t c) { uint8_t v = uint8_t(c - 1); return v > 79 ? uint8_t(79) : v; };
+  auto col = [](uint8_t c) { uint8_t v = uint8_t(c - 1); return v > kLastColumn ? kLastColumn : v; };
   w.top = row(top);
   w.bottom = row(bottom);
   w.left = col(left);
@@ -133,11 +133,11 @@ void SetListWindow(ListWindow& w, uint8_t left, uint8_t top, uint8_t right, uint
   if (w.left > w.right) std::swap(w.left, w.right);
   w.frameStyle = frameStyle;
   w.title = title;
-  w.title.Cut(80);
+  w.title.Cut(plat::kCols);
   w.textWidth = int16_t(w.right - w.left - 1 + textWidthDelta);
   if (w.title.size() > w.textWidth) {
     int r = w.left + w.title.size() + 1;
-    w.right = uint8_t(r > 79 ? 79 : r);
+    w.right = uint8_t(r > kLastColumn ? kLastColumn : r);
     w.textWidth = int16_t(w.right - w.left - 1 + textWidthDelta);
   }
 }
@@ -185,11 +185,11 @@ void DrawScrollArrows() {
   Text arrows;
   uint8_t line = FrameLine(Win().frameStyle);
   if (List.current == List.first)
-    arrows.Add(line).Add(25);
+    arrows.Add(line).Add(kArrowDown);
   else if (List.current == List.last)
-    arrows.Add(24).Add(line);
+    arrows.Add(kArrowUp).Add(line);
   else
-    arrows.Add(24).Add(25);
+    arrows.Add(kArrowUp).Add(kArrowDown);
   SayAt(Win().bottom, uint8_t(Win().right - 3), arrows);
 }
 
@@ -316,7 +316,7 @@ bool ListSaveScreen() {
     right += 3;
     bottom += 1;
   }
-  if (right > 80) right = 80;
+  if (right > plat::kCols) right = plat::kCols;
   if (bottom > ScreenHeight()) bottom = ScreenHeight();
   SaveRect(List.saved, uint8_t(left), uint8_t(top), uint8_t(right), uint8_t(bottom));
   return List.saved.buffer != nullptr;
@@ -333,7 +333,7 @@ ListCaller BeginListRun(ListWindow& window, bool tagList, ItemTextFunc itemText,
   List.tagList = tagList;
   ListCaller caller{plat::WhereX(), plat::WhereY(), plat::GetWindow(), RowFirstGuard(true)};
   ListSetupColors();
-  plat::SetWindow(1, 1, 80, ScreenHeight());
+  WholeScreenWindow();
 
   List.itemText = itemText;
   List.marked = nullptr;

@@ -31,6 +31,11 @@ struct ListState {
 
 // The tag list's mark, shown in the mark column of a tagged item's row.
 constexpr uint8_t kTagMark = 16;
+// The scroll indicator's arrows.
+constexpr uint8_t kArrowUp = 24;
+constexpr uint8_t kArrowDown = 25;
+// The last screen column, counted from 0 as a list window's columns are.
+constexpr uint8_t kLastColumn = plat::kCols - 1;
 
 extern ListWindow PickWindow;
 extern ListWindow TagWindow;

@@ -21,7 +21,10 @@ namespace {
 
 constexpr int kMaxLine = 76;
 
-uint8_t boxRow = 255;
+// The box row that centres the box vertically.
+constexpr uint8_t kCentredRow = 255;
+
+uint8_t boxRow = kCentredRow;
 uint8_t boxFrame = 1;
 Text boxTitle;
 uint8_t frameFg = 7, frameBg = 0, textFg = 7, textBg = 0;
@@ -101,7 +104,7 @@ uint8_t ShowMessage(const MessageOptions& opt, const Text& text, const Text& key
     if (lineAt(i).size() > w) w = lineAt(i).size();
   int left = (kMaxLine - w) / 2 + 3;
 
-  int top = boxRow == 255 ? (25 - (n + 4)) / 2 : boxRow;
+  int top = boxRow == kCentredRow ? (plat::kRows - (n + 4)) / 2 : boxRow;
   if (top < 1) top = 1;
   int bottom = top + n + 1;
   if (bottom > height) {
@@ -112,7 +115,7 @@ uint8_t ShowMessage(const MessageOptions& opt, const Text& text, const Text& key
   PushColors();
   SetColors(frameFg, frameBg, 0, 0);
   // The saved area takes in the shadow: two columns right, one row below.
-  int saveRight = left + w + 3 > 80 ? 80 : left + w + 3;
+  int saveRight = left + w + 3 > plat::kCols ? plat::kCols : left + w + 3;
   int saveBottom = bottom + 1 > height ? height : bottom + 1;
   PushWindow(uint8_t(left - 2), uint8_t(top), uint8_t(saveRight), uint8_t(saveBottom));
   DrawBox(uint8_t(left - 2), uint8_t(top), uint8_t(left + w + 1), uint8_t(bottom), boxFrame, boxTitle);
@@ -121,7 +124,7 @@ uint8_t ShowMessage(const MessageOptions& opt, const Text& text, const Text& key
   MsgSaveCursor();
   MsgHideCursor();
   plat::ConsoleWindow win = plat::GetWindow();
-  plat::SetWindow(1, 1, 80, 25);
+  plat::SetWindow(1, 1, plat::kCols, plat::kRows);
 
   SetColors(textFg, textBg, 0, 0);
   for (int i = 1; i <= n; ++i) {
@@ -168,7 +171,7 @@ uint8_t ShowMessage(const MessageOptions& opt, const Text& text, const Text& key
 }  // namespace
 
 void InitMessages() {
-  boxRow = 255;
+  boxRow = kCentredRow;
   boxFrame = 1;
   boxTitle = Text();
   frameFg = 7; frameBg = 0; textFg = 7; textBg = 0;
@@ -180,7 +183,7 @@ void SetMessageBox(uint8_t row, uint8_t frameStyle, const Text& title) {
   boxRow = row;
   boxFrame = frameStyle;
   boxTitle = title;
-  boxTitle.Cut(80);
+  boxTitle.Cut(plat::kCols);
 }
 
 void SetMessageColors(uint8_t fFg, uint8_t fBg, uint8_t tFg, uint8_t tBg) {
@@ -189,13 +192,13 @@ void SetMessageColors(uint8_t fFg, uint8_t fBg, uint8_t tFg, uint8_t tBg) {
 
 void MsgSaveCursor() {
   uint16_t shape = plat::CursorShape();
-  if (VideoMode() == 7 && shape == 0x0607) shape = 0x0C0D;
+  if (VideoMode() == kMonoVideoMode && shape == plat::kNormalCursor) shape = plat::kMonoNormalCursor;
   savedCursorShape = shape;
 }
 
 void MsgRestoreCursor() { plat::SetCursorShape(savedCursorShape); }
 
-void MsgHideCursor() { plat::SetCursorShape(0x2020); }
+void MsgHideCursor() { plat::SetCursorShape(plat::kHiddenCursor); }
 
 void CloseMessage() {
   if (OpenMessageCount > 0) {

@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int kSeedMax = 79;  // the characters of a "SEED=" name
+
 bool noExtension = false;
 Text extensionPart;  // the mask from its first "." on, given back with NOEXTENSION
 SavedRect noFilesSaved;  // the screen under the "No Files" box
@@ -52,7 +54,7 @@ void ApplyOptions(const Text& options, uint8_t& attrMask) {
     SeedName = LTrim(options.Copy(p + 5, Text::kMax));
     int blank = SeedName.Pos(uint8_t(' '));
     if (blank > 0) SeedName.Cut(blank - 1);
-    SeedName.Cut(79);
+    SeedName.Cut(kSeedMax);
   } else {
     SeedName = Text();
   }
@@ -80,7 +82,7 @@ void FitWindow() {
     if (needed > inner) inner = needed;
   }
   int right = w.left + inner + 1;
-  w.right = uint8_t(right > 79 ? 79 : right);
+  w.right = uint8_t(right > kLastColumn ? kLastColumn : right);
   if (w.title.size() > PickInnerWidth() && oldRight > w.right) w.right = oldRight;
   w.textWidth = int16_t(PickInnerWidth());
 }
@@ -94,7 +96,7 @@ void NoFilesBox() {
     saveRight = left + 15;
     saveBottom += 1;
   }
-  if (saveRight > 80) saveRight = 80;
+  if (saveRight > plat::kCols) saveRight = plat::kCols;
   if (saveBottom > ScreenHeight()) saveBottom = ScreenHeight();
   SavedRect& saved = noFilesSaved;
   SaveRect(saved, uint8_t(left), uint8_t(top), uint8_t(saveRight), uint8_t(saveBottom));
@@ -103,7 +105,7 @@ void NoFilesBox() {
     plat::ConsoleWindow win = plat::GetWindow();
     int cursorX = plat::WhereX(), cursorY = plat::WhereY();
     const RowFirstGuard columnFirst(false);
-    plat::SetWindow(1, 1, 80, ScreenHeight());
+    plat::SetWindow(1, 1, plat::kCols, ScreenHeight());
     PushColors();
     SetColors(w.fg, w.bg, w.barFg, w.barBg);
     DrawBox(uint8_t(left), uint8_t(top), uint8_t(left + 13), uint8_t(top + 2), w.frameStyle,

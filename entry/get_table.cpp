@@ -90,7 +90,7 @@ void SayGet(uint8_t column, uint8_t row, const Text& prompt, Text& variable, uin
   GetSlots[GetSlotCount - 1] = g;
 
   ShowGet(g->index, false, false);
-  if (g->endColumn < 80) plat::GotoXY(g->endColumn + 2, g->row);
+  if (g->endColumn < plat::kCols) plat::GotoXY(g->endColumn + 2, g->row);
 }
 
 void ShowGet(uint8_t index, bool painted, bool selected) {

@@ -88,7 +88,7 @@ void ShowBuffer(const Edit& e) {
 // The hardware cursor at a field column; columns past 80 lie on the rows below.
 void PlaceCursor(const Edit& e) {
   int c = e.cursor < 1 ? 1 : e.cursor;
-  plat::GotoXY((c - 1) % 80 + 1, e.g->row + (c - 1) / 80);
+  plat::GotoXY((c - 1) % plat::kCols + 1, e.g->row + (c - 1) / plat::kCols);
 }
 
 // Deletes the character at position p: the rest moves one left and a blank

@@ -5,16 +5,15 @@
 #include "runtime/keyboard.h"
 #include "runtime/keys.h"
 #include "screen/direct.h"
+#include "screen/video.h"
 
 bool InsertMode = false;
 bool EscapeEnabled = false;
-uint16_t NormalCursorShape = 0x0607;
-uint16_t InsertCursorShape = 0x0407;
-uint16_t StartupCursorShape = 0x0607;
+uint16_t NormalCursorShape = plat::kNormalCursor;
+uint16_t InsertCursorShape = plat::kInsertCursor;
+uint16_t StartupCursorShape = plat::kNormalCursor;
 
 namespace {
-
-constexpr uint16_t kHiddenCursor = 0x2020;
 
 uint16_t beepFrequency = 550;
 int16_t beepCount = 0;  // 0 or less: silent
@@ -56,23 +55,23 @@ void PromptKey(const Text& prompt, uint8_t& key) {
 }
 
 void InitCursorShapes() {
-  if (plat::Bios().videoMode == 7) {
-    NormalCursorShape = 0x0C0D;
-    InsertCursorShape = 0x070D;
+  if (plat::Bios().videoMode == kMonoVideoMode) {
+    NormalCursorShape = plat::kMonoNormalCursor;
+    InsertCursorShape = plat::kMonoInsertCursor;
   } else {
-    NormalCursorShape = 0x0607;
-    InsertCursorShape = 0x0407;
+    NormalCursorShape = plat::kNormalCursor;
+    InsertCursorShape = plat::kInsertCursor;
   }
 }
 
-void HideCursor() { plat::SetCursorShape(kHiddenCursor); }
+void HideCursor() { plat::SetCursorShape(plat::kHiddenCursor); }
 
 void ShowCursor() { plat::SetCursorShape(InsertMode ? InsertCursorShape : NormalCursorShape); }
 
 void SaveCursorShape(uint16_t& shape) {
   shape = plat::CursorShape();
   // A monochrome adapter reports the colour default; its real shape is 0C0Dh.
-  if (VideoSegment == 0xB000 && shape == 0x0607) shape = 0x0C0D;
+  if (VideoSegment == kMonoSegment && shape == plat::kNormalCursor) shape = plat::kMonoNormalCursor;
 }
 
 void RestoreCursorShape(uint16_t shape) { plat::SetCursorShape(shape); }

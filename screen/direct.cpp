@@ -6,6 +6,7 @@
 #include "platform/pc.h"
 #include "screen/colors.h"
 #include "screen/status_port.h"
+#include "screen/video.h"
 
 uint16_t VideoSegment = 0xB800;
 bool SnowCheck = false;
@@ -26,10 +27,10 @@ void InitDirectScreen() {
   RowFirstCoords = false;
   shadowRefreshes = 0;
   plat::BiosAnswers& b = plat::Bios();
-  VideoSegment = (b.videoMode == 7) ? 0xB000 : 0xB800;
+  VideoSegment = (b.videoMode == kMonoVideoMode) ? kMonoSegment : kColourSegment;
   // INT 10h AX=1200h BX=0010h CX=FFFFh: only an EGA or later changes CX;
   // what stays silent on a colour segment is a CGA.
-  SnowCheck = (VideoSegment == 0xB800) && !b.egaPresent;
+  SnowCheck = (VideoSegment == kColourSegment) && !b.egaPresent;
   DetectShadowBuffer();
 }
 

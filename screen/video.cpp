@@ -36,7 +36,7 @@ uint16_t VideoAdapter() {
 }
 
 bool IsColorDisplay() {
-  if (VideoMode() == 7) return false;
+  if (VideoMode() == kMonoVideoMode) return false;
   uint16_t a = VideoAdapter();
   return a == 0x0300 || a == 0x0400 || a == 0x0500 || a == 0x0600;
 }

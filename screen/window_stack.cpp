@@ -15,7 +15,7 @@
 #include "screen/status_port.h"
 #include "screen/video.h"
 
-uint16_t RectVideoSegment = 0xB000;
+uint16_t RectVideoSegment = kMonoSegment;
 uint16_t RectVideoOffset = 0x8000;
 bool RectSnowCheck = false;
 
@@ -58,8 +58,8 @@ bool RectFits(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
 void InitWindows() {
   FreeWindowStack();
   // B000h:8000h is the colour adapter's B800h:0000h.
-  RectVideoSegment = 0xB000;
-  RectVideoOffset = VideoMode() == 7 ? 0x0000 : 0x8000;
+  RectVideoSegment = kMonoSegment;
+  RectVideoOffset = VideoMode() == kMonoVideoMode ? 0x0000 : 0x8000;
   RectSnowCheck = (VideoAdapter() >> 8) == 3;
   // INT 10h AH=FEh, ES:DI = RectVideoAddress: a multitasker answers with its
   // own buffer; otherwise ES:DI come back unchanged.
@@ -68,7 +68,7 @@ void InitWindows() {
     es = kMultitaskerSegment;
     di = 0;
   }
-  if (es != 0xB000 || di != RectVideoOffset) {
+  if (es != kMonoSegment || di != RectVideoOffset) {
     RectVideoSegment = es;
     RectVideoOffset = di;
     RectSnowCheck = false;

@@ -11,6 +11,7 @@
 #include "app/job.h"
 #include "app/merge_options.h"
 #include "app/merge_writer.h"
+#include "app/layout.h"
 #include "app/palette.h"
 #include "app/screens.h"
 #include "app/viewer.h"
@@ -151,7 +152,8 @@ Text ChooseTable() {
       return table;
     }
   } else {
-    SetPickWindow(2, 5, 14, 15, kTableListFrame, " Databases ");
+    SetPickWindow(kTableList.left, kTableList.top, kTableList.right, kTableList.bottom, kTableListFrame,
+                  " Databases ");
     table = PickFile("*.DBF");
   }
   if (table.empty()) ExitProgram();

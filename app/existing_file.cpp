@@ -3,6 +3,7 @@
 
 #include "app/answer.h"
 #include "app/exit_program.h"
+#include "app/layout.h"
 #include "app/palette.h"
 #include "dialogs/message.h"
 #include "entry/get_table.h"
@@ -22,6 +23,9 @@
 namespace {
 
 const Text kEscKeys = Text("YN") + char(keys::kEsc);
+// The new name's entry field: twelve characters, as a DOS name and its
+// extension take.
+constexpr uint8_t kNewNameWidth = 12;
 
 void WarningColors() {
   if (IsColorDisplay()) SetMessageColors(kWarningBox);
@@ -41,7 +45,7 @@ void Buzz() {
 uint8_t NamingError(const Text& newName) {
   Buzz();
   WarningColors();
-  SetMessageBox(7, kNoteFrame, " FILE NAMING ERROR ");
+  SetMessageBox(kRenameNoteRow, kNoteFrame, " FILE NAMING ERROR ");
   return MessageBoxWith("centertext",
                         "The file name " + Trim(newName) +
                             " is incorrect.;Do you wish to try again with another name?;;"
@@ -52,9 +56,10 @@ uint8_t NamingError(const Text& newName) {
 
 uint8_t ExistsError(const Text& newName) {
   WarningColors();
-  DrawBox(10, 6, 70, 20, kDialogFrame, " Error Renaming DEFAULT.REC ");
+  DrawBox(kRenameBox.left, kRenameBox.top, kRenameBox.right, kRenameBox.bottom, kDialogFrame,
+          " Error Renaming DEFAULT.REC ");
   Buzz();
-  SetMessageBox(7, kNoteFrame, " NOTE on error ");
+  SetMessageBox(kRenameNoteRow, kNoteFrame, " NOTE on error ");
   return MessageBoxWith("centertext",
                         "The file " + Trim(newName) +
                             " Exists.;Do you wish to try again with another name?;;"
@@ -81,7 +86,7 @@ bool IsValidDosName(const Text& name) {
 
 void CheckExistingMergeFile(MergeOutput& output) {
   WarningColors();
-  SetMessageBox(14, kDialogFrame, " WARNING ");
+  SetMessageBox(kWarningRow, kDialogFrame, " WARNING ");
   Buzz();  // these beep settings stay for the rest of the run
   Answer = UpCase(MessageBox("DEFAULT.REC exists, do you wish to <R>ename, <O>verlay, <E>xit ",
                              Text("ROE") + char(keys::kEsc)));
@@ -97,13 +102,15 @@ void RenameMergeFile(MergeOutput& output) {
   Text newName;
   for (;;) {
     NormalColors();
-    DrawBox(10, 6, 70, 20, kDialogFrame, " Renaming DEFAULT.REC ");
-    SetMessageBox(7, kNoteFrame, " NOTE ");
+    DrawBox(kRenameBox.left, kRenameBox.top, kRenameBox.right, kRenameBox.bottom, kDialogFrame,
+            " Renaming DEFAULT.REC ");
+    SetMessageBox(kRenameNoteRow, kNoteFrame, " NOTE ");
     MessageBox("If you rename DEFAULT.REC, remember you ;will have to change the name of the;"
                "RECORD.FILE on SPRINT'S merge menu to ;MATCH the new name to access the data ;"
                "in the old list.;DEFAULT.REC will contain the new data.",
                NoWaitKey);
-    SayGet(12, 18, "New filename for DEFAULT.REC ", newName, 6, 12, 0);
+    SayGet(kNewNameField.column, kNewNameField.row, "New filename for DEFAULT.REC ", newName, kCharacterGet,
+           kNewNameWidth, 0);
     EnableEscape();
     ReadGets();
     if (GetExitCode == kGetEscaped) ExitProgram();
@@ -117,7 +124,7 @@ void RenameMergeFile(MergeOutput& output) {
       if (FileExists(target)) {
         Answer = ExistsError(newName);
       } else {
-        SetMessageBox(9, kNoteFrame, "");
+        SetMessageBox(kRenamingRow, kNoteFrame, "");
         MessageBoxWith("", "Renaming 'DEFAULT.REC' to '" + target + "'", NoWaitKey);
         // Never replaces a file, even one that appeared since the test above.
         if (int rc = plat::FileRename(output.name, target.str()))
@@ -128,7 +135,7 @@ void RenameMergeFile(MergeOutput& output) {
         output.exactName = true;
         output.found = plat::LookAtExactName(output.name);
         CloseMessage();
-        plat::GotoXY(1, 25);
+        plat::GotoXY(1, kPromptRow);
         return;
       }
     }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/layout.h"
 #include "app/palette.h"
 #include "app/value_text.h"
 #include "dialogs/gauge.h"
@@ -66,13 +67,11 @@ Text FieldDescriptionText(int32_t& item) {
 }
 
 std::vector<int32_t> ChooseFields(const std::vector<Text>& descriptions) {
-  int x = plat::WhereX();
-  int y = plat::WhereY();
   int fieldCount = FieldCount();
-  int left = x + 10;
-  int top = y + 2;
-  int right = left + 35;
-  int bottom = (top + 10 < fieldCount) ? top + 10 : fieldCount + top + 2;
+  int left = plat::WhereX() + kFieldListIndent;
+  int top = plat::WhereY() + kFieldListDrop;
+  int right = left + kFieldListWidth;
+  int bottom = FieldListBottom(top, fieldCount);
   SetTagWindow(static_cast<uint8_t>(left), static_cast<uint8_t>(top), static_cast<uint8_t>(right),
                static_cast<uint8_t>(bottom > 255 ? 255 : bottom), kFieldListFrame, " Fields to choose from ");
   g_shownDescriptions = &descriptions;
@@ -244,16 +243,17 @@ int WriteMergeData(plat::TextFile* out, std::span<const int32_t> fields, const M
 
 void ShowJobProgress(bool on) {
   if (on) {
-    PushWindow(1, 1, 80, 25);
+    PushWindow(kWholeScreen.left, kWholeScreen.top, kWholeScreen.right, kWholeScreen.bottom);
     if (IsColorDisplay()) {
       PushColors();
       SetColors(kProgressWindow);
     }
-    SetActivityPos(40, 16);
+    SetActivityPos(kProgressActivity.column, kProgressActivity.row);
     ActivityOn();
-    DrawBox(15, 10, 65, 21, kDialogFrame, " JOB PROGRESS ");
+    DrawBox(kProgressBox.left, kProgressBox.top, kProgressBox.right, kProgressBox.bottom, kDialogFrame,
+            " JOB PROGRESS ");
     if (IsColorDisplay()) SetGaugeColors(kProgressGauge);
-    SetGauge(18, 14, 62, 18, kGaugeFrame, "");
+    SetGauge(kProgressBar.left, kProgressBar.top, kProgressBar.right, kProgressBar.bottom, kGaugeFrame, "");
     StartGauge();
     // On the terminal at once: a first write that stalls (a slow or hung
     // disk) must find the whole window there, not a step of its animation.
@@ -261,7 +261,7 @@ void ShowJobProgress(bool on) {
   } else {
     ActivityOff();
     if (IsColorDisplay()) PopColors();
-    SetActivityPos(80, 1);
+    SetActivityPos(kRestingActivity.column, kRestingActivity.row);
     ActivityOn();
     PopWindow();
   }

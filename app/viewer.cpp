@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/answer.h"
+#include "app/layout.h"
 #include "entry/prompt.h"
 #include "base/text_helpers.h"
 #include "platform/pc.h"
@@ -29,7 +30,7 @@ void CloseMergeFile(plat::TextFile& mergeFile) {
 
 // The prompt on row 25 and the key that ends the wait.
 uint8_t Pause() {
-  plat::GotoXY(1, 25);
+  plat::GotoXY(1, kPromptRow);
   PromptKey("Press any key to continue, ESC = Exit", Answer);
   return Answer;
 }

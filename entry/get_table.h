@@ -14,12 +14,15 @@ enum : uint8_t {
   kGetPageDown = 255,  // PgDn
 };
 
+// The kind of a field of character text, the only kind registered.
+constexpr uint8_t kCharacterGet = 6;
+
 struct GetRecord {
   Text* prompt = nullptr;  // owned copy
   uint8_t row = 0, column = 0, dataColumn = 0;
   uint16_t endColumn = 0;
   uint8_t width = 0;
-  uint8_t kind = 6;
+  uint8_t kind = kCharacterGet;
   uint8_t trim = 0;
   Text* variable = nullptr;
   uint8_t stdAttr = 0, enhAttr = 0;

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "app/answer.h"
 #include "app/command_line.h"
 #include "app/existing_file.h"
 #include "app/exit_program.h"
@@ -53,12 +52,12 @@ void InitConsole() {
   InitKeyboard();
 }
 
-void SetColorScheme() {
+void SetColorScheme(Widgets& widgets) {
   if (!IsColorDisplay()) return;
   SetColors(kRunScreen);
   SetTagColors(kRunLists);
   SetPickColors(kRunLists);
-  SetMessageColors(kNoteBox);
+  SetMessageColors(widgets.messages, kNoteBox);
 }
 
 // The field step: the field chooser, then, when something was chosen, the
@@ -136,7 +135,6 @@ void StartUp() {
   InitLists();
   InitPickList();
   InitTagList();
-  InitMessages();
   InitGauge();
 }
 
@@ -164,21 +162,22 @@ Text ChooseTable() {
 
 int KarveloProgram() {
   StartUp();
-  RunProgram();
+  Widgets widgets;
+  RunProgram(widgets);
 }
 
-void RunProgram() {
+void RunProgram(Widgets& widgets) {
   Job job;
   // Every end of the run leaves by a throw from Halt, through here.
   struct Release {
     Job& job;
     ~Release() { EndJob(job); }
   } release{job};
-  RunProgram(job);
+  RunProgram(job, widgets);
 }
 
-void RunProgram(Job& job) {
-  SetColorScheme();
+void RunProgram(Job& job, Widgets& widgets) {
+  SetColorScheme(widgets);
   ShowTitleScreen();
   CheckNamedTable();
   // What stands at DEFAULT.REC now is all the writer may replace, and only
@@ -186,7 +185,7 @@ void RunProgram(Job& job) {
   job.output.found = plat::LookAtName(job.output.name);
   job.output.replace = false;
   if (FileExists(job.output.name)) {
-    CheckExistingMergeFile(job.output);
+    CheckExistingMergeFile(job.output, widgets.messages);
     // Overlay of a name the writer will refuse: said now, not after the work.
     if (job.output.replace) RefuseUnwritableOutput(job.output);
     ShowTitleScreen();
@@ -196,7 +195,8 @@ void RunProgram(Job& job) {
     USE(UseNameFor(job.table), nullptr, 0);
     job.options = MergeOptionsFor(ProgramCommandLine(), job.table, &job.recoding, &job.tally);
     if (RecCount() == 0) {
-      PromptKey("Empty Database, No records available to transfer...", Answer);
+      uint8_t key = 0;
+      PromptKey("Empty Database, No records available to transfer...", key);
     } else {
       // Whatever the writer will refuse (a folder asked about by nobody, a
       // link to the table now open) is refused before the field list.

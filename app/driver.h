@@ -3,17 +3,18 @@
 #include <string>
 
 #include "app/job.h"
+#include "app/widgets.h"
 #include "base/text.h"
 
 // The whole program, as main runs it (arguments through plat::Arg).
 int KarveloProgram();
 void StartUp();  // every subsystem, in the start-up order
-// The run sequence after StartUp, with a job of its own; ends through
-// ExitProgram (or a halt), the job released on the way out.
-[[noreturn]] void RunProgram();
+// The run sequence after StartUp, with the caller's widgets and a job of its
+// own; ends through ExitProgram (or a halt), the job released on the way out.
+[[noreturn]] void RunProgram(Widgets& widgets);
 // The same with the caller's job, which holds what the run chose and wrote
 // when it ends (EndJob is then the caller's).
-[[noreturn]] void RunProgram(Job& job);
+[[noreturn]] void RunProgram(Job& job, Widgets& widgets);
 // The table to convert, from the command line or the pick list; ends the
 // program through ExitProgram when there is none.
 Text ChooseTable();

@@ -61,7 +61,7 @@ inline void SetColors(const ScreenColors& c) {
 }
 inline void SetTagColors(const ListColors& c) { SetTagColors(c.items.fg, c.items.bg, c.bar.fg, c.bar.bg); }
 inline void SetPickColors(const ListColors& c) { SetPickColors(c.items.fg, c.items.bg, c.bar.fg, c.bar.bg); }
-inline void SetMessageColors(const BoxColors& c) {
-  SetMessageColors(c.frame.fg, c.frame.bg, c.text.fg, c.text.bg);
+inline void SetMessageColors(MessageBoxes& boxes, const BoxColors& c) {
+  boxes.SetMessageColors(c.frame.fg, c.frame.bg, c.text.fg, c.text.bg);
 }
 inline void SetGaugeColors(const GaugeColors& c) { SetGaugeColors(c.frame.fg, c.frame.bg, c.bar.fg, c.bar.bg); }

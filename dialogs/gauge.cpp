@@ -191,7 +191,7 @@ void GaugeStep() {
   const RowFirstGuard columnFirst(false);
   plat::ConsoleWindow win = plat::GetWindow();
   plat::SetWindow(1, 1, plat::kCols, plat::kRows);
-  MsgSaveCursor();
+  const uint16_t cursorShape = CursorShapeToSave();
   MsgHideCursor();
 
   if (bar.size() > g.innerWidth) bar.Cut(bar.size() - 1);
@@ -202,5 +202,5 @@ void GaugeStep() {
   plat::SetWindow(win.left, win.top, win.right, win.bottom);
   PopColors();
   plat::GotoXY(cursorX, cursorY);
-  MsgRestoreCursor();
+  plat::SetCursorShape(cursorShape);
 }

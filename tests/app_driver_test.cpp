@@ -140,7 +140,8 @@ void TakeListPicture() {
 int ProgramWithListPicture() {
   StartUp();
   ListKeyHook = TakeListPicture;
-  RunProgram();
+  Widgets widgets;
+  RunProgram(widgets);
 }
 
 // Where the instruction screen leaves the cursor decides where the tag list

@@ -21,7 +21,8 @@ void TakeListPicture() {
 int ProgramWithListPictures() {
   StartUp();
   ListKeyHook = TakeListPicture;
-  RunProgram();
+  Widgets widgets;
+  RunProgram(widgets);
 }
 
 // A row of the field list (columns 11 to 46) showing a description, with

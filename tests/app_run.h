@@ -102,7 +102,8 @@ class AppRun : public ::testing::Test {
     plat::ScriptKeys(keys);
     return plat::RunHeadless(args, []() -> int {
       StartUp();
-      RunProgram(KeptJob());
+      Widgets widgets;
+      RunProgram(KeptJob(), widgets);
     });
   }
 

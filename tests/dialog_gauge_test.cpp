@@ -49,7 +49,6 @@ class DialogGauge : public ::testing::Test {
     InitDirectScreen();
     InitWindows();
     InitTableAccess();
-    InitMessages();
     InitGauge();
     RowFirstCoords = false;
     dir = dbf::ScratchDir("gauge");

@@ -27,7 +27,8 @@ void Stamp() { waits.push_back(Clock::now()); }
 int ProgramWithStamps() {
   StartUp();
   ListKeyHook = Stamp;
-  RunProgram();
+  Widgets widgets;
+  RunProgram(widgets);
 }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }

@@ -135,7 +135,6 @@ void StartUp() {
   InitLists();
   InitPickList();
   InitTagList();
-  InitGauge();
 }
 
 Text ChooseTable() {

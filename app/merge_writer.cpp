@@ -3,6 +3,7 @@
 #include "app/merge_writer.h"
 
 #include <cstring>
+#include <exception>
 
 #include "app/layout.h"
 #include "app/palette.h"
@@ -241,30 +242,33 @@ int WriteMergeData(plat::TextFile* out, std::span<const int32_t> fields, const M
   return WriteMergeRecords(out, fields, options);
 }
 
-void ShowJobProgress(bool on) {
-  if (on) {
-    PushWindow(kWholeScreen.left, kWholeScreen.top, kWholeScreen.right, kWholeScreen.bottom);
-    if (IsColorDisplay()) {
-      PushColors();
-      SetColors(kProgressWindow);
-    }
-    SetActivityPos(kProgressActivity.column, kProgressActivity.row);
-    ActivityOn();
-    DrawBox(kProgressBox.left, kProgressBox.top, kProgressBox.right, kProgressBox.bottom, kDialogFrame,
-            " JOB PROGRESS ");
-    if (IsColorDisplay()) SetGaugeColors(kProgressGauge);
-    SetGauge(kProgressBar.left, kProgressBar.top, kProgressBar.right, kProgressBar.bottom, kGaugeFrame, "");
-    StartGauge();
-    // On the terminal at once: a first write that stalls (a slow or hung
-    // disk) must find the whole window there, not a step of its animation.
-    plat::PresentNow();
-  } else {
-    ActivityOff();
-    if (IsColorDisplay()) PopColors();
-    SetActivityPos(kRestingActivity.column, kRestingActivity.row);
-    ActivityOn();
-    PopWindow();
+JobProgressWindow::JobProgressWindow() : exceptionsAtOpening_(std::uncaught_exceptions()) {
+  PushWindow(kWholeScreen.left, kWholeScreen.top, kWholeScreen.right, kWholeScreen.bottom);
+  if (IsColorDisplay()) {
+    PushColors();
+    SetColors(kProgressWindow);
   }
+  SetActivityPos(kProgressActivity.column, kProgressActivity.row);
+  ActivityOn();
+  DrawBox(kProgressBox.left, kProgressBox.top, kProgressBox.right, kProgressBox.bottom, kDialogFrame,
+          " JOB PROGRESS ");
+  if (IsColorDisplay()) SetGaugeColors(gauge_, kProgressGauge);
+  gauge_.SetGauge(kProgressBar.left, kProgressBar.top, kProgressBar.right, kProgressBar.bottom, kGaugeFrame, "");
+  gauge_.StartGauge();
+  // On the terminal at once: a first write that stalls (a slow or hung
+  // disk) must find the whole window there, not a step of its animation.
+  plat::PresentNow();
+}
+
+JobProgressWindow::~JobProgressWindow() {
+  // A halt unwinds through here after the terminal has been given back:
+  // the last screen stays as the run left it.
+  if (std::uncaught_exceptions() > exceptionsAtOpening_) return;
+  ActivityOff();
+  if (IsColorDisplay()) PopColors();
+  SetActivityPos(kRestingActivity.column, kRestingActivity.row);
+  ActivityOn();
+  PopWindow();
 }
 
 plat::OutputPlan MergeOutputPlan(const std::string& name, const plat::NameState& found, bool replace,
@@ -300,9 +304,10 @@ void WriteMergeFile(MergeOutput& output, std::span<const int32_t> fields, const 
   if (int rc = plat::TextRewriteNew(file, MergeOutputPlan(output.name, output.found, output.replace, output.exactName)))
     MergeFileFailed(output, rc);
   if (int rc = WriteMergeTemplate(file, fields)) MergeFileFailed(output, rc);
-  ShowJobProgress(true);
-  if (int rc = WriteMergeRecords(file, fields, options)) MergeFileFailed(output, rc);
-  ShowJobProgress(false);
+  {
+    const JobProgressWindow progress;
+    if (int rc = WriteMergeRecords(file, fields, options)) MergeFileFailed(output, rc);
+  }
   if (int rc = plat::TextPublish(file)) MergeFileFailed(output, rc);
   plat::WriteLn();
   // What the recoding chose and what the options could not carry over or

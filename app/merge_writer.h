@@ -7,6 +7,7 @@
 #include "app/job.h"
 #include "app/merge_options.h"
 #include "base/text.h"
+#include "dialogs/gauge.h"
 #include "platform/files.h"
 
 // The field list of the open table: one line per field, field 1 first.
@@ -25,7 +26,22 @@ void WriteMergeFile(MergeOutput& output, std::span<const int32_t> fields, const 
 // what stands at the output's name now (a FIFO, a folder, the open table, ...):
 // said at once, before the work is asked for. The writer checks again.
 void RefuseUnwritableOutput(const MergeOutput& output);
-void ShowJobProgress(bool on);
+// The JOB PROGRESS window, open while the object lives: the screen saved,
+// the box, the activity indicator in it and the gauge, which follows the
+// records of the table current at the opening. Its end puts the screen back
+// and the indicator in the top right corner, unless a halt is unwinding the
+// run (the last screen then stays as it is).
+class JobProgressWindow {
+ public:
+  JobProgressWindow();
+  JobProgressWindow(const JobProgressWindow&) = delete;
+  JobProgressWindow& operator=(const JobProgressWindow&) = delete;
+  ~JobProgressWindow();
+
+ private:
+  Gauge gauge_;
+  int exceptionsAtOpening_;
+};
 // ---- The writer's core: no screen code, shared with the batch path ----------
 // Each returns the first failing I/O result (0 when every write succeeded);
 // the caller decides how a failure ends the run. `fields` are field numbers

@@ -64,4 +64,6 @@ inline void SetPickColors(const ListColors& c) { SetPickColors(c.items.fg, c.ite
 inline void SetMessageColors(MessageBoxes& boxes, const BoxColors& c) {
   boxes.SetMessageColors(c.frame.fg, c.frame.bg, c.text.fg, c.text.bg);
 }
-inline void SetGaugeColors(const GaugeColors& c) { SetGaugeColors(c.frame.fg, c.frame.bg, c.bar.fg, c.bar.bg); }
+inline void SetGaugeColors(Gauge& gauge, const GaugeColors& c) {
+  gauge.SetGaugeColors(c.frame.fg, c.frame.bg, c.bar.fg, c.bar.bg);
+}

@@ -277,7 +277,7 @@ int CheckTable(const std::string& table, const CommandLine& options) {
   g_report += "Table check of " + plat::EscapeControls(TableNameForUser(table)) + "\n";
 
   g_head = Head{};
-  void (*reporter)(uint16_t, const Text&, const Text&) = HaltReporter;
+  HaltReport reporter = HaltReporter;
   HaltReporter = ReportRefusal;
   HeaderReadHook = KeepHead;
   USE(UseNameFor(path), nullptr, 0);

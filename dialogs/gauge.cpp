@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "dialogs/message.h"
 #include "base/text_helpers.h"
@@ -14,6 +15,7 @@
 #include "screen/draw_box.h"
 #include "screen/video.h"
 #include "table/navigation.h"
+#include "table/record_hooks.h"
 #include "table/workarea.h"
 
 namespace {
@@ -21,30 +23,6 @@ namespace {
 constexpr uint8_t kFullBlock = 219;
 constexpr uint8_t kHalfBlock = 221;
 constexpr uint8_t kScaleDot = 249;
-
-// Settings.
-uint8_t setLeft = 10, setTop = 12, setRight = 70, setBottom = 14;
-uint8_t setFrame = 1;
-Text setTitle;
-bool withScale = false;
-uint8_t frameFg = 7, frameBg = 0, barFg = 7, barBg = 0;
-
-// State of the started gauge; the rectangle is the one the bar uses.
-struct GaugeState {
-  Text alias;
-  bool active = false;
-  bool scaleShown = false;
-  int left = 0, top = 0, right = 0, bottom = 0;
-  int innerWidth = 0;
-  int length = 0;    // half cells
-  int start = 0;     // half-cell position of the bar's left edge
-  int position = 0;  // start + half cells drawn
-  int32_t counter = 1;
-  int32_t lastRecord = 0;
-  int32_t total = 0;
-  int64_t nextDraw = 0;  // below this counter the bar cannot have grown
-};
-GaugeState g;
 
 // Labels from 0 to 100% in `step` steps, `dots` scale dots between them.
 Text ScaleText(int step, int dots) {
@@ -71,121 +49,117 @@ Text GaugeScale(int innerWidth) {
   return Text();
 }
 
-void InitGauge() {
-  setLeft = 10; setTop = 12; setRight = 70; setBottom = 14;
-  setFrame = 1;
-  setTitle = Text();
-  withScale = false;
-  frameFg = 7; frameBg = 0; barFg = 7; barBg = 0;
-  g = GaugeState();
-  if (RecordReadHook == GaugeStep) RecordReadHook = nullptr;
+Gauge::~Gauge() {
+  if (following_) RecordReadHook = std::move(previousHook_);
 }
 
-void SetGauge(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t frameStyle,
-              const Text& title) {
-  setLeft = left; setTop = top; setRight = right; setBottom = bottom;
-  setFrame = frameStyle;
+void Gauge::SetGauge(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t frameStyle,
+                     const Text& title) {
+  setLeft_ = left; setTop_ = top; setRight_ = right; setBottom_ = bottom;
+  setFrame_ = frameStyle;
   int p = Upper(title).Pos(Text("WITHSCALE"));
-  withScale = p > 0;
-  if (withScale) {
-    setTitle = title.Copy(1, p - 1) + title.Copy(p + 9, Text::kMax);
-    setTitle.Cut(plat::kCols);
-    if (Trim(setTitle).empty()) setTitle = Text();
+  withScale_ = p > 0;
+  if (withScale_) {
+    setTitle_ = title.Copy(1, p - 1) + title.Copy(p + 9, Text::kMax);
+    setTitle_.Cut(plat::kCols);
+    if (Trim(setTitle_).empty()) setTitle_ = Text();
   } else {
-    setTitle = title;
-    setTitle.Cut(plat::kCols);
+    setTitle_ = title;
+    setTitle_.Cut(plat::kCols);
   }
 }
 
-void SetGaugeColors(uint8_t fFg, uint8_t fBg, uint8_t bFg, uint8_t bBg) {
-  frameFg = fFg; frameBg = fBg; barFg = bFg; barBg = bBg;
+void Gauge::SetGaugeColors(uint8_t fFg, uint8_t fBg, uint8_t bFg, uint8_t bBg) {
+  frameFg_ = fFg; frameBg_ = fBg; barFg_ = bFg; barBg_ = bBg;
 }
 
-void StartGauge() {
+void Gauge::StartGauge() {
   Text alias = Alias();
   if (alias.empty()) return;
   if (RecCount() <= 1) return;
 
   const RowFirstGuard columnFirst(false);
-  g.alias = alias;
+  g_.alias = alias;
   int cursorX = plat::WhereX(), cursorY = plat::WhereY();
 
-  g.left = setLeft; g.top = setTop; g.right = setRight; g.bottom = setBottom;
-  if (g.bottom - g.top - 1 < 1) return;
-  g.innerWidth = g.right - g.left - 1;
+  g_.left = setLeft_; g_.top = setTop_; g_.right = setRight_; g_.bottom = setBottom_;
+  if (g_.bottom - g_.top - 1 < 1) return;
+  g_.innerWidth = g_.right - g_.left - 1;
 
   Text scale;
-  if (withScale) scale = GaugeScale(g.innerWidth);
-  g.scaleShown = !scale.empty();
-  if (g.scaleShown) {
-    g.innerWidth = scale.size() - 1;
-    if (g.bottom - g.top < 3) g.bottom = g.top + 3;
+  if (withScale_) scale = GaugeScale(g_.innerWidth);
+  g_.scaleShown = !scale.empty();
+  if (g_.scaleShown) {
+    g_.innerWidth = scale.size() - 1;
+    if (g_.bottom - g_.top < 3) g_.bottom = g_.top + 3;
   }
 
   PushColors();
-  SetColors(frameFg, frameBg, frameFg, frameBg);
-  DrawBox(uint8_t(g.left), uint8_t(g.top), uint8_t(g.right), uint8_t(g.bottom), setFrame, setTitle);
-  if (g.scaleShown) {
+  SetColors(frameFg_, frameBg_, frameFg_, frameBg_);
+  DrawBox(uint8_t(g_.left), uint8_t(g_.top), uint8_t(g_.right), uint8_t(g_.bottom), setFrame_, setTitle_);
+  if (g_.scaleShown) {
     // The bar area narrows to the scale, centred in the box.
     int n = 0;
-    while (g.right - (g.left + n) > g.innerWidth + 2) ++n;
-    g.left += n / 2;
-    g.right = g.left + g.innerWidth + 2;
+    while (g_.right - (g_.left + n) > g_.innerWidth + 2) ++n;
+    g_.left += n / 2;
+    g_.right = g_.left + g_.innerWidth + 2;
     plat::ConsoleWindow win = plat::GetWindow();
     plat::SetWindow(1, 1, plat::kCols, ScreenHeight());
-    SayAt(uint8_t(g.left + 1), uint8_t(g.bottom - 1), scale);
+    SayAt(uint8_t(g_.left + 1), uint8_t(g_.bottom - 1), scale);
     plat::SetWindow(win.left, win.top, win.right, win.bottom);
   }
   PopColors();
 
-  g.length = 2 * g.innerWidth;
-  g.start = 2 * (g.left + 1);
-  g.position = g.start;
-  g.counter = 1;
-  g.nextDraw = 0;
-  g.lastRecord = RecNo();
-  g.total = RecCount();
-  RecordReadHook = GaugeStep;
+  g_.length = 2 * g_.innerWidth;
+  g_.start = 2 * (g_.left + 1);
+  g_.position = g_.start;
+  g_.counter = 1;
+  g_.nextDraw = 0;
+  g_.lastRecord = RecNo();
+  g_.total = RecCount();
+  if (!following_) previousHook_ = std::move(RecordReadHook);
+  RecordReadHook = [this] { GaugeStep(); };
+  following_ = true;
 
   plat::GotoXY(cursorX, cursorY);
-  g.active = true;
+  g_.active = true;
 }
 
 // Called for every record read, before the record's number is stored: cheap
 // unless the bar grows.
-void GaugeStep() {
-  if (!g.active) return;
+void Gauge::GaugeStep() {
+  if (!g_.active) return;
   WorkArea* wa = CurrentWorkArea();
-  if (wa == nullptr || !(wa->alias == g.alias)) return;
-  if (g.position >= 2 * (g.right - 1)) return;
+  if (wa == nullptr || !(wa->alias == g_.alias)) return;
+  if (g_.position >= 2 * (g_.right - 1)) return;
   int32_t record = wa->recNo;
-  if (record == g.lastRecord) return;
-  ++g.counter;
-  g.lastRecord = record;
-  if (g.counter < g.nextDraw) return;
+  if (record == g_.lastRecord) return;
+  ++g_.counter;
+  g_.lastRecord = record;
+  if (g_.counter < g_.nextDraw) return;
 
   // (counter - 1) * length / (total - 1) rounded, halves away from zero, in
   // integers: the same as rounding the double quotient, which for a bar of
   // at most 255 half cells can never land on a half it is not exactly at.
   // A negative share (a box narrower than its frame) is 0 either way.
-  const int64_t num = int64_t(g.counter - 1) * g.length;
-  const int64_t den = int64_t(g.total) - 1;
+  const int64_t num = int64_t(g_.counter - 1) * g_.length;
+  const int64_t den = int64_t(g_.total) - 1;
   const int64_t rounded = (2 * num + den) / (2 * den);
   int d = rounded < 0 ? 0 : rounded > 255 ? 255 : int(rounded);
   // The share only grows with the counter: the next counter whose share
   // exceeds the bar that stands after this step, solved from the rounding
   // above, (2(c - 1)L + den) / 2den >= k. No length, no growth.
-  const int64_t drawn = (d == 0 || g.start + d == g.position) ? g.position - g.start : d;
-  g.nextDraw = g.length > 0 ? 1 + (den * (2 * (drawn + 1) - 1) + 2 * g.length - 1) / (2 * g.length)
+  const int64_t drawn = (d == 0 || g_.start + d == g_.position) ? g_.position - g_.start : d;
+  g_.nextDraw = g_.length > 0 ? 1 + (den * (2 * (drawn + 1) - 1) + 2 * g_.length - 1) / (2 * g_.length)
                             : INT64_MAX;
   if (d == 0) return;
   // The same bar as drawn last time: nothing to write.
-  if (g.start + d == g.position) return;
+  if (g_.start + d == g_.position) return;
 
   PushColors();
   Text bar = Replicate(kFullBlock, (d - 1) / 2 + 1);
   if ((d - 1) % 2 == 1) bar.Add(kHalfBlock);
-  SetColors(barFg, frameBg, 0, 0);
+  SetColors(barFg_, frameBg_, 0, 0);
 
   int cursorX = plat::WhereX(), cursorY = plat::WhereY();
   const RowFirstGuard columnFirst(false);
@@ -194,11 +168,11 @@ void GaugeStep() {
   const uint16_t cursorShape = CursorShapeToSave();
   MsgHideCursor();
 
-  if (bar.size() > g.innerWidth) bar.Cut(bar.size() - 1);
-  int lastRow = g.scaleShown ? g.bottom - 2 : g.bottom - 1;
-  for (int row = g.top + 1; row <= lastRow; ++row) SayAt(uint8_t(g.left + 1), uint8_t(row), bar);
+  if (bar.size() > g_.innerWidth) bar.Cut(bar.size() - 1);
+  int lastRow = g_.scaleShown ? g_.bottom - 2 : g_.bottom - 1;
+  for (int row = g_.top + 1; row <= lastRow; ++row) SayAt(uint8_t(g_.left + 1), uint8_t(row), bar);
 
-  g.position = g.start + d;
+  g_.position = g_.start + d;
   plat::SetWindow(win.left, win.top, win.right, win.bottom);
   PopColors();
   plat::GotoXY(cursorX, cursorY);

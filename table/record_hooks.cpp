@@ -1,5 +1,5 @@
 #include "table/record_hooks.h"
 
-RecordHook RecordActivityHook = nullptr;
-RecordHook RecordReadHook = nullptr;
+RecordHook RecordActivityHook;
+RecordHook RecordReadHook;
 HeaderHook HeaderReadHook = nullptr;

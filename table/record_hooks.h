@@ -1,11 +1,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // What runs with every record read, in this order: the activity
 // indicator's tick (set while the indicator is on), then RecordReadHook
-// (the gauge, the batch progress line). nullptr: nothing.
-using RecordHook = void (*)();
+// (the gauge, the batch progress line), each with its own object bound in.
+// Empty: nothing.
+using RecordHook = std::function<void()>;
 extern RecordHook RecordActivityHook;
 extern RecordHook RecordReadHook;
 

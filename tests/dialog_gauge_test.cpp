@@ -43,20 +43,14 @@ std::string Dots(std::string s) {
 class DialogGauge : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::HeadlessReset();
-    InitErrors();
-    InitColors();
-    InitDirectScreen();
-    InitWindows();
+    screentest::StartDialogScreen();
     InitTableAccess();
-    InitGauge();
     RowFirstCoords = false;
     dir = dbf::ScratchDir("gauge");
   }
   void TearDown() override {
     CloseAll();
     CurrentArea = 1;
-    InitGauge();
     dbf::RemoveTree(dir);
   }
   void Open(const std::string& name, int records) {
@@ -65,18 +59,19 @@ class DialogGauge : public ::testing::Test {
     USE(Text(path), nullptr, 0);
   }
   void ProgramGauge() {
-    SetGaugeColors(15, 1, 14, 2);
-    SetGauge(18, 14, 62, 18, 1, "");
+    gauge.SetGaugeColors(15, 1, 14, 2);
+    gauge.SetGauge(18, 14, 62, 18, 1, "");
   }
   std::string dir;
+  Gauge gauge;
 };
 
 TEST_F(DialogGauge, ThreeRecordsFillTheBarInTwoSteps) {
   Open("three.dbf", 3);
   ProgramGauge();
   plat::GotoXY(3, 4);
-  StartGauge();
-  EXPECT_EQ(RecordReadHook, &GaugeStep);
+  gauge.StartGauge();
+  EXPECT_TRUE(RecordReadHook);  // the gauge follows the reads
   EXPECT_EQ(plat::ScreenRow(14), At(18, "┌" + Rep("─", 43) + "┐"));
   ExpectBar(0, 0);
   EXPECT_EQ(plat::ScreenRow(18), At(18, "└" + Rep("─", 43) + "┘"));
@@ -106,7 +101,7 @@ TEST_F(DialogGauge, FortyRecordsStopAtEightyFourHalfCells) {
       {33, 1}, {34, 1}, {36, 0}, {37, 0}, {38, 0}, {39, 0}, {40, 0}, {41, 1}, {42, 1}, {42, 1}};
   Open("forty.dbf", 40);
   ProgramGauge();
-  StartGauge();
+  gauge.StartGauge();
   for (size_t k = 0; k < want.size(); ++k) {
     SCOPED_TRACE("SKIP " + std::to_string(k + 1));
     SKIP(1);
@@ -123,7 +118,7 @@ TEST_F(DialogGauge, AThousandRecordsGrowTheBarAtEveryRoundedShare) {
   const int total = 1000;
   Open("many.dbf", total);
   ProgramGauge();
-  StartGauge();
+  gauge.StartGauge();
   int drawn = 0;  // half cells
   for (int k = 1; k <= total; ++k) {
     SKIP(1);
@@ -140,20 +135,36 @@ TEST_F(DialogGauge, AThousandRecordsGrowTheBarAtEveryRoundedShare) {
 
 TEST_F(DialogGauge, FewerThanTwoRecordsOrNoTableLeaveItInactive) {
   ProgramGauge();
-  StartGauge();  // no table
-  EXPECT_EQ(RecordReadHook, nullptr);
+  gauge.StartGauge();  // no table
+  EXPECT_FALSE(RecordReadHook);
   Open("one.dbf", 1);
-  StartGauge();
-  EXPECT_EQ(RecordReadHook, nullptr);
+  gauge.StartGauge();
+  EXPECT_FALSE(RecordReadHook);
   for (int r = 14; r <= 18; ++r) EXPECT_EQ(plat::ScreenRow(r), "");
   SKIP(1);
   EXPECT_EQ(plat::ScreenRow(16), "");
 }
 
+TEST_F(DialogGauge, ItsEndGivesBackTheHookItFound) {
+  Open("three.dbf", 3);
+  int reads = 0;
+  RecordReadHook = [&reads] { ++reads; };
+  {
+    Gauge followed;
+    followed.SetGauge(18, 14, 62, 18, 1, "");
+    followed.StartGauge();
+    SKIP(1);
+    EXPECT_EQ(reads, 0);  // the gauge holds the hook while it follows the reads
+  }
+  SKIP(1);
+  EXPECT_EQ(reads, 1);
+  RecordReadHook = nullptr;
+}
+
 TEST_F(DialogGauge, AnotherTablesReadsAreIgnored) {
   Open("three.dbf", 3);
   ProgramGauge();
-  StartGauge();
+  gauge.StartGauge();
   CurrentArea = 2;
   Open("other.dbf", 5);
   for (int i = 0; i < 5; ++i) SKIP(1);
@@ -199,8 +210,8 @@ TEST_F(DialogGauge, ScaleTexts) {
 TEST_F(DialogGauge, WithScaleInSmallLettersDrawsTheScaleUnderANarrowedBar) {
   Open("three.dbf", 3);
   // Inner width 29: the 23-cell scale; a third inner row is added for it.
-  SetGauge(10, 5, 40, 7, 1, " Copy withscale");
-  StartGauge();
+  gauge.SetGauge(10, 5, 40, 7, 1, " Copy withscale");
+  gauge.StartGauge();
   const std::string scaleRow = At(10, "│   " + Dots("0..20..40..60..80..100%") + "   │");
   EXPECT_EQ(plat::ScreenRow(5), At(10, "┌" + Rep("─", 12) + " Copy " + Rep("─", 11) + "┐"));
   EXPECT_EQ(plat::ScreenRow(6), At(10, "│" + std::string(29, ' ') + "│"));

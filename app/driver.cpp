@@ -55,15 +55,15 @@ void InitConsole() {
 void SetColorScheme(Widgets& widgets) {
   if (!IsColorDisplay()) return;
   SetColors(kRunScreen);
-  SetTagColors(kRunLists);
-  SetPickColors(kRunLists);
+  SetTagColors(widgets.tagList, kRunLists);
+  SetPickColors(widgets.pickList, kRunLists);
   SetMessageColors(widgets.messages, kNoteBox);
 }
 
 // The field step: the field chooser, then, when something was chosen, the
 // writer and the viewer of what it wrote.
-void RunFieldStep(Job& job) {
-  job.fields = ChooseFields(job.descriptions);
+void RunFieldStep(Job& job, TagList& fieldList) {
+  job.fields = ChooseFields(job.descriptions, fieldList);
   if (job.fields.empty()) return;
   WriteMergeFile(job.output, job.fields, job.options);
   ViewMergeFile(job.output.file, WritesUtf8(job.options));
@@ -88,14 +88,14 @@ std::string NameLookedUp(const std::string& named) {
 // A table named must be there before anything is asked, so nobody decides
 // about DEFAULT.REC for a run that cannot convert: a missing one ends the
 // run, a mask that matches nothing shows the pick list's No Files box.
-void CheckNamedTable() {
+void CheckNamedTable(PickList& tableList) {
   std::string named = ProgramCommandLine().table;
   if (named.empty()) return;
   Text path = ExpandedTablePath(named, true);
   if (!HasWildcard(path)) {
     if (!FileExists(path)) EndTableNotFound(named);
-  } else if (!PickFileFindsAny(path)) {
-    PickFile(path);
+  } else if (!tableList.PickFileFindsAny(path)) {
+    tableList.PickFile(path);
     ExitProgram();
   }
 }
@@ -132,26 +132,23 @@ void StartUp() {
   InitActivity();
   InitDataEntry();
   InitWindows();
-  InitLists();
-  InitPickList();
-  InitTagList();
 }
 
-Text ChooseTable() {
+Text ChooseTable(PickList& tableList) {
   Text table;
   std::string named = ProgramCommandLine().table;
   if (!named.empty()) {
     table = ExpandedTablePath(named, true);
     if (HasWildcard(table)) {
-      table = PickFile(table);
+      table = tableList.PickFile(table);
     } else {
       if (!FileExists(table)) EndTableNotFound(named);
       return table;
     }
   } else {
-    SetPickWindow(kTableList.left, kTableList.top, kTableList.right, kTableList.bottom, kTableListFrame,
-                  " Databases ");
-    table = PickFile("*.DBF");
+    tableList.SetPickWindow(kTableList.left, kTableList.top, kTableList.right, kTableList.bottom, kTableListFrame,
+                            " Databases ");
+    table = tableList.PickFile("*.DBF");
   }
   if (table.empty()) ExitProgram();
   // The chosen entry as a full path, so its blanks are its own and never
@@ -178,7 +175,7 @@ void RunProgram(Widgets& widgets) {
 void RunProgram(Job& job, Widgets& widgets) {
   SetColorScheme(widgets);
   ShowTitleScreen();
-  CheckNamedTable();
+  CheckNamedTable(widgets.pickList);
   // What stands at DEFAULT.REC now is all the writer may replace, and only
   // when the user chooses to overwrite it.
   job.output.found = plat::LookAtName(job.output.name);
@@ -189,7 +186,7 @@ void RunProgram(Job& job, Widgets& widgets) {
     if (job.output.replace) RefuseUnwritableOutput(job.output);
     ShowTitleScreen();
   }
-  job.table = ChooseTable();
+  job.table = ChooseTable(widgets.pickList);
   if (!job.table.empty()) {
     USE(UseNameFor(job.table), nullptr, 0);
     job.options = MergeOptionsFor(ProgramCommandLine(), job.table, &job.recoding, &job.tally);
@@ -203,7 +200,7 @@ void RunProgram(Job& job, Widgets& widgets) {
       plat::ClrScr();
       ShowFieldInstructions();
       job.descriptions = BuildFieldDescriptions();
-      RunFieldStep(job);
+      RunFieldStep(job, widgets.tagList);
       CloseAll();
     }
   }

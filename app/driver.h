@@ -15,9 +15,9 @@ void StartUp();  // every subsystem, in the start-up order
 // The same with the caller's job, which holds what the run chose and wrote
 // when it ends (EndJob is then the caller's).
 [[noreturn]] void RunProgram(Job& job, Widgets& widgets);
-// The table to convert, from the command line or the pick list; ends the
+// The table to convert, from the command line or `tableList`; ends the
 // program through ExitProgram when there is none.
-Text ChooseTable();
+Text ChooseTable(PickList& tableList);
 // A table named on the command line as a full path, with ".DBF" added to a
 // name without "." when `defaultExtension`. A path too long for a path text
 // is refused with 3 (the halt screen), never cut into another file's name.

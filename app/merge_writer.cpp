@@ -3,7 +3,6 @@
 #include "app/merge_writer.h"
 
 #include <cstring>
-#include <exception>
 
 #include "app/layout.h"
 #include "app/palette.h"
@@ -30,9 +29,6 @@
 namespace {
 
 constexpr int kDescriptionWidth = 50;
-
-// The field list the tag list shows, while ChooseFields runs it.
-const std::vector<Text>* g_shownDescriptions = nullptr;
 
 // The field number the table part is handed: the low byte of the stored one.
 uint8_t FieldNo(int32_t stored) { return static_cast<uint8_t>(stored & 0xFF); }
@@ -61,26 +57,23 @@ std::vector<Text> BuildFieldDescriptions() {
   return descriptions;
 }
 
-Text FieldDescriptionText(int32_t& item) {
-  const std::vector<Text>* shown = g_shownDescriptions;
-  if (!shown || item < 1 || static_cast<size_t>(item) > shown->size()) return Text();
-  return (*shown)[static_cast<size_t>(item) - 1];
+Text FieldDescriptionText(std::span<const Text> descriptions, int32_t item) {
+  if (item < 1 || static_cast<size_t>(item) > descriptions.size()) return Text();
+  return descriptions[static_cast<size_t>(item) - 1];
 }
 
-std::vector<int32_t> ChooseFields(const std::vector<Text>& descriptions) {
+std::vector<int32_t> ChooseFields(std::span<const Text> descriptions, TagList& fieldList) {
   int fieldCount = FieldCount();
   int left = plat::WhereX() + kFieldListIndent;
   int top = plat::WhereY() + kFieldListDrop;
   int right = left + kFieldListWidth;
   int bottom = FieldListBottom(top, fieldCount);
-  SetTagWindow(static_cast<uint8_t>(left), static_cast<uint8_t>(top), static_cast<uint8_t>(right),
-               static_cast<uint8_t>(bottom > 255 ? 255 : bottom), kFieldListFrame, " Fields to choose from ");
-  g_shownDescriptions = &descriptions;
-  const int32_t count = TagItems(FieldDescriptionText, 1, fieldCount, 1);
-  g_shownDescriptions = nullptr;
-  std::vector<int32_t> chosen;
-  for (int32_t i = 1; i <= count; ++i) chosen.push_back(NextTagged());
-  return chosen;
+  fieldList.SetTagWindow(static_cast<uint8_t>(left), static_cast<uint8_t>(top), static_cast<uint8_t>(right),
+                         static_cast<uint8_t>(bottom > 255 ? 255 : bottom), kFieldListFrame,
+                         " Fields to choose from ");
+  const auto itemText = [descriptions](int32_t& item) { return FieldDescriptionText(descriptions, item); };
+  if (fieldList.TagItems(itemText, 1, fieldCount, 1) <= 0) return {};
+  return fieldList.TaggedItems();
 }
 
 int WriteMergeTemplate(plat::TextFile* out, std::span<const int32_t> fields) {
@@ -242,7 +235,7 @@ int WriteMergeData(plat::TextFile* out, std::span<const int32_t> fields, const M
   return WriteMergeRecords(out, fields, options);
 }
 
-JobProgressWindow::JobProgressWindow() : exceptionsAtOpening_(std::uncaught_exceptions()) {
+JobProgressWindow::JobProgressWindow() {
   PushWindow(kWholeScreen.left, kWholeScreen.top, kWholeScreen.right, kWholeScreen.bottom);
   if (IsColorDisplay()) {
     PushColors();
@@ -263,7 +256,7 @@ JobProgressWindow::JobProgressWindow() : exceptionsAtOpening_(std::uncaught_exce
 JobProgressWindow::~JobProgressWindow() {
   // A halt unwinds through here after the terminal has been given back:
   // the last screen stays as the run left it.
-  if (std::uncaught_exceptions() > exceptionsAtOpening_) return;
+  if (opening_.Unwinding()) return;
   ActivityOff();
   if (IsColorDisplay()) PopColors();
   SetActivityPos(kRestingActivity.column, kRestingActivity.row);

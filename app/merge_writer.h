@@ -7,18 +7,19 @@
 #include "app/job.h"
 #include "app/merge_options.h"
 #include "base/text.h"
+#include "base/unwinding.h"
 #include "dialogs/gauge.h"
+#include "dialogs/tag_list.h"
 #include "platform/files.h"
 
 // The field list of the open table: one line per field, field 1 first.
 std::vector<Text> BuildFieldDescriptions();
 Text FieldTypeWord(uint8_t field);
-// The tag list's item text: the line of item `item` of the field list that
-// ChooseFields shows (empty outside it).
-Text FieldDescriptionText(int32_t& item);
-// Runs the tag list over `descriptions` and returns the field numbers
+// The tag list's item text: line `item` of the field list (empty outside it).
+Text FieldDescriptionText(std::span<const Text> descriptions, int32_t item);
+// Runs `fieldList` over `descriptions` and returns the field numbers
 // tagged, in tagging order; empty when nothing was chosen.
-std::vector<int32_t> ChooseFields(const std::vector<Text>& descriptions);
+std::vector<int32_t> ChooseFields(std::span<const Text> descriptions, TagList& fieldList);
 // Writes `fields` of the open table to `output` with its progress window and
 // gives the file its name once complete (the driver then offers the viewer).
 void WriteMergeFile(MergeOutput& output, std::span<const int32_t> fields, const MergeOptions& options);
@@ -40,7 +41,7 @@ class JobProgressWindow {
 
  private:
   Gauge gauge_;
-  int exceptionsAtOpening_;
+  UnwindWatch opening_;
 };
 // ---- The writer's core: no screen code, shared with the batch path ----------
 // Each returns the first failing I/O result (0 when every write succeeded);

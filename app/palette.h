@@ -59,8 +59,12 @@ inline constexpr uint8_t kGaugeFrame = frame::kSingle;
 inline void SetColors(const ScreenColors& c) {
   SetColors(c.standard.fg, c.standard.bg, c.enhanced.fg, c.enhanced.bg);
 }
-inline void SetTagColors(const ListColors& c) { SetTagColors(c.items.fg, c.items.bg, c.bar.fg, c.bar.bg); }
-inline void SetPickColors(const ListColors& c) { SetPickColors(c.items.fg, c.items.bg, c.bar.fg, c.bar.bg); }
+inline void SetTagColors(TagList& list, const ListColors& c) {
+  list.SetTagColors(c.items.fg, c.items.bg, c.bar.fg, c.bar.bg);
+}
+inline void SetPickColors(PickList& list, const ListColors& c) {
+  list.SetPickColors(c.items.fg, c.items.bg, c.bar.fg, c.bar.bg);
+}
 inline void SetMessageColors(MessageBoxes& boxes, const BoxColors& c) {
   boxes.SetMessageColors(c.frame.fg, c.frame.bg, c.text.fg, c.text.bg);
 }

@@ -115,6 +115,10 @@ void RestoreRect(SavedRect& rect) {
   rect.size = 0;
 }
 
+SavedArea::~SavedArea() {
+  if (rect.buffer) plat::FreeMem(rect.buffer, rect.size);
+}
+
 void PushWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
   // The entry is taken only while the largest free block is bigger than it,
   // and before the cells, which must fit in what is left.

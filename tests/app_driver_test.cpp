@@ -139,8 +139,8 @@ void TakeListPicture() {
 }
 int ProgramWithListPicture() {
   StartUp();
-  ListKeyHook = TakeListPicture;
   Widgets widgets;
+  OnListKeyWaits(widgets, TakeListPicture);
   RunProgram(widgets);
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/list_engine.h"
 #include "tests/app_run.h"
 
 namespace {
@@ -20,8 +19,8 @@ void TakeListPicture() {
 }
 int ProgramWithListPictures() {
   StartUp();
-  ListKeyHook = TakeListPicture;
   Widgets widgets;
+  OnListKeyWaits(widgets, TakeListPicture);
   RunProgram(widgets);
 }
 

@@ -181,7 +181,7 @@ void RunProgram(Job& job, Widgets& widgets) {
   job.output.found = plat::LookAtName(job.output.name);
   job.output.replace = false;
   if (FileExists(job.output.name)) {
-    CheckExistingMergeFile(job.output, widgets.messages);
+    CheckExistingMergeFile(job.output, widgets.messages, widgets.form);
     // Overlay of a name the writer will refuse: said now, not after the work.
     if (job.output.replace) RefuseUnwritableOutput(job.output);
     ShowTitleScreen();

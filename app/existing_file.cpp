@@ -6,7 +6,6 @@
 #include "app/palette.h"
 #include "dialogs/message.h"
 #include "entry/get_table.h"
-#include "entry/read_gets.h"
 #include "entry/prompt.h"
 #include "base/text_helpers.h"
 #include "platform/files.h"
@@ -34,9 +33,15 @@ void NormalColors(MessageBoxes& boxes) {
   if (IsColorDisplay()) SetMessageColors(boxes, kNoteBox);
 }
 
+// The buzz before a question about DEFAULT.REC: short tones, the gaps as long.
+constexpr uint16_t kBuzzHz = 880;
+constexpr int16_t kBuzzTones = 10;
+constexpr uint16_t kBuzzToneMs = 10;
+
 void Buzz() {
-  SetBeep(880, 10, 10);
-  Beep();
+  Beeper buzz;
+  buzz.SetBeep(kBuzzHz, kBuzzTones, kBuzzToneMs);
+  buzz.Beep();
 }
 
 // The boxes below show the name as typed: their option word travels apart
@@ -83,19 +88,19 @@ bool IsValidDosName(const Text& name) {
   return t.size() <= 8;
 }
 
-void CheckExistingMergeFile(MergeOutput& output, MessageBoxes& boxes) {
+void CheckExistingMergeFile(MergeOutput& output, MessageBoxes& boxes, GetTable& form) {
   WarningColors(boxes);
   boxes.SetMessageBox(kWarningRow, kDialogFrame, " WARNING ");
-  Buzz();  // these beep settings stay for the rest of the run
+  Buzz();
   const uint8_t answer = UpCase(boxes.MessageBox("DEFAULT.REC exists, do you wish to <R>ename, <O>verlay, <E>xit ",
                                                  Text("ROE") + char(keys::kEsc)));
   if (answer == keys::kEsc || answer == 'E') ExitProgram();
-  if (answer == 'R') RenameMergeFile(output, boxes);
+  if (answer == 'R') RenameMergeFile(output, boxes, form);
   if (answer == 'O') output.replace = true;
   NormalColors(boxes);
 }
 
-void RenameMergeFile(MergeOutput& output, MessageBoxes& boxes) {
+void RenameMergeFile(MergeOutput& output, MessageBoxes& boxes, GetTable& form) {
   // Twelve characters as the entry field leaves them; what was typed stays
   // for the next try.
   Text newName;
@@ -108,11 +113,11 @@ void RenameMergeFile(MergeOutput& output, MessageBoxes& boxes) {
                      "RECORD.FILE on SPRINT'S merge menu to ;MATCH the new name to access the data ;"
                      "in the old list.;DEFAULT.REC will contain the new data.",
                      NoWaitKey);
-    SayGet(kNewNameField.column, kNewNameField.row, "New filename for DEFAULT.REC ", newName, kCharacterGet,
-           kNewNameWidth, 0);
-    EnableEscape();
-    ReadGets();
-    if (GetExitCode == kGetEscaped) ExitProgram();
+    form.SayGet(kNewNameField.column, kNewNameField.row, "New filename for DEFAULT.REC ", newName, kCharacterGet,
+                kNewNameWidth, 0);
+    form.EnableEscape();
+    form.ReadGets();
+    if (form.GetExitCode() == kGetEscaped) ExitProgram();
 
     uint8_t answer = 0;
     Text typed = Trim(newName);

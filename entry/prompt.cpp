@@ -8,42 +8,28 @@
 #include "screen/video.h"
 
 bool InsertMode = false;
-bool EscapeEnabled = false;
 uint16_t NormalCursorShape = plat::kNormalCursor;
 uint16_t InsertCursorShape = plat::kInsertCursor;
 uint16_t StartupCursorShape = plat::kNormalCursor;
 
-namespace {
+void ResetPromptState() { InsertMode = false; }
 
-uint16_t beepFrequency = 550;
-int16_t beepCount = 0;  // 0 or less: silent
-uint16_t beepLength = 100;
-
-}  // namespace
-
-void ResetPromptState() {
-  beepFrequency = 550;
-  beepCount = 0;
-  beepLength = 100;
-  InsertMode = false;
+void Beeper::SetBeep(uint16_t frequency, int16_t count, uint16_t length) {
+  frequency_ = frequency;
+  count_ = count;
+  length_ = length;
 }
 
-void SetBeep(uint16_t frequency, int16_t count, uint16_t length) {
-  beepFrequency = frequency;
-  beepCount = count;
-  beepLength = length;
-}
-
-void Beep() {
+void Beeper::Beep() const {
   plat::SoundOff();
   // The terminal has one sound, its bell: it rings once for the first tone,
   // and every tone and gap keeps its length so the beep lasts as long as on
   // the speaker.
-  for (int i = 0; i < beepCount; ++i) {
-    if (i == 0) plat::SoundOn(beepFrequency);
-    plat::DelayMs(beepLength);
+  for (int i = 0; i < count_; ++i) {
+    if (i == 0) plat::SoundOn(frequency_);
+    plat::DelayMs(length_);
     plat::SoundOff();
-    if (i + 1 < beepCount) plat::DelayMs(beepLength);
+    if (i + 1 < count_) plat::DelayMs(length_);
   }
 }
 
@@ -75,5 +61,3 @@ void SaveCursorShape(uint16_t& shape) {
 }
 
 void RestoreCursorShape(uint16_t shape) { plat::SetCursorShape(shape); }
-
-void EnableEscape() { EscapeEnabled = true; }

@@ -21,6 +21,7 @@
 #include "runtime/halt_screen.h"
 #include "table/fields.h"
 #include "table/navigation.h"
+#include "table/record_hooks.h"
 #include "table/use.h"
 #include "table/use_name.h"
 #include "table/workarea.h"
@@ -37,16 +38,6 @@ struct BatchOptions {
   bool check = false;
   CommandLine line;  // the whole command line, for the options of the conversion
 };
-
-// The progress line on standard error, kept here because the record-read
-// hook and the exit step that erase it take no arguments.
-struct ProgressLine {
-  int32_t total = 0;     // records of the table
-  uint32_t reads = 0;    // records read so far
-  uint64_t lastMs = 0;   // when it was last written
-  bool shown = false;    // on the terminal now
-};
-ProgressLine g_progress;
 
 // The table as the user named it, for the halt reporter's messages.
 std::string g_tableNamed;
@@ -95,30 +86,51 @@ void ReportHalt(uint16_t code, const Text& message, const Text& context) {
                     "\n");
 }
 
-void EraseProgress() {
-  if (!g_progress.shown) return;
-  plat::WriteStderr("\r" + std::string(60, ' ') + "\r");
-  g_progress.shown = false;
-}
+// The progress line on standard error while the output is written, when
+// standard error is a terminal: records done of total, at most ten times a
+// second, shown by the record-read hook the object holds while it lives.
+// The line is erased at the object's end and by an exit step meanwhile, so
+// on every end of the program (the halt screen and signals included).
+class ProgressLine {
+ public:
+  explicit ProgressLine(int32_t total) : total_(total) {
+    if (!plat::StderrIsTerminal()) return;
+    RecordReadHook = [this] { Show(); };
+    following_ = true;
+  }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+  ~ProgressLine() {
+    if (following_) RecordReadHook = nullptr;
+    Erase();
+  }
 
-// Runs on every end of the batch program, the halt screen and signals included.
-void BatchExitStep() { EraseProgress(); }
+ private:
+  void Erase() {
+    if (!shown_) return;
+    plat::WriteStderr("\r" + std::string(60, ' ') + "\r");
+    shown_ = false;
+  }
+  void Show() {
+    if ((++reads_ & 255u) != 0) return;
+    uint64_t now = plat::NowMs();
+    if (now - lastMs_ < 100) return;
+    lastMs_ = now;
+    int32_t done = RecNo();
+    if (done > total_) done = total_;
+    int pct = total_ > 0 ? int(int64_t(done) * 100 / total_) : 100;
+    plat::WriteStderr("\r" + std::to_string(done) + " of " + std::to_string(total_) + " records (" +
+                      std::to_string(pct) + "%)");
+    shown_ = true;
+  }
 
-// The record-read hook while the output is written, when standard error is
-// a terminal: records done of total, at most ten times a second.
-void ShowProgress() {
-  if ((++g_progress.reads & 255u) != 0) return;
-  uint64_t now = plat::NowMs();
-  if (now - g_progress.lastMs < 100) return;
-  g_progress.lastMs = now;
-  const int32_t total = g_progress.total;
-  int32_t done = RecNo();
-  if (done > total) done = total;
-  int pct = total > 0 ? int(int64_t(done) * 100 / total) : 100;
-  plat::WriteStderr("\r" + std::to_string(done) + " of " + std::to_string(total) + " records (" +
-                    std::to_string(pct) + "%)");
-  g_progress.shown = true;
-}
+  int32_t total_;           // records of the table
+  uint32_t reads_ = 0;      // records read so far
+  uint64_t lastMs_ = 0;     // when it was last written
+  bool shown_ = false;      // on the terminal now
+  bool following_ = false;  // the record-read hook is this line's
+  const plat::ScopedExitStep erasing_{[this] { Erase(); }};
+};
 
 // The field numbers for the names given, compared without regard to case.
 bool MapFields(const std::vector<std::string>& names, std::vector<int32_t>* numbers, std::string* unknown) {
@@ -146,7 +158,6 @@ std::string OutputLabel(const std::string& output) {
 }
 
 [[noreturn]] void OutputFailed(const std::string& output, int rc, const char* where = "WriteMergeFile") {
-  EraseProgress();
   plat::RunError(rc, where, OutputLabel(output) + ": " + plat::LastFailureReason());
 }
 
@@ -179,7 +190,6 @@ int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
   int rc = toStdout ? plat::TextRewriteStdout(&out)
                     : plat::TextRewriteNew(&out, MergeOutputPlan(o.output, plat::LookAtName(o.output), o.force));
   if (rc != 0) OutputFailed(o.output, rc);
-  g_progress.total = RecCount();
   // The recoder is closed on every way out too.
   struct Recoding {
     TableRecoding r;
@@ -189,11 +199,11 @@ int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
   MergeTally tally;
   const MergeOptions options = MergeOptionsFor(o.line, CurrentWorkArea()->path, &recoding, &tally);
   if (!recoding.note.empty()) plat::WriteStderr("karvelo: " + plat::EscapeControls(recoding.note) + "\n");
-  if (plat::StderrIsTerminal()) RecordReadHook = ShowProgress;
-  rc = WriteMergeData(&out, fields, options);
-  RecordReadHook = nullptr;
+  {
+    const ProgressLine progress(RecCount());
+    rc = WriteMergeData(&out, fields, options);
+  }
   if (rc != 0) OutputFailed(o.output, rc);
-  EraseProgress();
   rc = plat::TextPublish(&out);
   // Without --force a file that appeared meanwhile is the same refusal as one
   // found at the start.
@@ -212,9 +222,7 @@ int KarveloBatch() {
   std::string problem = ParseOptions(&o);
   if (!problem.empty()) return UsageError(problem);
 
-  g_progress = ProgressLine{};
   StartUp();
-  plat::AddExitStep(BatchExitStep);
   HaltReporter = ReportHalt;
 
   // Named and opened exactly as on the interactive command line (a path too

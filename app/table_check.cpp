@@ -37,7 +37,6 @@ namespace {
 constexpr size_t kProblemsShown = 20;
 constexpr uint8_t kEndByte = 0x1A;
 
-std::string g_report;  // what has been found so far, for the halt reporter too
 std::string g_named;   // the table as the user named it
 
 // The header's first bytes as the table part read them, for the layout line.
@@ -46,6 +45,25 @@ struct Head {
   bool read = false;
 };
 Head g_head;
+
+struct Findings;
+
+// One check of a table: its report as it grows, until Flush writes it out.
+// A refusal of the table part adds the report's last line through the halt
+// reporter.
+class TableCheck {
+ public:
+  int Run(const std::string& table, const CommandLine& options);
+
+ private:
+  void Line(const std::string& label, const std::string& text);
+  void List(const Findings& found);
+  void Flush();
+  void LayoutLine();
+  void ReportRefusal(uint16_t code, const Text& message, const Text& context);
+
+  std::string report_;
+};
 
 std::string Hex(uint8_t b) {
   char s[4];
@@ -58,16 +76,16 @@ std::string Count(uint64_t n, const char* one, const char* many) {
 }
 
 // A line of the report; what it says may quote a name or a file's text.
-void Line(const std::string& label, const std::string& text) {
+void TableCheck::Line(const std::string& label, const std::string& text) {
   std::string padded = label + ":";
   padded.resize(12, ' ');
-  g_report += padded + plat::EscapeControls(text) + "\n";
+  report_ += padded + plat::EscapeControls(text) + "\n";
 }
 
-void Flush() {
-  if (int rc = plat::WriteStdout(g_report))
+void TableCheck::Flush() {
+  if (int rc = plat::WriteStdout(report_))
     plat::RunError(rc, "CheckTable", "standard output: " + plat::LastFailureReason());
-  g_report.clear();
+  report_.clear();
 }
 
 void KeepHead(const uint8_t* bytes, size_t got) {
@@ -76,7 +94,7 @@ void KeepHead(const uint8_t* bytes, size_t got) {
   g_head.read = got >= 1;
 }
 
-void LayoutLine() {
+void TableCheck::LayoutLine() {
   if (!g_head.read) return;
   const uint8_t version = g_head.bytes[0];
   VersionName v = NameOfVersion(version);
@@ -86,7 +104,7 @@ void LayoutLine() {
 
 // A refusal of the table part: the check's last line, then the halt ends
 // the run with the table part's code.
-void ReportRefusal(uint16_t code, const Text& message, const Text& context) {
+void TableCheck::ReportRefusal(uint16_t code, const Text& message, const Text& context) {
   LayoutLine();
   Line("Result", "not opened: error " + std::to_string(code) + " (" + message.str() + "): " +
                      HaltContextText(WithTableNameForUser(context.str(), g_named), " "));
@@ -226,12 +244,12 @@ std::string EndByteText(const Walk& w, int64_t counted) {
   return "none; " + Count(w.tail, "byte", "bytes") + " " + at + " (part of a record)";
 }
 
-void List(const Findings& found) {
+void TableCheck::List(const Findings& found) {
   for (const Problem& p : found.shown)
-    g_report += "  record " + std::to_string(p.record) + (p.field.empty() ? "" : ", field " + p.field) + ": " +
-                p.what + "\n";
+    report_ += "  record " + std::to_string(p.record) + (p.field.empty() ? "" : ", field " + p.field) + ": " +
+               p.what + "\n";
   if (found.total > found.shown.size())
-    g_report += "  and " + std::to_string(found.total - found.shown.size()) + " more\n";
+    report_ += "  and " + std::to_string(found.total - found.shown.size()) + " more\n";
 }
 
 // Where the records start when most of them start with a byte that is no
@@ -270,15 +288,16 @@ void Join(std::string* result, const std::string& part) {
 
 }  // namespace
 
-int CheckTable(const std::string& table, const CommandLine& options) {
-  g_report.clear();
+int TableCheck::Run(const std::string& table, const CommandLine& options) {
   Text path = ExpandedTablePath(table, true);
   g_named = table;
-  g_report += "Table check of " + plat::EscapeControls(TableNameForUser(table)) + "\n";
+  report_ += "Table check of " + plat::EscapeControls(TableNameForUser(table)) + "\n";
 
   g_head = Head{};
   HaltReport reporter = HaltReporter;
-  HaltReporter = ReportRefusal;
+  HaltReporter = [this](uint16_t code, const Text& message, const Text& context) {
+    ReportRefusal(code, message, context);
+  };
   HeaderReadHook = KeepHead;
   USE(UseNameFor(path), nullptr, 0);
   HeaderReadHook = nullptr;
@@ -327,7 +346,7 @@ int CheckTable(const std::string& table, const CommandLine& options) {
                            " with neither a blank nor *:");
     List(w.flags);
     if (w.flags.total * 2 > read) {
-      g_report += "  " + HeaderLengthText(wa) + "\n";
+      report_ += "  " + HeaderLengthText(wa) + "\n";
       Join(&result, HeaderLengthText(wa));
     } else {
       Join(&result, Count(w.flags.total, "record starts", "records start") + " with neither a blank nor *");
@@ -370,3 +389,5 @@ int CheckTable(const std::string& table, const CommandLine& options) {
   CloseAll();
   return result.empty() ? kCheckClean : kCheckProblems;
 }
+
+int CheckTable(const std::string& table, const CommandLine& options) { return TableCheck().Run(table, options); }

@@ -20,7 +20,8 @@
 
 namespace {
 
-const Text kEscKeys = Text("YN") + char(keys::kEsc);
+// The keys that answer a naming error: yes, no, or Esc.
+Text YesNoEscKeys() { return Text("YN") + char(keys::kEsc); }
 // The new name's entry field: twelve characters, as a DOS name and its
 // extension take.
 constexpr uint8_t kNewNameWidth = 12;
@@ -55,7 +56,7 @@ uint8_t NamingError(MessageBoxes& boxes, const Text& newName) {
                                   " is incorrect.;Do you wish to try again with another name?;;"
                                   "'Y' = attempt to name file again;"
                                   "'N' = exit to DOS                ",
-                              kEscKeys);
+                              YesNoEscKeys());
 }
 
 uint8_t ExistsError(MessageBoxes& boxes, const Text& newName) {
@@ -69,7 +70,7 @@ uint8_t ExistsError(MessageBoxes& boxes, const Text& newName) {
                                   " Exists.;Do you wish to try again with another name?;;"
                                   "'Y' = attempt to rename file again;"
                                   "'N' = exit to DOS                  ",
-                              kEscKeys);
+                              YesNoEscKeys());
 }
 
 bool HasSeparator(const Text& name) { return name.Pos('/') > 0 || name.Pos('\\') > 0; }

@@ -64,7 +64,6 @@ class DialogPickList : public ::testing::Test {
  protected:
   void SetUp() override {
     StartDialogScreen();
-    InitActivity();
     RowFirstCoords = false;
     ExplodeMode = 2;
     shots.clear();

@@ -14,6 +14,7 @@
 #include "runtime/errors.h"
 #include "runtime/keyboard.h"
 #include "screen/colors.h"
+#include "tests/screen_test_support.h"
 
 namespace {
 
@@ -53,10 +54,7 @@ std::vector<ScriptedKey> Times(int n, ScriptedKey key) { return std::vector<Scri
 class EntryEditor : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::HeadlessReset();
-    InitErrors();
-    InitKeyboard();
-    InitDataEntry();
+    screentest::StartEntryScreen();
   }
   GetTable gets;
 };

@@ -15,6 +15,7 @@
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "tests/exit_code_of.h"
+#include "tests/screen_test_support.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ std::string Attrs(const std::string& pair, int n) {
 class EntrySayGet : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::HeadlessReset();
-    InitErrors();
-    InitKeyboard();
-    InitDataEntry();
+    screentest::StartEntryScreen();
     SetColors(15, 1, 0, 7);  // standard 1F, enhanced 70
   }
   void TearDown() override { RowFirstCoords = false; }

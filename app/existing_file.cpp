@@ -20,8 +20,6 @@
 
 namespace {
 
-// The keys that answer a naming error: yes, no, or Esc.
-Text YesNoEscKeys() { return Text("YN") + char(keys::kEsc); }
 // The new name's entry field: twelve characters, as a DOS name and its
 // extension take.
 constexpr uint8_t kNewNameWidth = 12;
@@ -45,18 +43,21 @@ void Buzz() {
   buzz.Beep();
 }
 
-// The boxes below show the name as typed: their option word travels apart
-// from the text, so a name holding one is shown, never obeyed.
+// A naming error's question, centred, answered by Y, N or Esc. The boxes
+// show the name as typed: their option word travels apart from the text,
+// so a name holding one is shown, never obeyed.
+uint8_t TryAgain(MessageBoxes& boxes, const Text& text) {
+  return boxes.MessageBoxWith("centertext", text, Text("YN") + char(keys::kEsc));
+}
+
 uint8_t NamingError(MessageBoxes& boxes, const Text& newName) {
   Buzz();
   WarningColors(boxes);
   boxes.SetMessageBox(kRenameNoteRow, kNoteFrame, " FILE NAMING ERROR ");
-  return boxes.MessageBoxWith("centertext",
-                              "The file name " + Trim(newName) +
-                                  " is incorrect.;Do you wish to try again with another name?;;"
-                                  "'Y' = attempt to name file again;"
-                                  "'N' = exit to DOS                ",
-                              YesNoEscKeys());
+  return TryAgain(boxes, "The file name " + Trim(newName) +
+                             " is incorrect.;Do you wish to try again with another name?;;"
+                             "'Y' = attempt to name file again;"
+                             "'N' = exit to DOS                ");
 }
 
 uint8_t ExistsError(MessageBoxes& boxes, const Text& newName) {
@@ -65,12 +66,10 @@ uint8_t ExistsError(MessageBoxes& boxes, const Text& newName) {
           " Error Renaming DEFAULT.REC ");
   Buzz();
   boxes.SetMessageBox(kRenameNoteRow, kNoteFrame, " NOTE on error ");
-  return boxes.MessageBoxWith("centertext",
-                              "The file " + Trim(newName) +
-                                  " Exists.;Do you wish to try again with another name?;;"
-                                  "'Y' = attempt to rename file again;"
-                                  "'N' = exit to DOS                  ",
-                              YesNoEscKeys());
+  return TryAgain(boxes, "The file " + Trim(newName) +
+                             " Exists.;Do you wish to try again with another name?;;"
+                             "'Y' = attempt to rename file again;"
+                             "'N' = exit to DOS                  ");
 }
 
 bool HasSeparator(const Text& name) { return name.Pos('/') > 0 || name.Pos('\\') > 0; }

@@ -175,10 +175,10 @@ void SetReplaced(ByteTable* t, uint8_t b, uint8_t what) {
 // Entry `b` of `t`: what iconv writes for `cp` in the target.
 void SetEncoded(iconv_t from, uint32_t cp, uint8_t b, ByteTable* t) {
   std::string bytes;
-  if (!EncodeCodePoint(from, cp, &bytes)) return SetReplaced(t, b, kNoEquivalent);
+  if (!EncodeCodePoint(from, cp, &bytes)) return SetReplaced(t, b, ByteTable::kNoEquivalent);
   std::memcpy(t->bytes[b], bytes.data(), bytes.size());
   t->length[b] = uint8_t(bytes.size());
-  t->lost[b] = kLostNothing;
+  t->lost[b] = ByteTable::kLostNothing;
 }
 
 // The table's summary, once every entry is set.
@@ -198,7 +198,7 @@ bool BuildSourceTable(iconv_t to, iconv_t from, ByteTable* t) {
     uint32_t cp = 0;
     switch (ReadByteAlone(to, uint8_t(b), &cp)) {
       case ByteAlone::kChar: SetEncoded(from, cp, uint8_t(b), t); break;
-      case ByteAlone::kMalformed: SetReplaced(t, uint8_t(b), kMalformed); break;
+      case ByteAlone::kMalformed: SetReplaced(t, uint8_t(b), ByteTable::kMalformed); break;
       case ByteAlone::kNotAlone: return false;
     }
   }
@@ -213,7 +213,7 @@ void BuildAsciiTable(iconv_t from, ByteTable* t) {
     if (b < 0x80)
       SetEncoded(from, uint32_t(b), uint8_t(b), t);
     else
-      SetReplaced(t, uint8_t(b), kMalformed);
+      SetReplaced(t, uint8_t(b), ByteTable::kMalformed);
   }
   Summarise(t);
 }
@@ -259,8 +259,8 @@ void PutMalformed(Recoder* r, std::string* out) {
 // Counted only for a value that lost something: most lose nothing.
 void RecodeByTable(Recoder* r, std::string_view in, std::string* out) {
   const uint8_t lost = AppendLookedUp(r->bytes, in, out);
-  if (lost & kNoEquivalent) r->replaced += CountLost(r->bytes, in, kNoEquivalent);
-  if (lost & kMalformed) r->malformed += CountLost(r->bytes, in, kMalformed);
+  if (lost & ByteTable::kNoEquivalent) r->replaced += CountLost(r->bytes, in, ByteTable::kNoEquivalent);
+  if (lost & ByteTable::kMalformed) r->malformed += CountLost(r->bytes, in, ByteTable::kMalformed);
 }
 
 // A character of a UTF-8 source past ASCII, `stored` its bytes.

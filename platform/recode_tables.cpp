@@ -25,7 +25,7 @@ uint8_t AppendEach(const ByteTable& t, std::string_view in, std::string* out) {
   out->resize(start + in.size() * t.longest + ByteTable::kRoom);
   char* const first = out->data();
   char* o = first + start;
-  uint8_t lost = kLostNothing;
+  uint8_t lost = ByteTable::kLostNothing;
   for (char c : in) {
     const uint8_t b = uint8_t(c);
     std::memcpy(o, t.bytes[b], ByteTable::kRoom);
@@ -44,7 +44,7 @@ uint8_t AppendLookedUp(const ByteTable& t, std::string_view in, std::string* out
   // the first byte that is not.
   const size_t ascii = AsciiPrefix(in);
   out->append(in.substr(0, ascii));
-  return ascii == in.size() ? kLostNothing : AppendEach(t, in.substr(ascii), out);
+  return ascii == in.size() ? ByteTable::kLostNothing : AppendEach(t, in.substr(ascii), out);
 }
 
 uint64_t CountLost(const ByteTable& t, std::string_view in, uint8_t what) {

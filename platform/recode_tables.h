@@ -11,12 +11,11 @@
 
 namespace plat {
 
-// What a character loses in the recoding, as bits: a value's losses are
-// or-ed together, so that one that lost nothing is told at a glance.
-constexpr uint8_t kLostNothing = 0, kNoEquivalent = 1, kMalformed = 2;
-
 // The target's bytes for each of 256 bytes.
 struct ByteTable {
+  // What a byte loses in the recoding, as bits: a value's losses are or-ed
+  // together, so that one that lost nothing is told at a glance.
+  static constexpr uint8_t kLostNothing = 0, kNoEquivalent = 1, kMalformed = 2;
   // Room for one byte's result: a UTF-8 sequence, a multi-byte code page's
   // character, a stateful target's character with its shifts; as much as
   // the recoder takes from iconv for one character.

@@ -49,7 +49,7 @@ void DetectShadowBuffer() {
 
 uint8_t ScreenRows() {
   uint8_t b = plat::Bios().rowsByte;
-  return b < 25 ? 25 : static_cast<uint8_t>(b + 1);
+  return b < plat::kRows ? plat::kRows : static_cast<uint8_t>(b + 1);
 }
 
 uint16_t ScreenOffset(uint8_t row, uint8_t column) {
@@ -84,7 +84,7 @@ void ConvertRowCol(uint8_t& first, uint8_t& second) {
   int row = first + 1;
   if (column < 1) column = 1;
   if (row < 1) row = 1;
-  if (column > 80) column = 80;
+  if (column > plat::kCols) column = plat::kCols;
   if (row > ScreenRows()) row = ScreenRows();
   first = static_cast<uint8_t>(column);
   second = static_cast<uint8_t>(row);

@@ -43,5 +43,5 @@ bool IsColorDisplay() {
 
 uint8_t ScreenHeight() {
   uint8_t b = plat::Bios().rowsByte;
-  return b > 25 ? static_cast<uint8_t>(b + 1) : 25;
+  return b > plat::kRows ? static_cast<uint8_t>(b + 1) : plat::kRows;
 }

@@ -50,7 +50,7 @@ void MoveVideoWords(const uint8_t* src, uint8_t* dst, size_t count) {
 // A rectangle the copies can serve: inside the 80 columns, and every row
 // inside the screen memory block.
 bool RectFits(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
-  if (left < 1 || top < 1 || left > right || top > bottom || right > 80) return false;
+  if (left < 1 || top < 1 || left > right || top > bottom || right > plat::kCols) return false;
   return size_t(bottom) * 160 <= plat::kVideoBytes;
 }
 }  // namespace

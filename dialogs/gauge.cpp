@@ -79,82 +79,83 @@ void Gauge::StartGauge() {
   if (RecCount() <= 1) return;
 
   const RowFirstGuard columnFirst(false);
-  g_.alias = alias;
+  bar_.alias = alias;
   int cursorX = plat::WhereX(), cursorY = plat::WhereY();
 
-  g_.left = setLeft_; g_.top = setTop_; g_.right = setRight_; g_.bottom = setBottom_;
-  if (g_.bottom - g_.top - 1 < 1) return;
-  g_.innerWidth = g_.right - g_.left - 1;
+  bar_.left = setLeft_; bar_.top = setTop_; bar_.right = setRight_; bar_.bottom = setBottom_;
+  if (bar_.bottom - bar_.top - 1 < 1) return;
+  bar_.innerWidth = bar_.right - bar_.left - 1;
 
   Text scale;
-  if (withScale_) scale = GaugeScale(g_.innerWidth);
-  g_.scaleShown = !scale.empty();
-  if (g_.scaleShown) {
-    g_.innerWidth = scale.size() - 1;
-    if (g_.bottom - g_.top < 3) g_.bottom = g_.top + 3;
+  if (withScale_) scale = GaugeScale(bar_.innerWidth);
+  bar_.scaleShown = !scale.empty();
+  if (bar_.scaleShown) {
+    bar_.innerWidth = scale.size() - 1;
+    if (bar_.bottom - bar_.top < 3) bar_.bottom = bar_.top + 3;
   }
 
   PushColors();
   SetColors(frameFg_, frameBg_, frameFg_, frameBg_);
-  DrawBox(uint8_t(g_.left), uint8_t(g_.top), uint8_t(g_.right), uint8_t(g_.bottom), setFrame_, setTitle_);
-  if (g_.scaleShown) {
+  DrawBox(uint8_t(bar_.left), uint8_t(bar_.top), uint8_t(bar_.right), uint8_t(bar_.bottom), setFrame_, setTitle_);
+  if (bar_.scaleShown) {
     // The bar area narrows to the scale, centred in the box.
     int n = 0;
-    while (g_.right - (g_.left + n) > g_.innerWidth + 2) ++n;
-    g_.left += n / 2;
-    g_.right = g_.left + g_.innerWidth + 2;
+    while (bar_.right - (bar_.left + n) > bar_.innerWidth + 2) ++n;
+    bar_.left += n / 2;
+    bar_.right = bar_.left + bar_.innerWidth + 2;
     plat::ConsoleWindow win = plat::GetWindow();
     plat::SetWindow(1, 1, plat::kCols, ScreenHeight());
-    SayAt(uint8_t(g_.left + 1), uint8_t(g_.bottom - 1), scale);
+    SayAt(uint8_t(bar_.left + 1), uint8_t(bar_.bottom - 1), scale);
     plat::SetWindow(win.left, win.top, win.right, win.bottom);
   }
   PopColors();
 
-  g_.length = 2 * g_.innerWidth;
-  g_.start = 2 * (g_.left + 1);
-  g_.position = g_.start;
-  g_.counter = 1;
-  g_.nextDraw = 0;
-  g_.lastRecord = RecNo();
-  g_.total = RecCount();
+  bar_.length = 2 * bar_.innerWidth;
+  bar_.start = 2 * (bar_.left + 1);
+  bar_.position = bar_.start;
+  bar_.counter = 1;
+  bar_.nextDraw = 0;
+  bar_.lastRecord = RecNo();
+  bar_.total = RecCount();
   if (!following_) previousHook_ = std::move(RecordReadHook);
   RecordReadHook = [this] { GaugeStep(); };
   following_ = true;
 
   plat::GotoXY(cursorX, cursorY);
-  g_.active = true;
+  bar_.active = true;
 }
 
 // Called for every record read, before the record's number is stored: cheap
 // unless the bar grows.
 void Gauge::GaugeStep() {
-  if (!g_.active) return;
+  if (!bar_.active) return;
   WorkArea* wa = CurrentWorkArea();
-  if (wa == nullptr || !(wa->alias == g_.alias)) return;
-  if (g_.position >= 2 * (g_.right - 1)) return;
+  if (wa == nullptr || !(wa->alias == bar_.alias)) return;
+  if (bar_.position >= 2 * (bar_.right - 1)) return;
   int32_t record = wa->recNo;
-  if (record == g_.lastRecord) return;
-  ++g_.counter;
-  g_.lastRecord = record;
-  if (g_.counter < g_.nextDraw) return;
+  if (record == bar_.lastRecord) return;
+  ++bar_.counter;
+  bar_.lastRecord = record;
+  if (bar_.counter < bar_.nextDraw) return;
 
   // (counter - 1) * length / (total - 1) rounded, halves away from zero, in
   // integers: the same as rounding the double quotient, which for a bar of
   // at most 255 half cells can never land on a half it is not exactly at.
   // A negative share (a box narrower than its frame) is 0 either way.
-  const int64_t num = int64_t(g_.counter - 1) * g_.length;
-  const int64_t den = int64_t(g_.total) - 1;
+  const int64_t num = int64_t(bar_.counter - 1) * bar_.length;
+  const int64_t den = int64_t(bar_.total) - 1;
   const int64_t rounded = (2 * num + den) / (2 * den);
   int d = rounded < 0 ? 0 : rounded > 255 ? 255 : int(rounded);
   // The share only grows with the counter: the next counter whose share
   // exceeds the bar that stands after this step, solved from the rounding
   // above, (2(c - 1)L + den) / 2den >= k. No length, no growth.
-  const int64_t drawn = (d == 0 || g_.start + d == g_.position) ? g_.position - g_.start : d;
-  g_.nextDraw = g_.length > 0 ? 1 + (den * (2 * (drawn + 1) - 1) + 2 * g_.length - 1) / (2 * g_.length)
-                            : INT64_MAX;
+  const int64_t drawn = (d == 0 || bar_.start + d == bar_.position) ? bar_.position - bar_.start : d;
+  bar_.nextDraw = bar_.length > 0
+                      ? 1 + (den * (2 * (drawn + 1) - 1) + 2 * bar_.length - 1) / (2 * bar_.length)
+                      : INT64_MAX;
   if (d == 0) return;
   // The same bar as drawn last time: nothing to write.
-  if (g_.start + d == g_.position) return;
+  if (bar_.start + d == bar_.position) return;
 
   PushColors();
   Text bar = Replicate(kFullBlock, (d - 1) / 2 + 1);
@@ -168,11 +169,11 @@ void Gauge::GaugeStep() {
   const uint16_t cursorShape = CursorShapeToSave();
   MsgHideCursor();
 
-  if (bar.size() > g_.innerWidth) bar.Cut(bar.size() - 1);
-  int lastRow = g_.scaleShown ? g_.bottom - 2 : g_.bottom - 1;
-  for (int row = g_.top + 1; row <= lastRow; ++row) SayAt(uint8_t(g_.left + 1), uint8_t(row), bar);
+  if (bar.size() > bar_.innerWidth) bar.Cut(bar.size() - 1);
+  int lastRow = bar_.scaleShown ? bar_.bottom - 2 : bar_.bottom - 1;
+  for (int row = bar_.top + 1; row <= lastRow; ++row) SayAt(uint8_t(bar_.left + 1), uint8_t(row), bar);
 
-  g_.position = g_.start + d;
+  bar_.position = bar_.start + d;
   plat::SetWindow(win.left, win.top, win.right, win.bottom);
   PopColors();
   plat::GotoXY(cursorX, cursorY);

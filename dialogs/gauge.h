@@ -44,7 +44,7 @@ class Gauge {
   Text setTitle_;
   bool withScale_ = false;
   uint8_t frameFg_ = 7, frameBg_ = 0, barFg_ = 7, barBg_ = 0;
-  Bar g_;
+  Bar bar_;
   bool following_ = false;   // the record-read hook is this gauge's
   RecordHook previousHook_;  // the hook StartGauge found, given back at the end
 };

@@ -78,7 +78,8 @@ void ListEngine::PaintBar(uint8_t barFgNow, uint8_t barBgNow) {
   if (Rows() < 1 || InnerWidth() < 1) return;  // no inner cell to paint
   uint8_t row = ItemRow(current);
   if (tagList_) {
-    if (win_.textWidth > 1) PaintAttr(row, uint8_t(win_.left + 2), uint8_t(win_.textWidth - 1), barFgNow, barBgNow);
+    if (win_.textWidth > 1)
+      PaintAttr(row, uint8_t(win_.left + 2), uint8_t(win_.textWidth - 1), barFgNow, barBgNow);
     PaintAttr(row, FirstInnerColumn(), 1, uint8_t(Colors.SelectAttr & 0x0F), bg);
   } else {
     PaintAttr(row, FirstInnerColumn(), uint8_t(InnerWidth()), barFgNow, barBgNow);

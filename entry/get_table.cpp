@@ -52,7 +52,7 @@ void GetTable::SayGet(uint8_t column, uint8_t row, const Text& prompt, Text& var
   if (RowFirstCoords) ConvertRowCol(column, row);
 
   // The field counts from here; a refused reservation takes it back before
-  // the error ends the run, so the shut-down step never sees a half-made field.
+  // the error ends the run, so the table's end never sees a half-made field.
   ++count_;
   if (plat::MaxAvail() <= kGetRecordSize) {
     plat::GotoXY(column, row);

@@ -171,21 +171,12 @@ int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
   if (!toStdout && !o.force && OutputExists(o.output)) return ExistsWithoutForce(o.output);
   // Dropped on every way out before it is published, a halt part-way
   // included: its name keeps what it had.
-  struct Output {
-    plat::TextFile file;
-    ~Output() { plat::TextDiscard(&file); }
-  } output;
-  plat::TextFile& out = output.file;
+  plat::TextFile out;
   int rc = toStdout ? plat::TextRewriteStdout(&out)
                     : plat::TextRewriteNew(&out, MergeOutputPlan(o.output, plat::LookAtName(o.output), o.force));
   if (rc != 0) OutputFailed(o.output, rc);
   g_progress.total = RecCount();
-  // The recoder is closed on every way out too.
-  struct Recoding {
-    TableRecoding r;
-    ~Recoding() { plat::RecoderClose(&r.recoder); }
-  } held;
-  TableRecoding& recoding = held.r;
+  TableRecoding recoding;
   MergeTally tally;
   const MergeOptions options = MergeOptionsFor(o.line, CurrentWorkArea()->path, &recoding, &tally);
   if (!recoding.note.empty()) plat::WriteStderr("karvelo: " + plat::EscapeControls(recoding.note) + "\n");

@@ -168,12 +168,9 @@ int KarveloProgram() {
 }
 
 void RunProgram() {
+  // Every end of the run leaves by a throw from Halt, through here, and
+  // the job goes with it.
   Job job;
-  // Every end of the run leaves by a throw from Halt, through here.
-  struct Release {
-    Job& job;
-    ~Release() { EndJob(job); }
-  } release{job};
   RunProgram(job);
 }
 

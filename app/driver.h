@@ -12,7 +12,7 @@ void StartUp();  // every subsystem, in the start-up order
 // ExitProgram (or a halt), the job released on the way out.
 [[noreturn]] void RunProgram();
 // The same with the caller's job, which holds what the run chose and wrote
-// when it ends (EndJob is then the caller's).
+// when it ends, until the caller lets it go.
 [[noreturn]] void RunProgram(Job& job);
 // The table to convert, from the command line or the pick list; ends the
 // program through ExitProgram when there is none.

@@ -1,7 +1,10 @@
 #pragma once
 // One run's data, as the driver hands it from step to step: the table
 // chosen, its field list, the fields chosen, the output and how its values
-// are written. Each step takes what it needs of it as arguments.
+// are written. Each step takes what it needs of it as arguments. A job
+// releases what it holds when it goes, whichever way its run ended: an
+// output not yet published is dropped (its name keeps what it had), an open
+// one closed, the recoder closed.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,8 +36,3 @@ struct Job {
   MergeTally tally;                // what the options met while writing
   MergeOptions options;            // options.recoding and options.tally point at the two above
 };
-
-// Releases what a job holds once its run is over, whichever way it ended:
-// an output not yet published is dropped (its name keeps what it had), an
-// open one closed, and the recoder closed.
-void EndJob(Job& job);

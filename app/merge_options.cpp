@@ -39,8 +39,7 @@ std::string Counted(uint64_t n, const char* one, const char* many) {
 
 void SetUpRecoding(const CodePageOption& option, const Text& tablePath, const uint8_t header[32],
                    TableRecoding* out) {
-  if (out->active) plat::RecoderClose(&out->recoder);
-  *out = TableRecoding{};
+  *out = TableRecoding{};  // closes the conversion it held
   out->to = option.to;
   out->from = option.from;
   if (option.from == kAutoCodePage) {

@@ -134,7 +134,6 @@ struct Conversion {
   bool codePage = false;  // --codepage given
   std::vector<ValuePlan> plans;  // one per field
   TableRecoding recoding;
-  ~Conversion() { plat::RecoderClose(&recoding.recoder); }
 };
 
 struct Walk {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/utf8.h"
 
@@ -241,6 +242,24 @@ void Recode(Recoder* r, std::string_view in, std::string* out) {
     }
   }
   iconv(to, nullptr, nullptr, nullptr, nullptr);
+}
+
+Recoder::~Recoder() { RecoderClose(this); }
+
+Recoder::Recoder(Recoder&& other) noexcept { *this = std::move(other); }
+
+Recoder& Recoder::operator=(Recoder&& other) noexcept {
+  if (this == &other) return *this;
+  RecoderClose(this);
+  toUnicode = std::exchange(other.toUnicode, nullptr);
+  fromUnicode = std::exchange(other.fromUnicode, nullptr);
+  utf8Source = other.utf8Source;
+  byteTable = other.byteTable;
+  std::memcpy(table, other.table, sizeof table);
+  std::memcpy(lost, other.lost, sizeof lost);
+  replaced = other.replaced;
+  malformed = other.malformed;
+  return *this;
 }
 
 void RecoderClose(Recoder* r) {

@@ -21,7 +21,8 @@ bool WritesAsciiLineBytes(const std::string& name);
 // source (one "?" for each: its longest beginning that could still have
 // been a character, as Unicode and Python's decoders count for UTF-8) and a
 // character the target has no equivalent for each become "?", and are
-// counted apart.
+// counted apart. A Recoder closes its conversions when it goes; it cannot be
+// copied.
 struct Recoder {
   void* toUnicode = nullptr;    // iconv: source to UCS-4
   void* fromUnicode = nullptr;  // iconv: UCS-4 to target
@@ -36,6 +37,13 @@ struct Recoder {
   uint8_t lost[256] = {};
   uint64_t replaced = 0;  // characters without an equivalent written as "?" so far
   uint64_t malformed = 0;  // malformed sequences of the source written as "?" so far
+
+  Recoder() = default;
+  ~Recoder();
+  Recoder(Recoder&& other) noexcept;
+  Recoder& operator=(Recoder&& other) noexcept;
+  Recoder(const Recoder&) = delete;
+  Recoder& operator=(const Recoder&) = delete;
 };
 // False when either name is not a code page iconv knows (CodePageName of each).
 bool RecoderOpen(Recoder* r, const std::string& from, const std::string& to);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "base/decimal_text.h"
 #include "platform/files.h"
@@ -65,7 +66,7 @@ void USE(const Text& name, uint8_t* buffer, uint16_t size) {
     DiscardDescriptor(opened);
     RaiseError(217, "[USE(" + u.fileName + ",<@Buffer>,<size>)]");
   }
-  *wa = opened;
+  *wa = std::move(opened);
   wa->alias = alias;
   WorkAreas[CurrentArea] = wa;
 

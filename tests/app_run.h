@@ -73,7 +73,6 @@ class AppRun : public ::testing::Test {
     ASSERT_EQ(plat::ChDir(dir), 0);
   }
   void TearDown() override {
-    EndJob(KeptJob());
     KeptJob() = Job{};
     plat::ChDir(oldDir);
     dbf::RemoveTree(dir);
@@ -97,7 +96,6 @@ class AppRun : public ::testing::Test {
   }
   // The same run with a job the test reads afterwards (KeptJob).
   plat::HeadlessRun RunKeepingJob(const std::vector<std::string>& args, const std::vector<ScriptedKey>& keys) {
-    EndJob(KeptJob());
     KeptJob() = Job{};
     plat::ScriptKeys(keys);
     return plat::RunHeadless(args, []() -> int {

@@ -104,17 +104,14 @@ inline void CompareOnDemandWithWholeRecords() {
 // recoding from UTF-8 write them, so every stored value also goes through
 // the readers of numbers, dates and logicals and the UTF-8 decoder.
 inline int WriteWithOptions(const std::vector<int32_t>& fields) {
-  struct Held {
-    TableRecoding r;
-    ~Held() { plat::RecoderClose(&r.recoder); }
-  } held;
-  held.r.from = "UTF-8";
-  held.r.to = "437";
-  held.r.active = plat::RecoderOpen(&held.r.recoder, held.r.from, held.r.to);
+  TableRecoding recoding;
+  recoding.from = "UTF-8";
+  recoding.to = "437";
+  recoding.active = plat::RecoderOpen(&recoding.recoder, recoding.from, recoding.to);
   MergeTally tally;
   MergeOptions options;
   options.values = options.skipDeleted = true;
-  options.recoding = &held.r;
+  options.recoding = &recoding;
   options.tally = &tally;
   GoTop();
   plat::TextAssign(&g_output, kOptionsOutputName);

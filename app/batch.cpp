@@ -90,8 +90,7 @@ std::string ParseOptions(BatchOptions* o) {
 
 // What the halt screen shows, as plain text on standard error.
 void ReportHalt(uint16_t code, const Text& message, const Text& context) {
-  Text line = "Error # " + NumToStr(code, 3) + " (" + message + ")";
-  plat::WriteStderr(line.str() + "\n" + HaltContextText(WithTableNameForUser(context.str(), g_tableNamed), "\n") +
+  plat::WriteStderr(HaltErrorLine(code, message).str() + "\n" + HaltContextText(WithTableNameForUser(context.str(), g_tableNamed), "\n") +
                     "\n");
 }
 
@@ -214,8 +213,7 @@ int KarveloBatch() {
   if (o.table.find_first_of("*?") != std::string::npos) return UsageError("a table name cannot hold * or ? here");
   g_tableNamed = o.table;
   if (o.check) return CheckTable(o.table, o.line);
-  Text name = ExpandedTablePath(o.table, true);
-  USE(UseNameFor(name), nullptr, 0);
+  USE(UseNameFor(TablePath(o.table)), nullptr, 0);
   if (o.listFields) return ListFields();
 
   std::vector<int32_t> fields;

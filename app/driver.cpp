@@ -73,17 +73,11 @@ bool HasWildcard(const Text& t) { return t.Pos('*') > 0 || t.Pos('?') > 0; }
 // The exit code of a table that is not there, as the open reports it.
 constexpr int kExitTableNotFound = 2;
 
-// The table's name as it was looked up: as given, with the ".DBF" that a
-// name without "." gets.
-std::string NameLookedUp(const std::string& named) {
-  return plat::FullPath(named).find('.') == std::string::npos ? named + ".DBF" : named;
-}
-
 // A table named on the command line that is not there: the cleared screen
 // of the exit routine, then its name once the screen is restored.
 [[noreturn]] void EndTableNotFound(const std::string& named) {
   ClearForExit();
-  plat::SetClosingMessage("KARVELO: table " + plat::EscapeControls(NameLookedUp(named)) + " not found\n");
+  plat::SetClosingMessage("KARVELO: table " + plat::EscapeControls(NameOfTable(named).named) + " not found\n");
   plat::Halt(kExitTableNotFound);
 }
 
@@ -93,7 +87,7 @@ std::string NameLookedUp(const std::string& named) {
 void CheckNamedTable() {
   std::string named = ProgramCommandLine().table;
   if (named.empty()) return;
-  Text path = ExpandedTablePath(named, true);
+  Text path = TablePath(named);
   if (!HasWildcard(path)) {
     if (!FileExists(path)) EndTableNotFound(named);
   } else if (!PickFileFindsAny(path)) {
@@ -104,17 +98,10 @@ void CheckNamedTable() {
 
 }  // namespace
 
-Text ExpandedTablePath(const std::string& name, bool defaultExtension) {
-  std::string full = plat::FullPath(name);
-  if (defaultExtension && full.find('.') == std::string::npos) full += ".DBF";
-  if (full.size() > size_t(Text::kMax)) RaiseError(3, "Failure to open " + Text(full) + " [OpenDbf]");
-  return Text(full);
-}
-
-std::string TableNameForUser(const std::string& named) { return plat::ResolveCase(WithDefaultExtension(named)); }
+std::string TableNameForUser(const std::string& named) { return plat::ResolveCase(NameOfTable(named).named); }
 
 std::string WithTableNameForUser(const std::string& text, const std::string& named) {
-  const std::string used = WithDefaultExtension(plat::FullPath(named));
+  const std::string used = NameOfTable(named).path;
   const std::string shown = TableNameForUser(named);
   std::string out;
   size_t from = 0;
@@ -145,7 +132,7 @@ Text ChooseTable() {
   Text table;
   std::string named = ProgramCommandLine().table;
   if (!named.empty()) {
-    table = ExpandedTablePath(named, true);
+    table = TablePath(named);
     if (HasWildcard(table)) {
       table = PickFile(table);
     } else {
@@ -159,7 +146,7 @@ Text ChooseTable() {
   if (table.empty()) ExitProgram();
   // The chosen entry as a full path, so its blanks are its own and never
   // trimmed away as the blanks around a name.
-  return ExpandedTablePath(table.str(), false);
+  return TablePath(table.str());
 }
 
 int KarveloProgram() {

@@ -17,12 +17,8 @@ void StartUp();  // every subsystem, in the start-up order
 // The table to convert, from the command line or the pick list; ends the
 // program through ExitProgram when there is none.
 Text ChooseTable();
-// A table named on the command line as a full path, with ".DBF" added to a
-// name without "." when `defaultExtension`. A path too long for a path text
-// is refused with 3 (the halt screen), never cut into another file's name.
-Text ExpandedTablePath(const std::string& name, bool defaultExtension);
 // The table named on the command line as a message to the user names it:
-// as written, with the ".DBF" the lookup adds to a name without ".", each
+// as written, with the ".DBF" the lookup adds (NameOfTable), each
 // part of it that is on disk as it stands there; never the upper-cased full
 // path the table part works with, which may name nothing that exists.
 std::string TableNameForUser(const std::string& named);

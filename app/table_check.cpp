@@ -271,7 +271,7 @@ void Join(std::string* result, const std::string& part) {
 
 int CheckTable(const std::string& table, const CommandLine& options) {
   g_report.clear();
-  Text path = ExpandedTablePath(table, true);
+  Text path = TablePath(table);
   g_named = table;
   g_report += "Table check of " + plat::EscapeControls(TableNameForUser(table)) + "\n";
 

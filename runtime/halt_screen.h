@@ -14,6 +14,10 @@ extern void (*HaltReporter)(uint16_t code, const Text& message, const Text& cont
 // context, then the end of the process with the code's low byte as exit code.
 [[noreturn]] void ShowHaltScreen(uint16_t code, const Text& context);
 
+// The halt screen's line naming the error: "Error # " + the code in three
+// places + " (" + its message + ")".
+Text HaltErrorLine(uint16_t code, const Text& message);
+
 // A halt's context as one text for standard output or error: each line end
 // of the table part's own (LF then CR) becomes `lineBreak`, and every other
 // control byte, which can only have come from a file or a name, is shown

@@ -44,13 +44,7 @@ void USE(const Text& name, uint8_t* buffer, uint16_t size) {
   // rather than the current directory's name with ".DBF" after it.
   if (u.fileName.empty()) return;
 
-  // Paths are kept whole up to 255 characters; a longer one is refused
-  // rather than cut into the name of some other file.
-  const std::string full = WithDefaultExtension(plat::FullPath(u.fileName.str()));
-  if (full.size() > static_cast<size_t>(Text::kMax)) {
-    RaiseError(3, "Failure to open " + Text(full) + " [OpenDbf]");
-  }
-  const Text path(full);
+  const Text path = TablePath(u.fileName.str());
   const Text alias = u.alias.empty() ? DefaultAlias(u.fileName) : u.alias;
 
   if (PathInOtherSlot(path)) {
@@ -104,14 +98,13 @@ void USE(const Text& name, uint8_t* buffer, uint16_t size) {
 }
 
 void OpenDbf(WorkArea& wa) {
-  const Text path(WithDefaultExtension(wa.path.str()));
-  wa.path = path;
+  const Text path = wa.path;
 
   // Tables are only ever read, so they are opened for reading: a read-only
   // table opens like any other.
   ErrorCode = static_cast<uint16_t>(plat::FileOpen(&wa.file, path.str(), plat::OpenMode::Read));
   if (ErrorCode) {
-    RaiseError(ErrorCode, "Failure to open " + path + " [OpenDbf]");
+    RaiseError(ErrorCode, FailureToOpen(path));
   }
   wa.fileState = 1;
   // Whatever ends the run while the table is being opened (Ctrl+Break while

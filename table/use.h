@@ -10,6 +10,6 @@
 // and `size`: the caller's record buffer, or nullptr and 0 for one of the
 // work area's own. A name of blanks only closes.
 void USE(const Text& name, uint8_t* buffer, uint16_t size);
-// Opens wa.path (".DBF" added when it has no extension), reads and checks
-// its header and takes the memory for its fields and raw record.
+// Opens wa.path (a path as TablePath gives it), reads and checks its header
+// and takes the memory for its fields and raw record.
 void OpenDbf(WorkArea& wa);

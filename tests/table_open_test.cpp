@@ -94,8 +94,8 @@ TEST_F(TableOpen, ZeroRecordsGiveBlankBufferAtBothEnds) {
   EXPECT_EQ(*FieldAddress(4), 0);
 }
 
+// A dot in a folder's name: tests/batch_test.cpp, for every way of use.
 TEST_F(TableOpen, DefaultExtensionOnlyWhenLastComponentHasNoDot) {
-  std::filesystem::create_directory(dir_ + "/v1.0");
   struct Case {
     const char* given;
     const char* stored;
@@ -103,7 +103,6 @@ TEST_F(TableOpen, DefaultExtensionOnlyWhenLastComponentHasNoDot) {
   } cases[] = {
       {"cust", "cust.dbf", "CUST.DBF"},
       {"cust.dat", "cust.dat", "CUST.DAT"},
-      {"v1.0/cust", "v1.0/cust.dbf", "V1.0/CUST.DBF"},
       {"./cust", "cust.dbf", "CUST.DBF"},
   };
   for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "app/merge_options.h"
 #include "app/merge_writer.h"
 #include "app/table_check.h"
+#include "base/scoped_hook.h"
 #include "base/text_helpers.h"
 #include "platform/batch.h"
 #include "platform/escape_controls.h"
@@ -48,9 +49,6 @@ struct ProgressLine {
 };
 ProgressLine g_progress;
 
-// The table as the user named it, for the halt reporter's messages.
-std::string g_tableNamed;
-
 int UsageError(const std::string& problem) { return ReportUsageError(problem); }
 
 std::vector<std::string> SplitFields(const std::string& list) {
@@ -88,10 +86,11 @@ std::string ParseOptions(BatchOptions* o) {
   return "";
 }
 
-// What the halt screen shows, as plain text on standard error.
-void ReportHalt(uint16_t code, const Text& message, const Text& context) {
-  plat::WriteStderr(HaltErrorLine(code, message).str() + "\n" + HaltContextText(WithTableNameForUser(context.str(), g_tableNamed), "\n") +
-                    "\n");
+// What the halt screen shows, as plain text on standard error; `named` is
+// the table as the user named it.
+void ReportHalt(const std::string& named, uint16_t code, const Text& message, const Text& context) {
+  plat::WriteStderr(HaltErrorLine(code, message).str() + "\n" +
+                    HaltContextText(WithTableNameForUser(context.str(), named), "\n") + "\n");
 }
 
 void EraseProgress() {
@@ -105,13 +104,13 @@ void BatchExitStep() { EraseProgress(); }
 
 // The record-read hook while the output is written, when standard error is
 // a terminal: records done of total, at most ten times a second.
-void ShowProgress() {
+void ShowProgress(const WorkArea& table) {
   if ((++g_progress.reads & 255u) != 0) return;
   uint64_t now = plat::NowMs();
   if (now - g_progress.lastMs < 100) return;
   g_progress.lastMs = now;
   const int32_t total = g_progress.total;
-  int32_t done = RecNo();
+  int32_t done = RecNo(table);
   if (done > total) done = total;
   int pct = total > 0 ? int(int64_t(done) * 100 / total) : 100;
   plat::WriteStderr("\r" + std::to_string(done) + " of " + std::to_string(total) + " records (" +
@@ -120,11 +119,12 @@ void ShowProgress() {
 }
 
 // The field numbers for the names given, compared without regard to case.
-bool MapFields(const std::vector<std::string>& names, std::vector<int32_t>* numbers, std::string* unknown) {
+bool MapFields(const WorkArea& table, const std::vector<std::string>& names, std::vector<int32_t>* numbers,
+               std::string* unknown) {
   for (const std::string& name : names) {
     int32_t found = 0;
-    for (int i = 1; i <= FieldCount() && found == 0; ++i)
-      if (Upper(Field(uint8_t(i))) == Upper(Text(name))) found = i;
+    for (int i = 1; i <= FieldCount(table) && found == 0; ++i)
+      if (Upper(Field(table, uint8_t(i))) == Upper(Text(name))) found = i;
     if (found == 0) {
       *unknown = name;
       return false;
@@ -154,34 +154,37 @@ int ExistsWithoutForce(const std::string& output) {
   return kExitOutputExists;
 }
 
-int ListFields() {
+int ListFields(WorkAreas& areas, const WorkArea& table) {
   std::string text;
-  for (const Text& line : BuildFieldDescriptions()) text += plat::EscapeControls(line.view()) + "\n";
+  for (const Text& line : BuildFieldDescriptions(table)) text += plat::EscapeControls(line.view()) + "\n";
   if (int rc = plat::WriteStdout(text)) OutputFailed(kStdoutName, rc, "ListFields");
-  CloseAll();
+  CloseAll(areas);
   return 0;
 }
 
 // Written as a new file that takes the output's name only when complete
 // (or straight to standard output for "-"), so a failed or interrupted run
 // leaves the old output, or none, and never half a file.
-int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
+int WriteOutput(const BatchOptions& o, WorkAreas& areas, WorkArea& table, const std::vector<int32_t>& fields) {
   const bool toStdout = o.output == kStdoutName;
   if (!toStdout && !o.force && OutputExists(o.output)) return ExistsWithoutForce(o.output);
   // Dropped on every way out before it is published, a halt part-way
   // included: its name keeps what it had.
   plat::TextFile out;
   int rc = toStdout ? plat::TextRewriteStdout(&out)
-                    : plat::TextRewriteNew(&out, MergeOutputPlan(o.output, plat::LookAtName(o.output), o.force));
+                    : plat::TextRewriteNew(&out, MergeOutputPlan(o.output, plat::LookAtName(o.output), o.force,
+                                                                  false, &table));
   if (rc != 0) OutputFailed(o.output, rc);
-  g_progress.total = RecCount();
+  g_progress.total = RecCount(table);
   TableRecoding recoding;
   MergeTally tally;
-  const MergeOptions options = MergeOptionsFor(o.line, CurrentWorkArea()->path, &recoding, &tally);
+  const MergeOptions options = MergeOptionsFor(o.line, table, &recoding, &tally);
   if (!recoding.note.empty()) plat::WriteStderr("karvelo: " + plat::EscapeControls(recoding.note) + "\n");
-  if (plat::StderrIsTerminal()) RecordReadHook = ShowProgress;
-  rc = WriteMergeData(&out, fields, options);
-  RecordReadHook = nullptr;
+  {
+    const ScopedHook progress(areas.hooks.recordReadHook,
+                              plat::StderrIsTerminal() ? RecordHook([&table] { ShowProgress(table); }) : RecordHook());
+    rc = WriteMergeData(table, &out, fields, options);
+  }
   if (rc != 0) OutputFailed(o.output, rc);
   EraseProgress();
   rc = plat::TextPublish(&out);
@@ -191,7 +194,7 @@ int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
   if (rc != 0) OutputFailed(o.output, rc);
   for (const std::string& note : ConversionNotes(options))
     plat::WriteStderr("karvelo: " + plat::EscapeControls(note) + "\n");
-  CloseAll();
+  CloseAll(areas);
   return 0;
 }
 
@@ -205,19 +208,21 @@ int KarveloBatch() {
   g_progress = ProgressLine{};
   StartUp();
   plat::AddExitStep(BatchExitStep);
-  HaltReporter = ReportHalt;
+  const ScopedHook report(HaltReporter, HaltReport([&o](uint16_t code, const Text& message, const Text& context) {
+                            ReportHalt(o.table, code, message, context);
+                          }));
 
   // Named and opened exactly as on the interactive command line (a path too
   // long is refused with 3); a missing table is reported by the open (error
   // 2) rather than ending silently.
   if (o.table.find_first_of("*?") != std::string::npos) return UsageError("a table name cannot hold * or ? here");
-  g_tableNamed = o.table;
-  if (o.check) return CheckTable(o.table, o.line);
-  USE(UseNameFor(TablePath(o.table)), nullptr, 0);
-  if (o.listFields) return ListFields();
+  WorkAreas areas;
+  if (o.check) return CheckTable(areas, o.table, o.line);
+  WorkArea& table = *USE(areas, UseNameFor(TablePath(o.table)));
+  if (o.listFields) return ListFields(areas, table);
 
   std::vector<int32_t> fields;
   std::string unknown;
-  if (!MapFields(o.fields, &fields, &unknown)) return UsageError("no field named " + unknown + " in the table");
-  return WriteOutput(o, fields);
+  if (!MapFields(table, o.fields, &fields, &unknown)) return UsageError("no field named " + unknown + " in the table");
+  return WriteOutput(o, areas, table, fields);
 }

@@ -64,7 +64,7 @@ void SetColorScheme() {
 void RunFieldStep(Job& job) {
   job.fields = ChooseFields(job.descriptions);
   if (job.fields.empty()) return;
-  WriteMergeFile(job.output, job.fields, job.options);
+  WriteMergeFile(job.output, job.areas, job.fields, job.options);
   ViewMergeFile(job.output.file, WritesUtf8(job.options));
 }
 
@@ -113,11 +113,9 @@ std::string WithTableNameForUser(const std::string& text, const std::string& nam
 void StartUp() {
   InitConsole();
   InitErrors();
-  CurrentArea = 1;
   DetectCountry();
   plat::PrinterOpen();
   plat::AddExitStep(plat::PrinterClose);
-  InitTableAccess();
   InitActivity();
   InitDataEntry();
   InitWindows();
@@ -162,6 +160,9 @@ void RunProgram() {
 }
 
 void RunProgram(Job& job) {
+  // The job's record reads tick the activity indicator, which shows only
+  // while it is on.
+  job.areas.hooks.recordActivityHook = ActivityTick;
   SetColorScheme();
   ShowTitleScreen();
   CheckNamedTable();
@@ -172,24 +173,24 @@ void RunProgram(Job& job) {
   if (FileExists(job.output.name)) {
     CheckExistingMergeFile(job.output);
     // Overlay of a name the writer will refuse: said now, not after the work.
-    if (job.output.replace) RefuseUnwritableOutput(job.output);
+    if (job.output.replace) RefuseUnwritableOutput(job.output, nullptr);
     ShowTitleScreen();
   }
-  job.table = ChooseTable();
-  if (!job.table.empty()) {
-    USE(UseNameFor(job.table), nullptr, 0);
-    job.options = MergeOptionsFor(ProgramCommandLine(), job.table, &job.recoding, &job.tally);
-    if (RecCount() == 0) {
+  job.tablePath = ChooseTable();
+  if (!job.tablePath.empty()) {
+    WorkArea& table = *USE(job.areas, UseNameFor(job.tablePath));
+    job.options = MergeOptionsFor(ProgramCommandLine(), table, &job.recoding, &job.tally);
+    if (RecCount(table) == 0) {
       PromptKey("Empty Database, No records available to transfer...", Answer);
     } else {
       // Whatever the writer will refuse (a folder asked about by nobody, a
       // link to the table now open) is refused before the field list.
-      RefuseUnwritableOutput(job.output);
+      RefuseUnwritableOutput(job.output, &table);
       plat::ClrScr();
       ShowFieldInstructions();
-      job.descriptions = BuildFieldDescriptions();
+      job.descriptions = BuildFieldDescriptions(table);
       RunFieldStep(job);
-      CloseAll();
+      CloseAll(job.areas);
     }
   }
   ExitProgram();

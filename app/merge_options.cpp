@@ -53,16 +53,14 @@ bool HasOptions(const MergeOptions& o) {
   return o.values || o.skipDeleted || (o.recoding && o.recoding->active);
 }
 
-MergeOptions MergeOptionsFor(const CommandLine& cl, const Text& tablePath, TableRecoding* recoding,
+MergeOptions MergeOptionsFor(const CommandLine& cl, const WorkArea& table, TableRecoding* recoding,
                              MergeTally* tally) {
   MergeOptions o;
   o.values = cl.Has("--values");
   o.skipDeleted = cl.Has("--skip-deleted");
   o.tally = tally;
   if (cl.Has("--codepage")) {
-    const WorkArea* wa = CurrentWorkArea();
-    const uint8_t none[32] = {};
-    SetUpRecoding(ParseCodePageOption(cl.Value("--codepage")), tablePath, wa ? wa->header : none, recoding);
+    SetUpRecoding(ParseCodePageOption(cl.Value("--codepage")), table.path, table.header.copy, recoding);
     o.recoding = recoding;
   }
   return o;

@@ -8,36 +8,45 @@
 #include "app/merge_options.h"
 #include "base/text.h"
 #include "platform/files.h"
+#include "table/workarea.h"
 
-// The field list of the open table: one line per field, field 1 first.
-std::vector<Text> BuildFieldDescriptions();
-Text FieldTypeWord(uint8_t field);
+// The field list of the table: one line per field, field 1 first.
+std::vector<Text> BuildFieldDescriptions(const WorkArea& table);
+Text FieldTypeWord(const WorkArea& table, uint8_t field);
 // The tag list's item text: the line of item `item` of the field list that
 // ChooseFields shows (empty outside it).
 Text FieldDescriptionText(int32_t& item);
 // Runs the tag list over `descriptions` and returns the field numbers
 // tagged, in tagging order; empty when nothing was chosen.
 std::vector<int32_t> ChooseFields(const std::vector<Text>& descriptions);
-// Writes `fields` of the open table to `output` with its progress window and
-// gives the file its name once complete (the driver then offers the viewer).
-void WriteMergeFile(MergeOutput& output, std::span<const int32_t> fields, const MergeOptions& options);
+// Writes `fields` of the table current in `areas` to `output` with its
+// progress window and gives the file its name once complete (the driver
+// then offers the viewer).
+void WriteMergeFile(MergeOutput& output, WorkAreas& areas, std::span<const int32_t> fields,
+                    const MergeOptions& options);
 // Ends the run as the writer would, with its words, when it would refuse
-// what stands at the output's name now (a FIFO, a folder, the open table, ...):
-// said at once, before the work is asked for. The writer checks again.
-void RefuseUnwritableOutput(const MergeOutput& output);
-void ShowJobProgress(bool on);
+// what stands at the output's name now (a FIFO, a folder, the table being
+// converted, `table` when one is open, ...): said at once, before the work
+// is asked for. The writer checks again.
+void RefuseUnwritableOutput(const MergeOutput& output, const WorkArea* table);
+// The JOB PROGRESS window over the whole screen, its gauge following the
+// table current in `areas`; EndJobProgress takes it away again.
+void ShowJobProgress(WorkAreas& areas);
+void EndJobProgress();
 // ---- The writer's core: no screen code, shared with the batch path ----------
 // Each returns the first failing I/O result (0 when every write succeeded);
 // the caller decides how a failure ends the run. `fields` are field numbers
-// of the current work area, in the order they are to appear.
+// of `table`, in the order they are to appear.
 // The template ("@TEMPLATE{", one "<NAME>" line per field) and the data marker.
-int WriteMergeTemplate(plat::TextFile* out, std::span<const int32_t> fields);
+int WriteMergeTemplate(const WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields);
 // One block per record, from the current record to the end of the table,
 // moving with SKIP by 1 (deleted records included).
-int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields, const MergeOptions& options = {});
+int WriteMergeRecords(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,
+                      const MergeOptions& options = {});
 // Both of the above.
-int WriteMergeData(plat::TextFile* out, std::span<const int32_t> fields, const MergeOptions& options = {});
+int WriteMergeData(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,
+                   const MergeOptions& options = {});
 // The output plan for `name`: replace what was found there only when the
-// user said so, and never the open table.
+// user said so, and never `table`, the table being converted (when open).
 plat::OutputPlan MergeOutputPlan(const std::string& name, const plat::NameState& found, bool replace,
-                                 bool exactName = false);
+                                 bool exactName, const WorkArea* table);

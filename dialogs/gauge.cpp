@@ -31,6 +31,7 @@ uint8_t frameFg = 7, frameBg = 0, barFg = 7, barBg = 0;
 
 // State of the started gauge; the rectangle is the one the bar uses.
 struct GaugeState {
+  const WorkAreas* areas = nullptr;  // whose current table it follows
   Text alias;
   bool active = false;
   bool scaleShown = false;
@@ -78,7 +79,6 @@ void InitGauge() {
   withScale = false;
   frameFg = 7; frameBg = 0; barFg = 7; barBg = 0;
   g = GaugeState();
-  if (RecordReadHook == GaugeStep) RecordReadHook = nullptr;
 }
 
 void SetGauge(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t frameStyle,
@@ -101,12 +101,14 @@ void SetGaugeColors(uint8_t fFg, uint8_t fBg, uint8_t bFg, uint8_t bBg) {
   frameFg = fFg; frameBg = fBg; barFg = bFg; barBg = bBg;
 }
 
-void StartGauge() {
-  Text alias = Alias();
+void StartGauge(WorkAreas& areas) {
+  Text alias = Alias(areas);
   if (alias.empty()) return;
-  if (RecCount() <= 1) return;
+  const WorkArea& table = *areas.Current();
+  if (RecCount(table) <= 1) return;
 
   const RowFirstGuard columnFirst(false);
+  g.areas = &areas;
   g.alias = alias;
   int cursorX = plat::WhereX(), cursorY = plat::WhereY();
 
@@ -143,9 +145,10 @@ void StartGauge() {
   g.position = g.start;
   g.counter = 1;
   g.nextDraw = 0;
-  g.lastRecord = RecNo();
-  g.total = RecCount();
-  RecordReadHook = GaugeStep;
+  g.lastRecord = RecNo(table);
+  g.total = RecCount(table);
+  // For the rest of the run: the hook goes with the work areas.
+  areas.hooks.recordReadHook = GaugeStep;
 
   plat::GotoXY(cursorX, cursorY);
   g.active = true;
@@ -155,7 +158,7 @@ void StartGauge() {
 // unless the bar grows.
 void GaugeStep() {
   if (!g.active) return;
-  WorkArea* wa = CurrentWorkArea();
+  const WorkArea* wa = g.areas->Current();
   if (wa == nullptr || !(wa->alias == g.alias)) return;
   if (g.position >= 2 * (g.right - 1)) return;
   int32_t record = wa->recNo;

@@ -8,7 +8,7 @@
 #include "platform/process.h"
 #include "runtime/error_text.h"
 
-void (*HaltReporter)(uint16_t, const Text&, const Text&) = nullptr;
+HaltReport HaltReporter;
 
 namespace {
 

@@ -1,14 +1,17 @@
 #pragma once
 // The halt screen: how the run ends on an error.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include "base/text.h"
 
 // Called by the halt screen with the code, its message and the context
-// before it draws; the batch path uses it to put the same text on standard
-// error. nullptr (the start-up value) for the interactive program.
-extern void (*HaltReporter)(uint16_t code, const Text& message, const Text& context);
+// before it draws; the batch path sets it (with a ScopedHook) to put the
+// same text on standard error. Empty (the start-up value) for the
+// interactive program.
+using HaltReport = std::function<void(uint16_t code, const Text& message, const Text& context)>;
+extern HaltReport HaltReporter;
 
 // A yellow box at the top of the screen naming error `code` (not 0) and its
 // context, then the end of the process with the code's low byte as exit code.

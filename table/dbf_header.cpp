@@ -1,7 +1,8 @@
 #include "table/dbf_header.h"
 
+#include <cstring>
+
 #include "base/decimal_text.h"
-#include "table/decode.h"
 #include "table/field_types.h"
 
 namespace {
@@ -38,7 +39,7 @@ const DbfLayout* LayoutForVersion(uint8_t version) {
   }
 }
 
-bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderRefusal* why) {
+bool ParseDbfHeader(const uint8_t* bytes, size_t got, DbfHeader* out, HeaderRefusal* why) {
   *why = HeaderRefusal{};
   if (got < 1) return Refuse(why, "");
   const DbfLayout* layout = LayoutForVersion(bytes[kDbfLayout3.version.at]);
@@ -53,10 +54,12 @@ bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderR
   // The count must leave room for the position past the last record.
   uint32_t count = ReadNumber(bytes, layout->recordCount);
   if (count >= 0x7FFFFFFFu) return Refuse(why, "record count " + DecimalText(count));
+  std::memcpy(out->copy, bytes, sizeof out->copy);
+  out->layout = layout;
   out->headerLength = static_cast<uint16_t>(headerLength);
   out->recordLength = static_cast<uint16_t>(ReadNumber(bytes, layout->recordLength));
   out->recordCount = static_cast<int32_t>(count);
-  out->fieldCount = 0;
+  out->fields.clear();
 
   // Descriptors up to the 0Dh byte, which must stand at a descriptor boundary
   // inside the header; no descriptor may reach past the header length.
@@ -68,11 +71,10 @@ bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderR
     if (p >= headerLength) return Refuse(why, noEnd);
     if (bytes[p] == kFieldsEnd) break;
     if (p + layout->descriptorSize > headerLength) return Refuse(why, noEnd);
-    if (out->fieldCount == kMaxFields) return Refuse(why, "more than 128 fields");
+    if (out->fields.size() == size_t{kMaxFields}) return Refuse(why, "more than 128 fields");
 
     const uint8_t* d = bytes + p;
-    FieldDescriptor& f = out->fields[out->fieldCount];
-    f = FieldDescriptor{};
+    FieldDescriptor f;
     for (int i = 0; i < layout->nameWidth - 1 && d[i] != 0; ++i) f.name.Add(d[i]);
     f.type = d[layout->type.at];
     f.length = d[layout->length.at];
@@ -96,12 +98,12 @@ bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderR
     f.slot = static_cast<uint16_t>(slot);
     position += f.length;
     slot += SlotSize(f);
-    ++out->fieldCount;
+    out->fields.push_back(f);
     p += layout->descriptorSize;
   }
 
   // A table of no fields holds nothing to describe or convert.
-  if (out->fieldCount == 0) return Refuse(why, "no fields");
+  if (out->fields.empty()) return Refuse(why, "no fields");
   // Every field must lie inside the record, after the deletion mark.
   if (position > out->recordLength)
     return Refuse(why, "fields need " + DecimalText(position) + " bytes, record length " +

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "runtime/country_text.h"
+#include "table/workarea.h"
 #include "tests/dbf_fixture.h"
 
 namespace apptest {
@@ -51,10 +53,13 @@ inline std::vector<ScriptedKey> Times(int n, ScriptedKey key) {
 inline std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
 // The job of the last AppRun::RunKeepingJob: what that run chose and wrote.
-inline Job& KeptJob() {
-  static Job job;
+inline std::unique_ptr<Job>& KeptJobHolder() {
+  static std::unique_ptr<Job> job = std::make_unique<Job>();
   return job;
 }
+inline Job& KeptJob() { return *KeptJobHolder(); }
+// A fresh job in its place; the one kept goes, with everything it held.
+inline void ForgetKeptJob() { KeptJobHolder() = std::make_unique<Job>(); }
 
 // The project's own copy of a table from tests/data.
 inline std::string DataFile(const std::string& name) {
@@ -65,6 +70,9 @@ class AppRun : public ::testing::Test {
  protected:
   std::string dir;
   std::string oldDir;
+  // For a test that opens a table itself.
+  WorkAreas areas;
+  WorkArea& Area() { return *areas.Current(); }
 
   void SetUp() override {
     plat::HeadlessReset();
@@ -73,7 +81,8 @@ class AppRun : public ::testing::Test {
     ASSERT_EQ(plat::ChDir(dir), 0);
   }
   void TearDown() override {
-    KeptJob() = Job{};
+    ForgetKeptJob();
+    for (auto& slot : areas.slots) slot.reset();
     plat::ChDir(oldDir);
     dbf::RemoveTree(dir);
   }
@@ -96,7 +105,7 @@ class AppRun : public ::testing::Test {
   }
   // The same run with a job the test reads afterwards (KeptJob).
   plat::HeadlessRun RunKeepingJob(const std::vector<std::string>& args, const std::vector<ScriptedKey>& keys) {
-    KeptJob() = Job{};
+    ForgetKeptJob();
     plat::ScriptKeys(keys);
     return plat::RunHeadless(args, []() -> int {
       StartUp();

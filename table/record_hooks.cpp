@@ -1,5 +1,0 @@
-#include "table/record_hooks.h"
-
-RecordHook RecordActivityHook = nullptr;
-RecordHook RecordReadHook = nullptr;
-HeaderHook HeaderReadHook = nullptr;

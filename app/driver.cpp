@@ -21,6 +21,7 @@
 #include "dialogs/tag_list.h"
 #include "entry/data_entry_init.h"
 #include "entry/prompt.h"
+#include "base/scoped_hook.h"
 #include "base/text_helpers.h"
 #include "platform/escape_controls.h"
 #include "platform/files.h"
@@ -160,9 +161,9 @@ void RunProgram() {
 }
 
 void RunProgram(Job& job) {
-  // The job's record reads tick the activity indicator, which shows only
+  // The run's record reads tick the activity indicator, which shows only
   // while it is on.
-  job.areas.hooks.recordActivityHook = ActivityTick;
+  const ScopedHook ticks(job.areas.hooks.recordActivityHook, RecordHook(ActivityTick));
   SetColorScheme();
   ShowTitleScreen();
   CheckNamedTable();

@@ -130,8 +130,7 @@ struct OptionPlan {
 };
 
 OptionPlan PlanWithOptions(const WorkArea& table, uint8_t field, bool values) {
-  const FieldDescriptor& f = table.header.fields[field - 1];
-  return {field, PlanValue(f.decoding, f.length, values)};
+  return {field, PlanValue(table.header.fields[field - 1], values)};
 }
 
 // The first value written as stored is named in the run's note.

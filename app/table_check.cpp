@@ -298,7 +298,7 @@ int CheckTable(WorkAreas& areas, const std::string& table, const CommandLine& op
   c.values = options.Has("--values");
   c.skipDeleted = options.Has("--skip-deleted");
   c.codePage = options.Has("--codepage");
-  for (const FieldDescriptor& f : header.fields) c.plans.push_back(PlanValue(f.decoding, f.length, c.values));
+  for (const FieldDescriptor& f : header.fields) c.plans.push_back(PlanValue(f, c.values));
   const CodePageOption codePage = ParseCodePageOption(options.Value("--codepage"));
   if (c.codePage) SetUpRecoding(codePage, wa.path, header.copy, &c.recoding);
   Walk w = WalkRecords(wa, c);

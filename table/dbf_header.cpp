@@ -80,21 +80,19 @@ bool ParseDbfHeader(const uint8_t* bytes, size_t got, DbfHeader* out, HeaderRefu
     f.length = d[layout->length.at];
     f.decimals = d[layout->decimals.at];
     f.offset = static_cast<uint16_t>(position);
-    f.decoding = DecodingOf(f.type);
-    const Decoding decoding = f.decoding;
-    if (decoding == Decoding::kNone) {
+    const FieldTypeInfo* type = FieldTypeFor(f.type);
+    if (!type) {
       why->code = 211;
       why->fieldName = f.name;
       why->typeLetter = f.type;
       return false;
     }
-    // A numeric field is decoded from its whole text, however wide; a date
-    // or memo field wider than the work text is refused.
-    if ((decoding == Decoding::kDate || decoding == Decoding::kMemo) && f.length > kWorkTextMax)
+    f.decoding = type->decoding;
+    // The lengths its type allows: a date or memo field wider than the work
+    // text is refused, so is a date narrower than its eight digits.
+    if ((type->maxLength > 0 && f.length > type->maxLength) || f.length < type->minLength)
       return Refuse(why, "field " + f.name + " of type " + Text::Byte(f.type) + " has length " +
                              DecimalText(f.length));
-    if (decoding == Decoding::kDate && f.length < kDateTextLen)
-      return Refuse(why, "field " + f.name + " of type D has length " + DecimalText(f.length));
     f.slot = static_cast<uint16_t>(slot);
     position += f.length;
     slot += SlotSize(f);

@@ -14,7 +14,6 @@
 constexpr int kMaxFields = 128;
 constexpr int kHeaderReadSize = 32 + kMaxFields * 32 + 1;  // 4,129
 constexpr int kHeaderCopySize = 32;    // the header bytes an open table keeps
-constexpr int kDateTextLen = 8;        // a stored date, YYYYMMDD
 
 struct FieldDescriptor {
   Text name;          // at most 10 characters, as stored
@@ -91,10 +90,6 @@ constexpr DbfLayout kDbfLayout2{
 };
 
 constexpr uint8_t kFieldsEnd = 0x0D;
-// D and M values are decoded in a work text of this many characters; a
-// wider field of those types is refused at open. N values are decoded from
-// their whole stored text.
-constexpr int kWorkTextMax = 20;
 
 // The layout for a version byte; nullptr when the byte names none.
 const DbfLayout* LayoutForVersion(uint8_t version);

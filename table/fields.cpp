@@ -35,11 +35,13 @@ uint8_t FieldType(const WorkArea& wa, uint8_t n) {
   return Checked(wa, n, "FieldType").type;
 }
 
-// A D field reports 8, the length of its date text.
+// The length its type lists, where it has one (a D field reports 8, the
+// length of its date text).
 uint8_t FieldLen(const WorkArea& wa, uint8_t n) {
   NoDatabaseInUse(wa, "FieldLen()");
   const FieldDescriptor& f = Checked(wa, n, "FieldLen");
-  return f.decoding == Decoding::kDate ? static_cast<uint8_t>(kDateTextLen) : f.length;
+  const FieldTypeInfo* type = FieldTypeFor(f.type);
+  return type && type->listedLength > 0 ? type->listedLength : f.length;
 }
 
 uint8_t FieldDec(const WorkArea& wa, uint8_t n) {

@@ -85,8 +85,7 @@ constexpr int kExitTableNotFound = 2;
 // A table named must be there before anything is asked, so nobody decides
 // about DEFAULT.REC for a run that cannot convert: a missing one ends the
 // run, a mask that matches nothing shows the pick list's No Files box.
-void CheckNamedTable() {
-  std::string named = ProgramCommandLine().table;
+void CheckNamedTable(const std::string& named) {
   if (named.empty()) return;
   Text path = TablePath(named);
   if (!HasWildcard(path)) {
@@ -127,9 +126,8 @@ void StartUp() {
   InitGauge();
 }
 
-Text ChooseTable() {
+Text ChooseTable(const std::string& named) {
   Text table;
-  std::string named = ProgramCommandLine().table;
   if (!named.empty()) {
     table = TablePath(named);
     if (HasWildcard(table)) {
@@ -164,9 +162,10 @@ void RunProgram(Job& job) {
   // The run's record reads tick the activity indicator, which shows only
   // while it is on.
   const ScopedHook ticks(job.areas.hooks.recordActivityHook, RecordHook(ActivityTick));
+  job.line = ProgramCommandLine();
   SetColorScheme();
   ShowTitleScreen();
-  CheckNamedTable();
+  CheckNamedTable(job.line.table);
   // What stands at DEFAULT.REC now is all the writer may replace, and only
   // when the user chooses to overwrite it.
   job.output.found = plat::LookAtName(job.output.name);
@@ -177,10 +176,10 @@ void RunProgram(Job& job) {
     if (job.output.replace) RefuseUnwritableOutput(job.output, nullptr);
     ShowTitleScreen();
   }
-  job.tablePath = ChooseTable();
+  job.tablePath = ChooseTable(job.line.table);
   if (!job.tablePath.empty()) {
     WorkArea& table = *USE(job.areas, UseNameFor(job.tablePath));
-    job.options = MergeOptionsFor(ProgramCommandLine(), table, &job.recoding, &job.tally);
+    job.options = MergeOptionsFor(job.line, table, &job.recoding, &job.tally);
     if (RecCount(table) == 0) {
       PromptKey("Empty Database, No records available to transfer...", Answer);
     } else {

@@ -14,9 +14,9 @@ void StartUp();  // every subsystem, in the start-up order
 // The same with the caller's job, which holds what the run chose and wrote
 // when it ends, until the caller lets it go.
 [[noreturn]] void RunProgram(Job& job);
-// The table to convert, from the command line or the pick list; ends the
-// program through ExitProgram when there is none.
-Text ChooseTable();
+// The table to convert: `named` on the command line, or from the pick list;
+// ends the program through ExitProgram when there is none.
+Text ChooseTable(const std::string& named);
 // The table named on the command line as a message to the user names it:
 // as written, with the ".DBF" the lookup adds (NameOfTable), each
 // part of it that is on disk as it stands there; never the upper-cased full

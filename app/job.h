@@ -1,15 +1,17 @@
 #pragma once
-// One run's data, as the driver hands it from step to step: the work areas
-// with the table open, its field list, the fields chosen, the output and how
-// its values are written. Each step takes what it needs of it as arguments.
-// A job releases what it holds when it goes, whichever way its run ended:
-// an output not yet published is dropped (its name keeps what it had), an
-// open one closed, the recoder closed, the table closed. It is not moved:
-// its tables point at the hooks of its work areas.
+// One run's data, as the driver hands it from step to step: the command
+// line, the work areas with the table open, its field list, the fields
+// chosen, the output and how its values are written. Each step takes what
+// it needs of it as arguments. A job releases what it holds when it goes,
+// whichever way its run ended: an output not yet published is dropped (its
+// name keeps what it had), an open one closed, the recoder closed, the
+// table closed. It is not moved: its tables point at the hooks of its work
+// areas.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/merge_options.h"
 #include "base/text.h"
 #include "platform/files.h"
@@ -30,6 +32,7 @@ struct MergeOutput {
 };
 
 struct Job {
+  CommandLine line;                // the command line, read once
   WorkAreas areas;                 // the table open, in slot 1
   Text tablePath;                  // the full path of the table chosen; empty: none
   std::vector<Text> descriptions;  // the field list, one line per field from field 1

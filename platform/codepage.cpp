@@ -1,9 +1,13 @@
-// Code page conversion through iconv, in two steps (source to UCS-4, UCS-4
+// Code page conversion as iconv has it, in two steps (source to UCS-4, UCS-4
 // to target) so that a character the target lacks can be replaced alone.
+// Where a code page holds one byte per character, iconv's view of its 256
+// bytes is taken once into a table (platform/recode_tables.h); only other
+// multi-byte code pages are recoded through iconv a character at a time.
 #include "platform/codepage.h"
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -77,19 +81,24 @@ size_t MalformedLength(iconv_t cd, const char* in, size_t left) {
   return length;
 }
 
+// The character a decoder still holds, if any: a decoder that composes a
+// letter with a combining mark (1255, 1258) holds each letter back until it
+// sees the next byte. Ends in the initial state.
+bool HeldCodePoint(iconv_t cd, uint32_t* cp) {
+  char out[4];
+  char* op = out;
+  size_t room = sizeof out;
+  iconv(cd, nullptr, nullptr, &op, &room);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (op != out + 4) return false;
+  *cp = CodePointAt(out);
+  return true;
+}
+
 // One code point from the source bytes at *in (at most *left of them), or
 // false with the malformed sequence there skipped. A sequence cut off by the
 // end of the text is malformed too.
-bool NextCodePoint(const Recoder* r, const char** in, size_t* left, uint32_t* cp) {
-  if (r->utf8Source) {
-    const Utf8Char u = DecodeUtf8(std::string_view(*in, *left));
-    const size_t n = u.length > 0 ? u.length : 1;
-    *in += n;
-    *left -= n;
-    *cp = u.codePoint;
-    return u.result == Utf8Result::kChar;
-  }
-  iconv_t cd = static_cast<iconv_t>(r->toUnicode);
+bool NextCodePoint(iconv_t cd, const char** in, size_t* left, uint32_t* cp) {
   char out[4];
   char* op = out;
   size_t room = sizeof out;
@@ -101,17 +110,22 @@ bool NextCodePoint(const Recoder* r, const char** in, size_t* left, uint32_t* cp
     *cp = CodePointAt(out);
     return true;
   }
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+  // A letter held back before a malformed sequence is a character of its
+  // own.
+  if (HeldCodePoint(cd, cp)) return true;
   const size_t n = MalformedLength(cd, start, had);
   *in = start + n;
   *left = had - n;
   return false;
 }
 
+// As much as one character may become in the target.
+constexpr size_t kLongestResult = ByteTable::kRoom;
+
 // The target's bytes for one code point; false when it has none.
 bool EncodeCodePoint(iconv_t cd, uint32_t cp, std::string* out) {
   char in[4] = {char(cp & 0xFF), char((cp >> 8) & 0xFF), char((cp >> 16) & 0xFF), char(cp >> 24)};
-  char buf[16];
+  char buf[kLongestResult];
   char* ip = in;
   size_t left = sizeof in;
   char* op = buf;
@@ -126,36 +140,183 @@ bool EncodeCodePoint(iconv_t cd, uint32_t cp, std::string* out) {
   return true;
 }
 
-// Works out every byte's result when both sides hold one byte per character.
-bool BuildByteTable(Recoder* r) {
+// What iconv reads one byte as, alone.
+enum class ByteAlone {
+  kChar,
+  kMalformed,
+  // The beginning of a longer character, a letter held back for a combining
+  // mark that may follow, or more than one character.
+  kNotAlone,
+};
+
+ByteAlone ReadByteAlone(iconv_t cd, uint8_t b, uint32_t* cp) {
+  const char byte = char(b);
+  const char* in = &byte;
+  size_t left = 1;
+  char out[8];
+  char* op = out;
+  size_t room = sizeof out;
+  const size_t rc = iconv(cd, const_cast<char**>(&in), &left, &op, &room);
+  const bool illegal = rc == size_t(-1) && errno == EILSEQ;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (left == 0 && op == out + 4) {
+    *cp = CodePointAt(out);
+    return ByteAlone::kChar;
+  }
+  return illegal && op == out ? ByteAlone::kMalformed : ByteAlone::kNotAlone;
+}
+
+// Entry `b` of `t`: "?", which loses `what`.
+void SetReplaced(ByteTable* t, uint8_t b, uint8_t what) {
+  t->bytes[b][0] = char(kReplacement);
+  t->length[b] = 1;
+  t->lost[b] = what;
+}
+
+// Entry `b` of `t`: what iconv writes for `cp` in the target.
+void SetEncoded(iconv_t from, uint32_t cp, uint8_t b, ByteTable* t) {
+  std::string bytes;
+  if (!EncodeCodePoint(from, cp, &bytes)) return SetReplaced(t, b, ByteTable::kNoEquivalent);
+  std::memcpy(t->bytes[b], bytes.data(), bytes.size());
+  t->length[b] = uint8_t(bytes.size());
+  t->lost[b] = ByteTable::kLostNothing;
+}
+
+// The table's summary, once every entry is set.
+void Summarise(ByteTable* t) {
+  t->longest = 0;
+  t->asciiKept = true;
   for (int b = 0; b < 256; ++b) {
-    const char byte = char(b);
-    const char* in = &byte;
-    size_t left = 1;
+    t->longest = std::max(t->longest, size_t(t->length[b]));
+    if (b < 0x80) t->asciiKept = t->asciiKept && t->length[b] == 1 && t->bytes[b][0] == char(b);
+  }
+}
+
+// Every byte's result when the source holds one byte per character; false
+// when it does not.
+bool BuildSourceTable(iconv_t to, iconv_t from, ByteTable* t) {
+  for (int b = 0; b < 256; ++b) {
     uint32_t cp = 0;
-    char out[4];
-    char* op = out;
-    size_t room = sizeof out;
-    iconv_t to = static_cast<iconv_t>(r->toUnicode);
-    size_t rc = iconv(to, const_cast<char**>(&in), &left, &op, &room);
-    iconv(to, nullptr, nullptr, nullptr, nullptr);
-    if (rc == size_t(-1) && errno == EINVAL) return false;  // the start of a longer character
-    if (op != out + 4) {
-      r->lost[b] = Recoder::kMalformed;
-      r->table[b] = kReplacement;
-      continue;
+    switch (ReadByteAlone(to, uint8_t(b), &cp)) {
+      case ByteAlone::kChar: SetEncoded(from, cp, uint8_t(b), t); break;
+      case ByteAlone::kMalformed: SetReplaced(t, uint8_t(b), ByteTable::kMalformed); break;
+      case ByteAlone::kNotAlone: return false;
     }
-    cp = CodePointAt(out);
+  }
+  Summarise(t);
+  return true;
+}
+
+// A UTF-8 source's ASCII characters' results; a byte from 80h up is never a
+// character alone.
+void BuildAsciiTable(iconv_t from, ByteTable* t) {
+  for (int b = 0; b < 256; ++b) {
+    if (b < 0x80)
+      SetEncoded(from, uint32_t(b), uint8_t(b), t);
+    else
+      SetReplaced(t, uint8_t(b), ByteTable::kMalformed);
+  }
+  Summarise(t);
+}
+
+// For a target that holds one byte per character, the byte iconv writes
+// for each code point one of its bytes reads as; false when the target
+// holds more (or `cd`, its decoder, reads a byte as no character alone).
+bool BuildTargetTable(iconv_t cd, iconv_t from, CodePointBytes* t) {
+  for (int b = 0; b < 256; ++b) {
+    uint32_t cp = 0;
+    const ByteAlone read = ReadByteAlone(cd, uint8_t(b), &cp);
+    if (read == ByteAlone::kNotAlone) return false;
     std::string bytes;
-    if (!EncodeCodePoint(static_cast<iconv_t>(r->fromUnicode), cp, &bytes)) {
-      r->lost[b] = Recoder::kNoEquivalent;
-      r->table[b] = kReplacement;
-      continue;
-    }
-    if (bytes.size() != 1) return false;
-    r->table[b] = uint8_t(bytes[0]);
+    if (read == ByteAlone::kChar && EncodeCodePoint(from, cp, &bytes) && bytes.size() == 1)
+      CodePointBytesSet(t, cp, uint8_t(bytes[0]));
   }
   return true;
+}
+
+Recoder::Target TargetFor(const std::string& target, iconv_t from, CodePointBytes* t) {
+  if (target == kUtf8) return Recoder::Target::kUtf8;
+  iconv_t cd = iconv_open(kUnicode, target.c_str());
+  if (cd == kNoConversion) return Recoder::Target::kIconv;
+  const bool single = BuildTargetTable(cd, from, t);
+  iconv_close(cd);
+  if (single) return Recoder::Target::kSingleByte;
+  *t = CodePointBytes{};
+  return Recoder::Target::kIconv;
+}
+
+// Writes `cp`, or "?" counted as without an equivalent.
+void PutCodePoint(Recoder* r, uint32_t cp, std::string* out) {
+  if (EncodeCodePoint(static_cast<iconv_t>(r->fromUnicode), cp, out)) return;
+  out->push_back(char(kReplacement));
+  ++r->replaced;
+}
+
+void PutMalformed(Recoder* r, std::string* out) {
+  out->push_back(char(kReplacement));
+  ++r->malformed;
+}
+
+// Counted only for a value that lost something: most lose nothing.
+void RecodeByTable(Recoder* r, std::string_view in, std::string* out) {
+  const uint8_t lost = AppendLookedUp(r->bytes, in, out);
+  if (lost & ByteTable::kNoEquivalent) r->replaced += CountLost(r->bytes, in, ByteTable::kNoEquivalent);
+  if (lost & ByteTable::kMalformed) r->malformed += CountLost(r->bytes, in, ByteTable::kMalformed);
+}
+
+// A character of a UTF-8 source past ASCII, `stored` its bytes.
+void PutUtf8Character(Recoder* r, uint32_t cp, std::string_view stored, std::string* out) {
+  if (r->target == Recoder::Target::kUtf8) {
+    out->append(stored);
+    return;
+  }
+  if (r->target == Recoder::Target::kSingleByte) {
+    const int b = CodePointByte(r->codePoints, cp);
+    if (b != CodePointBytes::kAbsent) {
+      out->push_back(char(b));
+      return;
+    }
+  }
+  // Past the table (most often a character the target lacks): iconv says.
+  PutCodePoint(r, cp, out);
+}
+
+// Out of line, as is the path through iconv, so that the look-up of a
+// single-byte source is reached without saving what they need.
+[[gnu::noinline]] void RecodeUtf8(Recoder* r, std::string_view in, std::string* out) {
+  size_t i = 0;
+  while (i < in.size()) {
+    if (const size_t ascii = AsciiPrefix(in.substr(i))) {
+      const std::string_view run = in.substr(i, ascii);
+      if (r->bytes.asciiKept)
+        out->append(run);
+      else
+        RecodeByTable(r, run, out);
+      i += ascii;
+      continue;
+    }
+    const Utf8Char u = DecodeUtf8(in.substr(i));
+    if (u.result == Utf8Result::kChar)
+      PutUtf8Character(r, u.codePoint, in.substr(i, u.length), out);
+    else
+      PutMalformed(r, out);
+    i += u.length > 0 ? u.length : 1;
+  }
+}
+
+[[gnu::noinline]] void RecodeThroughIconv(Recoder* r, std::string_view in, std::string* out) {
+  iconv_t to = static_cast<iconv_t>(r->toUnicode);
+  const char* p = in.data();
+  size_t left = in.size();
+  uint32_t cp = 0;
+  while (left > 0) {
+    if (NextCodePoint(to, &p, &left, &cp))
+      PutCodePoint(r, cp, out);
+    else
+      PutMalformed(r, out);
+  }
+  // The value's last letter may still be held back.
+  if (HeldCodePoint(to, &cp)) PutCodePoint(r, cp, out);
 }
 
 }  // namespace
@@ -188,8 +349,13 @@ bool RecoderOpen(Recoder* r, const std::string& from, const std::string& to) {
   }
   r->toUnicode = a;
   r->fromUnicode = b;
-  r->utf8Source = source == kUtf8;
-  r->byteTable = BuildByteTable(r);
+  if (source == kUtf8) {
+    r->source = Recoder::Source::kUtf8;
+    BuildAsciiTable(b, &r->bytes);
+    r->target = TargetFor(target, b, &r->codePoints);
+  } else if (BuildSourceTable(a, b, &r->bytes)) {
+    r->source = Recoder::Source::kByteTable;
+  }
   return true;
 }
 
@@ -208,40 +374,11 @@ bool WritesAsciiLineBytes(const std::string& name) {
 }
 
 void Recode(Recoder* r, std::string_view in, std::string* out) {
-  if (r->byteTable) {
-    const size_t start = out->size();
-    out->resize(start + in.size());
-    char* o = out->data() + start;
-    uint8_t lost = 0;
-    for (size_t i = 0; i < in.size(); ++i) {
-      const uint8_t b = uint8_t(in[i]);
-      o[i] = char(r->table[b]);
-      lost |= r->lost[b];
-    }
-    // Counted only for a value that lost something: most lose nothing.
-    if (lost) {
-      for (char c : in) {
-        r->replaced += r->lost[uint8_t(c)] == Recoder::kNoEquivalent;
-        r->malformed += r->lost[uint8_t(c)] == Recoder::kMalformed;
-      }
-    }
-    return;
+  switch (r->source) {
+    case Recoder::Source::kByteTable: return RecodeByTable(r, in, out);
+    case Recoder::Source::kUtf8: return RecodeUtf8(r, in, out);
+    case Recoder::Source::kIconv: return RecodeThroughIconv(r, in, out);
   }
-  iconv_t to = static_cast<iconv_t>(r->toUnicode);
-  iconv_t from = static_cast<iconv_t>(r->fromUnicode);
-  const char* p = in.data();
-  size_t left = in.size();
-  while (left > 0) {
-    uint32_t cp = 0;
-    if (!NextCodePoint(r, &p, &left, &cp)) {
-      out->push_back(char(kReplacement));
-      ++r->malformed;
-    } else if (!EncodeCodePoint(from, cp, out)) {
-      out->push_back(char(kReplacement));
-      ++r->replaced;
-    }
-  }
-  iconv(to, nullptr, nullptr, nullptr, nullptr);
 }
 
 Recoder::~Recoder() { RecoderClose(this); }
@@ -253,10 +390,10 @@ Recoder& Recoder::operator=(Recoder&& other) noexcept {
   RecoderClose(this);
   toUnicode = std::exchange(other.toUnicode, nullptr);
   fromUnicode = std::exchange(other.fromUnicode, nullptr);
-  utf8Source = other.utf8Source;
-  byteTable = other.byteTable;
-  std::memcpy(table, other.table, sizeof table);
-  std::memcpy(lost, other.lost, sizeof lost);
+  source = other.source;
+  target = other.target;
+  bytes = other.bytes;
+  codePoints = std::move(other.codePoints);
   replaced = other.replaced;
   malformed = other.malformed;
   return *this;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/recode_tables.h"
+
 namespace plat {
 
 // iconv's name for a code page as users write it: "437", "cp850",
@@ -21,20 +23,28 @@ bool WritesAsciiLineBytes(const std::string& name);
 // source (one "?" for each: its longest beginning that could still have
 // been a character, as Unicode and Python's decoders count for UTF-8) and a
 // character the target has no equivalent for each become "?", and are
-// counted apart. A Recoder closes its conversions when it goes; it cannot be
-// copied.
+// counted apart. iconv says what each code page holds; what it says is
+// worked out once, when the recoder opens, into tables a value is looked up
+// in. A Recoder closes its conversions when it goes; it cannot be copied.
 struct Recoder {
   void* toUnicode = nullptr;    // iconv: source to UCS-4
   void* fromUnicode = nullptr;  // iconv: UCS-4 to target
-  bool utf8Source = false;      // read by the one UTF-8 decoder, not iconv
-  // When both code pages hold one byte per character, every byte's result
-  // worked out through iconv once: then a value costs one look-up a byte.
-  bool byteTable = false;
-  uint8_t table[256] = {};
-  // What a byte loses: kNoEquivalent (the target lacks its character),
-  // kMalformed (it is no character of the source), 0 nothing.
-  static constexpr uint8_t kNoEquivalent = 1, kMalformed = 2;
-  uint8_t lost[256] = {};
+  // How the source is read.
+  enum class Source : uint8_t {
+    kIconv,      // a character at a time through iconv: other multi-byte code pages
+    kByteTable,  // one byte per character: each byte's result looked up in `bytes`
+    kUtf8,       // the one UTF-8 decoder; ASCII looked up in `bytes`
+  };
+  Source source = Source::kIconv;
+  // How a UTF-8 source's characters past ASCII are written.
+  enum class Target : uint8_t {
+    kIconv,       // through iconv, a character at a time: other multi-byte code pages
+    kSingleByte,  // looked up in `codePoints`; iconv asked only for one not there
+    kUtf8,        // copied as they are
+  };
+  Target target = Target::kIconv;
+  ByteTable bytes;
+  CodePointBytes codePoints;
   uint64_t replaced = 0;  // characters without an equivalent written as "?" so far
   uint64_t malformed = 0;  // malformed sequences of the source written as "?" so far
 

@@ -1,7 +1,9 @@
-// Code page names as users write them, and text recoded through iconv: a
-// character the target lacks, or a malformed sequence of the source,
-// becomes "?" and is counted, whether both code pages hold one byte per
-// character (the byte table) or not; targets that keep line ends ASCII.
+// Code page names as users write them, and text recoded as iconv has the
+// code pages: a character the target lacks, or a malformed sequence of the
+// source, becomes "?" and is counted, on each way a recoder takes (a
+// single-byte source's table, UTF-8 to a single-byte target's table or
+// copied to UTF-8, iconv a character at a time); targets that keep line ends
+// ASCII.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,15 +27,24 @@ TEST(PlatformCodePage, NamesAsUsersWriteThem) {
 
 struct Counts {
   uint64_t replaced = 99, malformed = 99;
-  bool byteTable = false;
+  std::string way;
 };
+
+// How the recoder reads its source and, for UTF-8, writes the target.
+std::string WayOf(const plat::Recoder& r) {
+  using Source = plat::Recoder::Source;
+  using Target = plat::Recoder::Target;
+  if (r.source == Source::kByteTable) return "bytes";
+  if (r.source == Source::kIconv) return "iconv";
+  return r.target == Target::kUtf8 ? "utf8" : r.target == Target::kSingleByte ? "utf8 to bytes" : "utf8 to iconv";
+}
 
 std::string Recoded(const std::string& from, const std::string& to, const std::string& in, Counts* counts) {
   plat::Recoder r;
   EXPECT_TRUE(plat::RecoderOpen(&r, from, to)) << from << " -> " << to;
   std::string out;
   plat::Recode(&r, in, &out);
-  *counts = {r.replaced, r.malformed, r.byteTable};
+  *counts = {r.replaced, r.malformed, WayOf(r)};
   plat::RecoderClose(&r);
   return out;
 }
@@ -49,32 +60,49 @@ TEST(PlatformCodePage, RecodesAndCountsWhatHasNoEquivalentAndWhatIsMalformed) {
     const char* to;
     std::string in, out;
     uint64_t replaced, malformed;
-    bool byteTable;
+    std::string way;
   } cases[] = {
       // e acute of 1252 is 82h in 437; the euro sign has no place there;
       // 81h is no character of 1252.
-      {"1252", "437", "caf\xE9 \x80""5\x81", "caf\x82 ?5?", 1, 1, true},
+      {"1252", "437", "caf\xE9 \x80""5\x81", "caf\x82 ?5?", 1, 1, "bytes"},
       // 850 and 437 share e acute (82h); O slash (9Dh in 850) is missing in 437.
-      {"850", "437", "\x82 \x9D", "\x82 ?", 1, 0, true},
+      {"850", "437", "\x82 \x9D", "\x82 ?", 1, 0, "bytes"},
       // UTF-8 in: whole characters; the euro sign has no equivalent.
-      {"UTF-8", "437", "donn\xC3\xA9""es \xE2\x82\xAC \xFF!", "donn\x82""es ? ?!", 1, 1, false},
+      {"UTF-8", "437", "donn\xC3\xA9""es \xE2\x82\xAC \xFF!", "donn\x82""es ? ?!", 1, 1, "utf8 to bytes"},
       // A sequence cut off by the end of the value: one "?".
-      {"UTF-8", "437", "Ab\xE2\x82", "Ab?", 0, 1, false},
-      {"UTF-8", "437", "\xF0\x90\x80Z", "?Z", 0, 1, false},
+      {"UTF-8", "437", "Ab\xE2\x82", "Ab?", 0, 1, "utf8 to bytes"},
+      {"UTF-8", "437", "\xF0\x90\x80Z", "?Z", 0, 1, "utf8 to bytes"},
       // An overlong form, a surrogate, a code point past 10FFFFh: no
       // beginning of them could have been a character, so one "?" a byte.
-      {"UTF-8", "437", "\xE0\x80""A", "??A", 0, 2, false},
-      {"UTF-8", "437", "\xED\xA0\x80", "???", 0, 3, false},
-      {"UTF-8", "437", "\xF4\x90\x80\x80", "????", 0, 4, false},
-      {"UTF-8", "437", "\xC3\xA7""a\xFF\xFE", "\x87""a??", 0, 2, false},
+      {"UTF-8", "437", "\xE0\x80""A", "??A", 0, 2, "utf8 to bytes"},
+      {"UTF-8", "437", "\xED\xA0\x80", "???", 0, 3, "utf8 to bytes"},
+      {"UTF-8", "437", "\xF4\x90\x80\x80", "????", 0, 4, "utf8 to bytes"},
+      {"UTF-8", "437", "\xC3\xA7""a\xFF\xFE", "\x87""a??", 0, 2, "utf8 to bytes"},
       // Other multi-byte code pages through iconv: a lead byte whose second
       // byte does not fit, and one cut off by the end.
-      {"932", "437", "\x81 A", "? A", 0, 1, false},
-      {"932", "437", "A\x81", "A?", 0, 1, false},
-      {"GBK", "437", "\x81\x7F""B", "?\x7F""B", 0, 1, false},
+      {"932", "437", "\x81 A", "? A", 0, 1, "iconv"},
+      {"932", "437", "A\x81", "A?", 0, 1, "iconv"},
+      {"GBK", "437", "\x81\x7F""B", "?\x7F""B", 0, 1, "iconv"},
+      // A code page whose decoder holds a letter back until it sees whether
+      // a combining mark follows (then the two are one character): the last
+      // letter and one before a malformed byte are kept too.
+      {"1258", "437", "abc", "abc", 0, 0, "iconv"},
+      {"1258", "UTF-8", "a\xEC""b", "\xC3\xA1""b", 0, 0, "iconv"},
+      {"1258", "UTF-8", "ba\x81""c", "ba?c", 0, 1, "iconv"},
       // To UTF-8: several bytes a character.
-      {"437", "UTF-8", "\x82\xB0", "\xC3\xA9\xE2\x96\x91", 0, 0, false},
-      {"437", "437", std::string("a\0b\x1A", 4), std::string("a\0b\x1A", 4), 0, 0, true},
+      {"437", "UTF-8", "\x82\xB0", "\xC3\xA9\xE2\x96\x91", 0, 0, "bytes"},
+      {"1252", "UTF-8", "caf\xE9 \x80\x81", "caf\xC3\xA9 \xE2\x82\xAC?", 0, 1, "bytes"},
+      // To a multi-byte code page: Cyrillic A of 1251 is 84h 40h in 932.
+      {"1251", "932", "\xC0""b", "\x84\x40""b", 0, 0, "bytes"},
+      // UTF-8 to UTF-8: well-formed characters copied, malformed ones "?".
+      {"UTF-8", "UTF-8", "a\xC3\xA9\xF0\x9F\x98\x80\xFFz\xE2\x82", "a\xC3\xA9\xF0\x9F\x98\x80?z?", 0, 2, "utf8"},
+      // UTF-8 to 1252: the euro sign, and U+0100 that has no place there; to
+      // 037, whose letters are not ASCII's.
+      {"UTF-8", "1252", "\xE2\x82\xAC\xC4\x80", "\x80?", 1, 0, "utf8 to bytes"},
+      {"UTF-8", "CP037", "Ab", "\xC1\x82", 0, 0, "utf8 to bytes"},
+      // UTF-8 to a multi-byte code page, a character at a time through iconv.
+      {"UTF-8", "932", "\xD0\x90!", "\x84\x40!", 0, 0, "utf8 to iconv"},
+      {"437", "437", std::string("a\0b\x1A", 4), std::string("a\0b\x1A", 4), 0, 0, "bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " -> " + c.to + ": " + c.in);
@@ -82,7 +110,7 @@ TEST(PlatformCodePage, RecodesAndCountsWhatHasNoEquivalentAndWhatIsMalformed) {
     EXPECT_EQ(Recoded(c.from, c.to, c.in, &counts), c.out);
     EXPECT_EQ(counts.replaced, c.replaced);
     EXPECT_EQ(counts.malformed, c.malformed);
-    EXPECT_EQ(counts.byteTable, c.byteTable);
+    EXPECT_EQ(counts.way, c.way);
   }
 }
 

@@ -5,7 +5,8 @@
 // N(24,15), asterisks for no value, and a UTF-8 copy damaged) and shapelib
 // (language driver 57h). The expected DEFAULT.REC of each case is worked out
 // by tests/tools/foreign_tables.py from the stored bytes with Python's own
-// codecs, never by KARVELO's reader. Both ways of use; usage errors for
+// codecs, never by KARVELO's reader; every byte of 1252 recoded to UTF-8
+// is checked against Python's codec. Both ways of use; usage errors for
 // unknown code pages and targets without ASCII line ends.
 #include <gtest/gtest.h>
 
@@ -205,6 +206,34 @@ TEST_F(ValuesAndCodePages, ACodePageFileThatHoldsNoNameLeavesTheBytesAsStored) {
     EXPECT_NE(r.out.find("@DATA\r\n\r\nZo\xEB\r\n\r\n\x80\r\n\r\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "karvelo: s1252.cpg holds no code page name; the bytes are written as stored\n");
   }
+}
+
+// Every byte of code page 1252 recoded to UTF-8 as Python's codec has it:
+// the plain conversion of a table holding bytes 00h to FFh, decoded by
+// Python (its five bytes that are no character, 81h 8Dh 8Fh 90h 9Dh, as
+// U+FFFD, which is "?" here, each counted as malformed) and written as
+// UTF-8, is the recoded conversion byte for byte.
+TEST_F(ValuesAndCodePages, EveryByteOf1252RecodedToUtf8AsPythonsCodecHasIt) {
+  dbf::Table t;
+  t.fields = {{"BYTES", 'C', 32, 0}};
+  for (int first = 0; first < 256; first += 32) {
+    std::string bytes;
+    for (int b = first; b < first + 32; ++b) bytes += char(b);
+    t.records.push_back({{bytes}});
+  }
+  Table("every.dbf", t);
+  tmux::PlainRun plain = Batch({"--fields=BYTES", "--output=plain.rec", "every"}, "1");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const std::string stored = ReadFile("plain.rec");
+  for (int b = 0x80; b < 0x100; ++b) ASSERT_NE(stored.find(char(b)), std::string::npos) << b;
+  WriteFile("recode.py",
+            "d = open('plain.rec', 'rb').read().decode('cp1252', 'replace')\n"
+            "open('python.rec', 'wb').write(d.replace('\\ufffd', '?').encode('utf-8'))\n");
+  ASSERT_TRUE(pydbf::RunScript(dir, "recode.py"));
+  tmux::PlainRun r = Batch({"--fields=BYTES", "--codepage=1252:UTF-8", "--output=-", "every"}, "1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, ReadFile("python.rec"));
+  EXPECT_EQ(r.err, "karvelo: 5 sequences of bytes are not valid in code page 1252 and were written as ?\n");
 }
 
 // The full-screen program takes the same options (the viewer then shows the

@@ -1,0 +1,66 @@
+#include "platform/recode_tables.h"
+
+#include <cstring>
+
+namespace plat {
+
+size_t AsciiPrefix(std::string_view s) {
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  size_t i = 0;
+  for (uint64_t word = 0; i + sizeof word <= s.size(); i += sizeof word) {
+    std::memcpy(&word, s.data() + i, sizeof word);
+    if (word & kHighBits) break;
+  }
+  while (i < s.size() && uint8_t(s[i]) < 0x80) ++i;
+  return i;
+}
+
+namespace {
+
+// Every byte's slot is copied whole and the end moves on by its result's
+// length: no branch a byte. The room past the last result is cut off
+// again.
+uint8_t AppendEach(const ByteTable& t, std::string_view in, std::string* out) {
+  const size_t start = out->size();
+  out->resize(start + in.size() * t.longest + ByteTable::kRoom);
+  char* const first = out->data();
+  char* o = first + start;
+  uint8_t lost = ByteTable::kLostNothing;
+  for (char c : in) {
+    const uint8_t b = uint8_t(c);
+    std::memcpy(o, t.bytes[b], ByteTable::kRoom);
+    o += t.length[b];
+    lost |= t.lost[b];
+  }
+  out->resize(size_t(o - first));
+  return lost;
+}
+
+}  // namespace
+
+uint8_t AppendLookedUp(const ByteTable& t, std::string_view in, std::string* out) {
+  if (!t.asciiKept) return AppendEach(t, in, out);
+  // Most text is ASCII, which such a table keeps: copied as it is up to
+  // the first byte that is not.
+  const size_t ascii = AsciiPrefix(in);
+  out->append(in.substr(0, ascii));
+  return ascii == in.size() ? ByteTable::kLostNothing : AppendEach(t, in.substr(ascii), out);
+}
+
+uint64_t CountLost(const ByteTable& t, std::string_view in, uint8_t what) {
+  uint64_t n = 0;
+  for (char c : in) n += t.lost[uint8_t(c)] == what;
+  return n;
+}
+
+void CodePointBytesSet(CodePointBytes* t, uint32_t cp, uint8_t byte) {
+  if (cp > 0xFFFF) return;
+  uint16_t& page = t->pageOf[cp >> 8];
+  if (page == 0) {
+    t->pages.resize(t->pages.size() + 256, CodePointBytes::kAbsent);
+    page = uint16_t(t->pages.size() / 256);
+  }
+  t->pages[size_t(page - 1) * 256 + (cp & 0xFF)] = int16_t(byte);
+}
+
+}  // namespace plat

@@ -23,6 +23,11 @@ dbf::Table Small(uint8_t version = 0x03) {
 
 class TableOpen : public TableTest {};
 
+// The descriptors the process has open.
+long OpenDescriptors() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+}
+
 class TableOpenLayout : public TableTest, public ::testing::WithParamInterface<uint8_t> {};
 
 TEST_P(TableOpenLayout, ReadsHeaderFieldsAndRecordOne) {
@@ -304,9 +309,11 @@ TEST_P(TableOpenRefused, HaltsWithCodeAndContext) {
   GetParam().mutate(b, t);
   dbf::WriteBytes(dir_ + "/bad.dbf", b);
   size_t before = plat::HeapInUse();
+  const long descriptors = OpenDescriptors();
   EXPECT_HALT(GetParam().code, PathOf("BAD.DBF") + GetParam().suffix, USE(areas, "bad"));
   EXPECT_EQ(areas.Current(), nullptr);
   EXPECT_EQ(plat::HeapInUse(), before);  // nothing of the refused table is kept
+  EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
 INSTANTIATE_TEST_SUITE_P(TableHeaders, TableOpenRefused, ::testing::ValuesIn(kRefusals),
@@ -398,11 +405,6 @@ TEST_F(TableOpen, MemoryRefusalsAtEachReservation) {
   plat::SetHeapBudget(base + all + 1);
   USE(areas, "cust.dbf");
   EXPECT_EQ(RecCount(Area()), 3);
-}
-
-// The descriptors the process has open.
-long OpenDescriptors() {
-  return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
 }
 
 TEST_F(TableOpen, CloseAllAndTheWorkAreasGoingEmptyEverySlot) {

@@ -244,29 +244,29 @@ int WriteMergeData(WorkArea& table, plat::TextFile* out, std::span<const int32_t
   return WriteMergeRecords(table, out, fields, options);
 }
 
-void ShowJobProgress(WorkAreas& areas) {
-  PushWindow(1, 1, 80, 25);
-  if (IsColorDisplay()) {
-    PushColors();
-    SetColors(kProgressWindow);
+void ShowJobProgress(bool on, WorkAreas& areas) {
+  if (on) {
+    PushWindow(1, 1, 80, 25);
+    if (IsColorDisplay()) {
+      PushColors();
+      SetColors(kProgressWindow);
+    }
+    SetActivityPos(40, 16);
+    ActivityOn();
+    DrawBox(15, 10, 65, 21, kDialogFrame, " JOB PROGRESS ");
+    if (IsColorDisplay()) SetGaugeColors(kProgressGauge);
+    SetGauge(18, 14, 62, 18, kGaugeFrame, "");
+    StartGauge(areas);
+    // On the terminal at once: a first write that stalls (a slow or hung
+    // disk) must find the whole window there, not a step of its animation.
+    plat::PresentNow();
+  } else {
+    ActivityOff();
+    if (IsColorDisplay()) PopColors();
+    SetActivityPos(80, 1);
+    ActivityOn();
+    PopWindow();
   }
-  SetActivityPos(40, 16);
-  ActivityOn();
-  DrawBox(15, 10, 65, 21, kDialogFrame, " JOB PROGRESS ");
-  if (IsColorDisplay()) SetGaugeColors(kProgressGauge);
-  SetGauge(18, 14, 62, 18, kGaugeFrame, "");
-  StartGauge(areas);
-  // On the terminal at once: a first write that stalls (a slow or hung
-  // disk) must find the whole window there, not a step of its animation.
-  plat::PresentNow();
-}
-
-void EndJobProgress() {
-  ActivityOff();
-  if (IsColorDisplay()) PopColors();
-  SetActivityPos(80, 1);
-  ActivityOn();
-  PopWindow();
 }
 
 plat::OutputPlan MergeOutputPlan(const std::string& name, const plat::NameState& found, bool replace,
@@ -306,9 +306,9 @@ void WriteMergeFile(MergeOutput& output, WorkAreas& areas, std::span<const int32
           file, MergeOutputPlan(output.name, output.found, output.replace, output.exactName, &table)))
     MergeFileFailed(output, rc);
   if (int rc = WriteMergeTemplate(table, file, fields)) MergeFileFailed(output, rc);
-  ShowJobProgress(areas);
+  ShowJobProgress(true, areas);
   if (int rc = WriteMergeRecords(table, file, fields, options)) MergeFileFailed(output, rc);
-  EndJobProgress();
+  ShowJobProgress(false, areas);
   if (int rc = plat::TextPublish(file)) MergeFileFailed(output, rc);
   plat::WriteLn();
   // What the recoding chose and what the options could not carry over or

@@ -29,10 +29,9 @@ void WriteMergeFile(MergeOutput& output, WorkAreas& areas, std::span<const int32
 // converted, `table` when one is open, ...): said at once, before the work
 // is asked for. The writer checks again.
 void RefuseUnwritableOutput(const MergeOutput& output, const WorkArea* table);
-// The JOB PROGRESS window over the whole screen, its gauge following the
-// table current in `areas`; EndJobProgress takes it away again.
-void ShowJobProgress(WorkAreas& areas);
-void EndJobProgress();
+// The JOB PROGRESS window over the whole screen (on), its gauge following
+// the table current in `areas`, and away again (off).
+void ShowJobProgress(bool on, WorkAreas& areas);
 // ---- The writer's core: no screen code, shared with the batch path ----------
 // Each returns the first failing I/O result (0 when every write succeeded);
 // the caller decides how a failure ends the run. `fields` are field numbers

@@ -39,8 +39,8 @@ struct BatchOptions {
   CommandLine line;  // the whole command line, for the options of the conversion
 };
 
-// The progress line on standard error, kept here because the record-read
-// hook and the exit step that erase it take no arguments.
+// The progress line on standard error, kept here because the exit step that
+// erases it takes no arguments.
 struct ProgressLine {
   int32_t total = 0;     // records of the table
   uint32_t reads = 0;    // records read so far

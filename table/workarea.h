@@ -50,8 +50,9 @@ struct WorkArea {
 
 // The 32 slots, each empty or owning one WorkArea, and the current slot
 // (SELECT). The caller holds them for as long as its tables are open: when
-// they go, every slot is closed (what the exit step of the table part did).
-// They are not copied or moved, since their tables point at their hooks.
+// they go, every slot is closed, however the run ends (a halt unwinds
+// through their holder). They are not copied or moved, since their tables
+// point at their hooks.
 struct WorkAreas {
   std::array<std::unique_ptr<WorkArea>, kWorkAreas + 1> slots;  // 1 to 32
   uint8_t current = 1;

@@ -2,6 +2,7 @@
 // program, driven by options instead of screens.
 #include "app/batch.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app/merge_options.h"
 #include "app/merge_writer.h"
 #include "app/table_check.h"
+#include "base/scoped_hook.h"
 #include "base/text_helpers.h"
 #include "platform/batch.h"
 #include "platform/escape_controls.h"
@@ -39,8 +41,6 @@ struct BatchOptions {
   CommandLine line;  // the whole command line, for the options of the conversion
 };
 
-// The table as the user named it, for the halt reporter's messages.
-std::string g_tableNamed;
 
 int UsageError(const std::string& problem) { return ReportUsageError(problem); }
 
@@ -79,11 +79,11 @@ std::string ParseOptions(BatchOptions* o) {
   return "";
 }
 
-// What the halt screen shows, as plain text on standard error.
-void ReportHalt(uint16_t code, const Text& message, const Text& context) {
-  Text line = "Error # " + NumToStr(code, 3) + " (" + message + ")";
-  plat::WriteStderr(line.str() + "\n" + HaltContextText(WithTableNameForUser(context.str(), g_tableNamed), "\n") +
-                    "\n");
+// What the halt screen shows, as plain text on standard error; `named` is
+// the table as the user named it.
+void ReportHalt(const std::string& named, uint16_t code, const Text& message, const Text& context) {
+  plat::WriteStderr(HaltErrorLine(code, message).str() + "\n" +
+                    HaltContextText(WithTableNameForUser(context.str(), named), "\n") + "\n");
 }
 
 // The progress line on standard error while the output is written, when
@@ -93,17 +93,14 @@ void ReportHalt(uint16_t code, const Text& message, const Text& context) {
 // on every end of the program (the halt screen and signals included).
 class ProgressLine {
  public:
-  explicit ProgressLine(int32_t total) : total_(total) {
-    if (!plat::StderrIsTerminal()) return;
-    RecordReadHook = [this] { Show(); };
-    following_ = true;
+  // Follows the reads of `table` through the record-read hook of `areas`,
+  // which must outlive the line.
+  ProgressLine(WorkAreas& areas, const WorkArea& table) : table_(table), total_(RecCount(table)) {
+    if (plat::StderrIsTerminal()) following_.emplace(areas.hooks.recordReadHook, [this] { Show(); });
   }
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
-  ~ProgressLine() {
-    if (following_) RecordReadHook = nullptr;
-    Erase();
-  }
+  ~ProgressLine() { Erase(); }
 
  private:
   void Erase() {
@@ -116,7 +113,7 @@ class ProgressLine {
     uint64_t now = plat::NowMs();
     if (now - lastMs_ < 100) return;
     lastMs_ = now;
-    int32_t done = RecNo();
+    int32_t done = RecNo(table_);
     if (done > total_) done = total_;
     int pct = total_ > 0 ? int(int64_t(done) * 100 / total_) : 100;
     plat::WriteStderr("\r" + std::to_string(done) + " of " + std::to_string(total_) + " records (" +
@@ -124,20 +121,24 @@ class ProgressLine {
     shown_ = true;
   }
 
-  int32_t total_;           // records of the table
-  uint32_t reads_ = 0;      // records read so far
-  uint64_t lastMs_ = 0;     // when it was last written
-  bool shown_ = false;      // on the terminal now
-  bool following_ = false;  // the record-read hook is this line's
+  const WorkArea& table_;
+  int32_t total_;         // records of the table
+  uint32_t reads_ = 0;    // records read so far
+  uint64_t lastMs_ = 0;   // when it was last written
+  bool shown_ = false;    // on the terminal now
+  // The work areas' record-read hook while it is this line's; its end gives
+  // back the hook that was there.
+  std::optional<ScopedHook<RecordHook>> following_;
   const plat::ScopedExitStep erasing_{[this] { Erase(); }};
 };
 
 // The field numbers for the names given, compared without regard to case.
-bool MapFields(const std::vector<std::string>& names, std::vector<int32_t>* numbers, std::string* unknown) {
+bool MapFields(const WorkArea& table, const std::vector<std::string>& names, std::vector<int32_t>* numbers,
+               std::string* unknown) {
   for (const std::string& name : names) {
     int32_t found = 0;
-    for (int i = 1; i <= FieldCount() && found == 0; ++i)
-      if (Upper(Field(uint8_t(i))) == Upper(Text(name))) found = i;
+    for (int i = 1; i <= FieldCount(table) && found == 0; ++i)
+      if (Upper(Field(table, uint8_t(i))) == Upper(Text(name))) found = i;
     if (found == 0) {
       *unknown = name;
       return false;
@@ -166,42 +167,34 @@ int ExistsWithoutForce(const std::string& output) {
   return kExitOutputExists;
 }
 
-int ListFields() {
+int ListFields(WorkAreas& areas, const WorkArea& table) {
   std::string text;
-  for (const Text& line : BuildFieldDescriptions()) text += plat::EscapeControls(line.view()) + "\n";
+  for (const Text& line : BuildFieldDescriptions(table)) text += plat::EscapeControls(line.view()) + "\n";
   if (int rc = plat::WriteStdout(text)) OutputFailed(kStdoutName, rc, "ListFields");
-  CloseAll();
+  CloseAll(areas);
   return 0;
 }
 
 // Written as a new file that takes the output's name only when complete
 // (or straight to standard output for "-"), so a failed or interrupted run
 // leaves the old output, or none, and never half a file.
-int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
+int WriteOutput(const BatchOptions& o, WorkAreas& areas, WorkArea& table, const std::vector<int32_t>& fields) {
   const bool toStdout = o.output == kStdoutName;
   if (!toStdout && !o.force && OutputExists(o.output)) return ExistsWithoutForce(o.output);
   // Dropped on every way out before it is published, a halt part-way
   // included: its name keeps what it had.
-  struct Output {
-    plat::TextFile file;
-    ~Output() { plat::TextDiscard(&file); }
-  } output;
-  plat::TextFile& out = output.file;
+  plat::TextFile out;
   int rc = toStdout ? plat::TextRewriteStdout(&out)
-                    : plat::TextRewriteNew(&out, MergeOutputPlan(o.output, plat::LookAtName(o.output), o.force));
+                    : plat::TextRewriteNew(&out, MergeOutputPlan(o.output, plat::LookAtName(o.output), o.force,
+                                                                  false, &table));
   if (rc != 0) OutputFailed(o.output, rc);
-  // The recoder is closed on every way out too.
-  struct Recoding {
-    TableRecoding r;
-    ~Recoding() { plat::RecoderClose(&r.recoder); }
-  } held;
-  TableRecoding& recoding = held.r;
+  TableRecoding recoding;
   MergeTally tally;
-  const MergeOptions options = MergeOptionsFor(o.line, CurrentWorkArea()->path, &recoding, &tally);
+  const MergeOptions options = MergeOptionsFor(o.line, table, &recoding, &tally);
   if (!recoding.note.empty()) plat::WriteStderr("karvelo: " + plat::EscapeControls(recoding.note) + "\n");
   {
-    const ProgressLine progress(RecCount());
-    rc = WriteMergeData(&out, fields, options);
+    const ProgressLine progress(areas, table);
+    rc = WriteMergeData(table, &out, fields, options);
   }
   if (rc != 0) OutputFailed(o.output, rc);
   rc = plat::TextPublish(&out);
@@ -211,7 +204,7 @@ int WriteOutput(const BatchOptions& o, const std::vector<int32_t>& fields) {
   if (rc != 0) OutputFailed(o.output, rc);
   for (const std::string& note : ConversionNotes(options))
     plat::WriteStderr("karvelo: " + plat::EscapeControls(note) + "\n");
-  CloseAll();
+  CloseAll(areas);
   return 0;
 }
 
@@ -223,20 +216,21 @@ int KarveloBatch() {
   if (!problem.empty()) return UsageError(problem);
 
   StartUp();
-  HaltReporter = ReportHalt;
+  const ScopedHook report(HaltReporter, HaltReport([&o](uint16_t code, const Text& message, const Text& context) {
+                            ReportHalt(o.table, code, message, context);
+                          }));
 
   // Named and opened exactly as on the interactive command line (a path too
   // long is refused with 3); a missing table is reported by the open (error
   // 2) rather than ending silently.
   if (o.table.find_first_of("*?") != std::string::npos) return UsageError("a table name cannot hold * or ? here");
-  g_tableNamed = o.table;
-  if (o.check) return CheckTable(o.table, o.line);
-  Text name = ExpandedTablePath(o.table, true);
-  USE(UseNameFor(name), nullptr, 0);
-  if (o.listFields) return ListFields();
+  WorkAreas areas;
+  if (o.check) return CheckTable(areas, o.table, o.line);
+  WorkArea& table = *USE(areas, UseNameFor(TablePath(o.table)));
+  if (o.listFields) return ListFields(areas, table);
 
   std::vector<int32_t> fields;
   std::string unknown;
-  if (!MapFields(o.fields, &fields, &unknown)) return UsageError("no field named " + unknown + " in the table");
-  return WriteOutput(o, fields);
+  if (!MapFields(table, o.fields, &fields, &unknown)) return UsageError("no field named " + unknown + " in the table");
+  return WriteOutput(o, areas, table, fields);
 }

@@ -19,6 +19,7 @@
 #include "dialogs/tag_list.h"
 #include "entry/data_entry_init.h"
 #include "entry/prompt.h"
+#include "base/scoped_hook.h"
 #include "base/text_helpers.h"
 #include "platform/escape_controls.h"
 #include "platform/files.h"
@@ -63,33 +64,27 @@ void SetColorScheme(Widgets& widgets) {
 void RunFieldStep(Job& job, TagList& fieldList) {
   job.fields = ChooseFields(job.descriptions, fieldList);
   if (job.fields.empty()) return;
-  WriteMergeFile(job.output, job.fields, job.options);
+  WriteMergeFile(job.output, job.areas, job.fields, job.options);
   ViewMergeFile(job.output.file, WritesUtf8(job.options));
 }
 
 bool HasWildcard(const Text& t) { return t.Pos('*') > 0 || t.Pos('?') > 0; }
 
-// The table's name as it was looked up: as given, with the ".DBF" that a
-// name without "." gets.
-std::string NameLookedUp(const std::string& named) {
-  return plat::FullPath(named).find('.') == std::string::npos ? named + ".DBF" : named;
-}
 
 // A table named on the command line that is not there: the cleared screen
 // of the exit routine, then its name once the screen is restored.
 [[noreturn]] void EndTableNotFound(const std::string& named) {
   ClearForExit();
-  plat::SetClosingMessage("KARVELO: table " + plat::EscapeControls(NameLookedUp(named)) + " not found\n");
+  plat::SetClosingMessage("KARVELO: table " + plat::EscapeControls(NameOfTable(named).named) + " not found\n");
   plat::Halt(err::kFileNotFound);  // the exit code the open gives a missing table
 }
 
 // A table named must be there before anything is asked, so nobody decides
 // about DEFAULT.REC for a run that cannot convert: a missing one ends the
 // run, a mask that matches nothing shows the pick list's No Files box.
-void CheckNamedTable(PickList& tableList) {
-  std::string named = ProgramCommandLine().table;
+void CheckNamedTable(const std::string& named, PickList& tableList) {
   if (named.empty()) return;
-  Text path = ExpandedTablePath(named, true);
+  Text path = TablePath(named);
   if (!HasWildcard(path)) {
     if (!FileExists(path)) EndTableNotFound(named);
   } else if (!tableList.PickFileFindsAny(path)) {
@@ -100,17 +95,10 @@ void CheckNamedTable(PickList& tableList) {
 
 }  // namespace
 
-Text ExpandedTablePath(const std::string& name, bool defaultExtension) {
-  std::string full = plat::FullPath(name);
-  if (defaultExtension && full.find('.') == std::string::npos) full += ".DBF";
-  if (full.size() > size_t(Text::kMax)) RaiseError(err::kPathNotFound, "Failure to open " + Text(full) + " [OpenDbf]");
-  return Text(full);
-}
-
-std::string TableNameForUser(const std::string& named) { return plat::ResolveCase(WithDefaultExtension(named)); }
+std::string TableNameForUser(const std::string& named) { return plat::ResolveCase(NameOfTable(named).named); }
 
 std::string WithTableNameForUser(const std::string& text, const std::string& named) {
-  const std::string used = WithDefaultExtension(plat::FullPath(named));
+  const std::string used = NameOfTable(named).path;
   const std::string shown = TableNameForUser(named);
   std::string out;
   size_t from = 0;
@@ -122,21 +110,18 @@ std::string WithTableNameForUser(const std::string& text, const std::string& nam
 void StartUp() {
   InitConsole();
   InitErrors();
-  CurrentArea = 1;
   DetectCountry();
   plat::PrinterOpen();
   plat::AddExitStep(plat::PrinterClose);
-  InitTableAccess();
   InitActivity();
   InitDataEntry();
   InitWindows();
 }
 
-Text ChooseTable(PickList& tableList) {
+Text ChooseTable(const std::string& named, PickList& tableList) {
   Text table;
-  std::string named = ProgramCommandLine().table;
   if (!named.empty()) {
-    table = ExpandedTablePath(named, true);
+    table = TablePath(named);
     if (HasWildcard(table)) {
       table = tableList.PickFile(table);
     } else {
@@ -151,7 +136,7 @@ Text ChooseTable(PickList& tableList) {
   if (table.empty()) ExitProgram();
   // The chosen entry as a full path, so its blanks are its own and never
   // trimmed away as the blanks around a name.
-  return ExpandedTablePath(table.str(), false);
+  return TablePath(table.str());
 }
 
 int KarveloProgram() {
@@ -161,19 +146,20 @@ int KarveloProgram() {
 }
 
 void RunProgram(Widgets& widgets) {
+  // Every end of the run leaves by a throw from Halt, through here, and
+  // the job goes with it.
   Job job;
-  // Every end of the run leaves by a throw from Halt, through here.
-  struct Release {
-    Job& job;
-    ~Release() { EndJob(job); }
-  } release{job};
   RunProgram(job, widgets);
 }
 
 void RunProgram(Job& job, Widgets& widgets) {
+  // The run's record reads tick the activity indicator, which shows only
+  // while it is on.
+  const ScopedHook ticks(job.areas.hooks.recordActivityHook, RecordHook(ActivityTick));
+  job.line = ProgramCommandLine();
   SetColorScheme(widgets);
   ShowTitleScreen();
-  CheckNamedTable(widgets.pickList);
+  CheckNamedTable(job.line.table, widgets.pickList);
   // What stands at DEFAULT.REC now is all the writer may replace, and only
   // when the user chooses to overwrite it.
   job.output.found = plat::LookAtName(job.output.name);
@@ -181,25 +167,25 @@ void RunProgram(Job& job, Widgets& widgets) {
   if (FileExists(job.output.name)) {
     CheckExistingMergeFile(job.output, widgets.messages, widgets.form);
     // Overlay of a name the writer will refuse: said now, not after the work.
-    if (job.output.replace) RefuseUnwritableOutput(job.output);
+    if (job.output.replace) RefuseUnwritableOutput(job.output, nullptr);
     ShowTitleScreen();
   }
-  job.table = ChooseTable(widgets.pickList);
-  if (!job.table.empty()) {
-    USE(UseNameFor(job.table), nullptr, 0);
-    job.options = MergeOptionsFor(ProgramCommandLine(), job.table, &job.recoding, &job.tally);
-    if (RecCount() == 0) {
+  job.tablePath = ChooseTable(job.line.table, widgets.pickList);
+  if (!job.tablePath.empty()) {
+    WorkArea& table = *USE(job.areas, UseNameFor(job.tablePath));
+    job.options = MergeOptionsFor(job.line, table, &job.recoding, &job.tally);
+    if (RecCount(table) == 0) {
       uint8_t key = 0;
       PromptKey("Empty Database, No records available to transfer...", key);
     } else {
       // Whatever the writer will refuse (a folder asked about by nobody, a
       // link to the table now open) is refused before the field list.
-      RefuseUnwritableOutput(job.output);
+      RefuseUnwritableOutput(job.output, &table);
       plat::ClrScr();
       ShowFieldInstructions();
-      job.descriptions = BuildFieldDescriptions();
+      job.descriptions = BuildFieldDescriptions(table);
       RunFieldStep(job, widgets.tagList);
-      CloseAll();
+      CloseAll(job.areas);
     }
   }
   ExitProgram();

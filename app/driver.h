@@ -13,17 +13,13 @@ void StartUp();  // every subsystem, in the start-up order
 // own; ends through ExitProgram (or a halt), the job released on the way out.
 [[noreturn]] void RunProgram(Widgets& widgets);
 // The same with the caller's job, which holds what the run chose and wrote
-// when it ends (EndJob is then the caller's).
+// when it ends, until the caller lets it go.
 [[noreturn]] void RunProgram(Job& job, Widgets& widgets);
-// The table to convert, from the command line or `tableList`; ends the
-// program through ExitProgram when there is none.
-Text ChooseTable(PickList& tableList);
-// A table named on the command line as a full path, with ".DBF" added to a
-// name without "." when `defaultExtension`. A path too long for a path text
-// is refused with 3 (the halt screen), never cut into another file's name.
-Text ExpandedTablePath(const std::string& name, bool defaultExtension);
+// The table to convert: `named` on the command line, or from `tableList`;
+// ends the program through ExitProgram when there is none.
+Text ChooseTable(const std::string& named, PickList& tableList);
 // The table named on the command line as a message to the user names it:
-// as written, with the ".DBF" the lookup adds to a name without ".", each
+// as written, with the ".DBF" the lookup adds (NameOfTable), each
 // part of it that is on disk as it stands there; never the upper-cased full
 // path the table part works with, which may name nothing that exists.
 std::string TableNameForUser(const std::string& named);

@@ -39,8 +39,7 @@ std::string Counted(uint64_t n, const char* one, const char* many) {
 
 void SetUpRecoding(const CodePageOption& option, const Text& tablePath, const uint8_t header[32],
                    TableRecoding* out) {
-  if (out->active) plat::RecoderClose(&out->recoder);
-  *out = TableRecoding{};
+  *out = TableRecoding{};  // closes the conversion it held
   out->to = option.to;
   out->from = option.from;
   if (option.from == kAutoCodePage) {
@@ -54,16 +53,14 @@ bool HasOptions(const MergeOptions& o) {
   return o.values || o.skipDeleted || (o.recoding && o.recoding->active);
 }
 
-MergeOptions MergeOptionsFor(const CommandLine& cl, const Text& tablePath, TableRecoding* recoding,
+MergeOptions MergeOptionsFor(const CommandLine& cl, const WorkArea& table, TableRecoding* recoding,
                              MergeTally* tally) {
   MergeOptions o;
   o.values = cl.Has("--values");
   o.skipDeleted = cl.Has("--skip-deleted");
   o.tally = tally;
   if (cl.Has("--codepage")) {
-    const WorkArea* wa = CurrentWorkArea();
-    const uint8_t none[32] = {};
-    SetUpRecoding(ParseCodePageOption(cl.Value("--codepage")), tablePath, wa ? wa->header : none, recoding);
+    SetUpRecoding(ParseCodePageOption(cl.Value("--codepage")), table.path, table.header.copy, recoding);
     o.recoding = recoding;
   }
   return o;

@@ -12,6 +12,7 @@
 #include "app/codepage_option.h"
 #include "base/text.h"
 #include "platform/codepage.h"
+#include "table/workarea.h"
 
 // The conversion for the open table: the recoder opened, or not when "auto"
 // found no code page the table names (its bytes are then written as
@@ -46,9 +47,9 @@ struct MergeOptions {
 bool HasOptions(const MergeOptions& o);
 
 struct CommandLine;
-// The options of `cl` for the open table; `recoding` receives the
-// conversion --codepage asks for, `tally` what the conversion meets.
-MergeOptions MergeOptionsFor(const CommandLine& cl, const Text& tablePath, TableRecoding* recoding,
+// The options of `cl` for `table`; `recoding` receives the conversion
+// --codepage asks for, `tally` what the conversion meets.
+MergeOptions MergeOptionsFor(const CommandLine& cl, const WorkArea& table, TableRecoding* recoding,
                              MergeTally* tally);
 
 // The lines that tell what a finished conversion could not write as asked

@@ -37,21 +37,21 @@ int WriteText(plat::TextFile* out, const Text& t) { return plat::TextWrite(out, 
 
 }  // namespace
 
-Text FieldTypeWord(uint8_t field) {
-  const FieldTypeInfo* t = FieldTypeFor(UpCase(FieldType(field)));
+Text FieldTypeWord(const WorkArea& table, uint8_t field) {
+  const FieldTypeInfo* t = FieldTypeFor(UpCase(FieldType(table, field)));
   return t ? Text(t->listWord) : Text("         ");
 }
 
-std::vector<Text> BuildFieldDescriptions() {
-  int n = FieldCount();
+std::vector<Text> BuildFieldDescriptions(const WorkArea& table) {
+  int n = FieldCount(table);
   // Sized by the table, so a table of more than 50 fields offers every field.
   std::vector<Text> descriptions;
   descriptions.reserve(static_cast<size_t>(n > 0 ? n : 0));
   for (int i = 1; i <= n; ++i) {
     uint8_t f = static_cast<uint8_t>(i);
-    Text name = Field(f);
-    Text line = name + Space(11 - name.size()) + FieldTypeWord(f) + " " + NumToStr(FieldLen(f), 3) +
-                " " + NumToStr(FieldDec(f), 3);
+    Text name = Field(table, f);
+    Text line = name + Space(11 - name.size()) + FieldTypeWord(table, f) + " " + NumToStr(FieldLen(table, f), 3) +
+                " " + NumToStr(FieldDec(table, f), 3);
     descriptions.push_back(line.Cut(kDescriptionWidth));
   }
   return descriptions;
@@ -63,7 +63,7 @@ Text FieldDescriptionText(std::span<const Text> descriptions, int32_t item) {
 }
 
 std::vector<int32_t> ChooseFields(std::span<const Text> descriptions, TagList& fieldList) {
-  int fieldCount = FieldCount();
+  const int fieldCount = static_cast<int>(descriptions.size());
   int left = plat::WhereX() + kFieldListIndent;
   int top = plat::WhereY() + kFieldListDrop;
   int right = left + kFieldListWidth;
@@ -76,10 +76,10 @@ std::vector<int32_t> ChooseFields(std::span<const Text> descriptions, TagList& f
   return fieldList.TaggedItems();
 }
 
-int WriteMergeTemplate(plat::TextFile* out, std::span<const int32_t> fields) {
+int WriteMergeTemplate(const WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields) {
   if (int rc = plat::TextWriteLn(out, "@TEMPLATE{")) return rc;
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (int rc = WriteText(out, "<" + Field(FieldNo(fields[i])) + ">")) return rc;
+    if (int rc = WriteText(out, "<" + Field(table, FieldNo(fields[i])) + ">")) return rc;
     if (i + 1 < fields.size()) {
       if (int rc = plat::TextWriteLn(out, "\\")) return rc;
     }
@@ -101,10 +101,10 @@ struct FieldPlan {
   std::string_view word;  // D, L, M, N and unknown types
 };
 
-FieldPlan PlanField(uint8_t field) {
+FieldPlan PlanField(const WorkArea& table, uint8_t field) {
   FieldPlan p;
-  const FieldTypeInfo* t = FieldTypeFor(UpCase(FieldType(field)));
-  p.width = FieldLen(field);
+  const FieldTypeInfo* t = FieldTypeFor(UpCase(FieldType(table, field)));
+  p.width = FieldLen(table, field);
   if (!t) return p;
   if (t->decoding == Decoding::kText) {
     p.field = field;
@@ -122,37 +122,37 @@ struct OptionPlan {
   ValuePlan value;
 };
 
-OptionPlan PlanWithOptions(uint8_t field, bool values) {
-  const FieldDescriptor& f = CurrentWorkArea()->fields[field - 1];
-  return {field, PlanValue(f.decoding, f.length, values)};
+OptionPlan PlanWithOptions(const WorkArea& table, uint8_t field, bool values) {
+  return {field, PlanValue(table.header.fields[field - 1], values)};
 }
 
 // The first value written as stored is named in the run's note.
-void NoteUnread(MergeTally* tally, uint8_t field) {
+void NoteUnread(const WorkArea& table, MergeTally* tally, uint8_t field) {
   if (tally->unread++ == 0) {
-    tally->firstUnreadRecord = RecNo();
-    tally->firstUnreadField = Field(field).str();
+    tally->firstUnreadRecord = RecNo(table);
+    tally->firstUnreadField = Field(table, field).str();
   }
 }
 
-int WriteRecordsWith(plat::TextFile* out, std::span<const int32_t> fields, const MergeOptions& options) {
+int WriteRecordsWith(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,
+                     const MergeOptions& options) {
   std::vector<OptionPlan> plan;
   plan.reserve(fields.size());
-  for (int32_t stored : fields) plan.push_back(PlanWithOptions(FieldNo(stored), options.values));
+  for (int32_t stored : fields) plan.push_back(PlanWithOptions(table, FieldNo(stored), options.values));
   TableRecoding* recoding = options.recoding && options.recoding->active ? options.recoding : nullptr;
   MergeTally unkept;
   MergeTally* tally = options.tally ? options.tally : &unkept;
   std::string value, line;
-  while (!dEOF()) {
+  while (!dEOF(table)) {
     // A record left out is still read, so the gauge follows every record.
-    if (options.skipDeleted && RecordDeleted()) {
+    if (options.skipDeleted && RecordDeleted(table)) {
       ++tally->deletedLeftOut;
-      SKIP(1);
+      SKIP(table, 1);
       continue;
     }
     for (size_t i = 0; i < plan.size(); ++i) {
-      const ValueFrom from = ValueText(plan[i].value, StoredField(plan[i].field), DateFormat, &value);
-      if (from == ValueFrom::kUnread) NoteUnread(tally, plan[i].field);
+      const ValueFrom from = ValueText(plan[i].value, StoredField(table, plan[i].field), DateFormat, &value);
+      if (from == ValueFrom::kUnread) NoteUnread(table, tally, plan[i].field);
       line.clear();
       if (recoding && from != ValueFrom::kWord)
         plat::Recode(&recoding->recoder, value, &line);
@@ -161,7 +161,7 @@ int WriteRecordsWith(plat::TextFile* out, std::span<const int32_t> fields, const
       if (i + 1 < plan.size()) line += '\\';
       if (int rc = plat::TextWriteLn(out, line)) return rc;
     }
-    SKIP(1);
+    SKIP(table, 1);
     if (int rc = plat::TextWriteLn(out)) return rc;
   }
   return 0;
@@ -175,12 +175,13 @@ constexpr size_t kFieldLineMax = Text::kMax + 3;
 
 }  // namespace
 
-int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields, const MergeOptions& options) {
-  if (dEOF()) return 0;
-  if (HasOptions(options)) return WriteRecordsWith(out, fields, options);
+int WriteMergeRecords(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,
+                      const MergeOptions& options) {
+  if (dEOF(table)) return 0;
+  if (HasOptions(options)) return WriteRecordsWith(table, out, fields, options);
   std::vector<FieldPlan> plan;
   plan.reserve(fields.size());
-  for (int32_t stored : fields) plan.push_back(PlanField(FieldNo(stored)));
+  for (int32_t stored : fields) plan.push_back(PlanField(table, FieldNo(stored)));
   const size_t recordMax = plan.size() * kFieldLineMax;
   // The plan in locals: stores of bytes below could otherwise point at the
   // vector, and its pointers would be read again after each one.
@@ -189,7 +190,7 @@ int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields, cons
   uint8_t block[kBlockBytes];
   // A character value is taken where the record holds it, and nothing is
   // decoded: the other types write their words.
-  while (!dEOF()) {
+  while (!dEOF(table)) {
     // While the text file's buffer has room for the longest record, the
     // lines go straight into it; otherwise through the local block, written
     // whenever it is nearly full and at the record's end.
@@ -206,7 +207,7 @@ int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields, cons
         // The whole value is copied, the same length for every record, and
         // only its characters up to the trailing blanks are kept: the room
         // for a field line is there either way.
-        const uint8_t* const chars = CharacterField(p.field);
+        const uint8_t* const chars = CharacterField(table, p.field);
         ShortCopy(base + len, chars, p.width);
         len += TrimmedLength(chars, p.width);
       } else {
@@ -222,7 +223,7 @@ int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields, cons
     } else if (int rc = plat::TextWrite(out, {reinterpret_cast<const char*>(block), len})) {
       return rc;
     }
-    SKIP(1);
+    SKIP(table, 1);
     // SKIP's record read polls for Ctrl+Break and signals, so a long table
     // still answers them.
     if (int rc = plat::TextWriteLn(out)) return rc;
@@ -230,12 +231,13 @@ int WriteMergeRecords(plat::TextFile* out, std::span<const int32_t> fields, cons
   return 0;
 }
 
-int WriteMergeData(plat::TextFile* out, std::span<const int32_t> fields, const MergeOptions& options) {
-  if (int rc = WriteMergeTemplate(out, fields)) return rc;
-  return WriteMergeRecords(out, fields, options);
+int WriteMergeData(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,
+                   const MergeOptions& options) {
+  if (int rc = WriteMergeTemplate(table, out, fields)) return rc;
+  return WriteMergeRecords(table, out, fields, options);
 }
 
-JobProgressWindow::JobProgressWindow() {
+JobProgressWindow::JobProgressWindow(WorkAreas& areas) {
   PushWindow(kWholeScreen.left, kWholeScreen.top, kWholeScreen.right, kWholeScreen.bottom);
   if (IsColorDisplay()) {
     PushColors();
@@ -247,7 +249,7 @@ JobProgressWindow::JobProgressWindow() {
           " JOB PROGRESS ");
   if (IsColorDisplay()) SetGaugeColors(gauge_, kProgressGauge);
   gauge_.SetGauge(kProgressBar.left, kProgressBar.top, kProgressBar.right, kProgressBar.bottom, kGaugeFrame, "");
-  gauge_.StartGauge();
+  gauge_.StartGauge(areas);
   // On the terminal at once: a first write that stalls (a slow or hung
   // disk) must find the whole window there, not a step of its animation.
   plat::PresentNow();
@@ -265,13 +267,13 @@ JobProgressWindow::~JobProgressWindow() {
 }
 
 plat::OutputPlan MergeOutputPlan(const std::string& name, const plat::NameState& found, bool replace,
-                                 bool exactName) {
+                                 bool exactName, const WorkArea* table) {
   plat::OutputPlan plan;
   plan.name = name;
   plan.found = found;
   plan.replace = replace;
   plan.exactName = exactName;
-  if (WorkArea* wa = CurrentWorkArea()) plan.input = &wa->file;
+  if (table) plan.input = &table->file;
   plan.inputRefusal = "is the table being converted";
   return plan;
 }
@@ -284,22 +286,26 @@ namespace {
 
 }  // namespace
 
-void RefuseUnwritableOutput(const MergeOutput& output) {
-  if (int rc = plat::CheckOutputPlan(MergeOutputPlan(output.name, output.found, output.replace, output.exactName)))
+void RefuseUnwritableOutput(const MergeOutput& output, const WorkArea* table) {
+  if (int rc = plat::CheckOutputPlan(
+          MergeOutputPlan(output.name, output.found, output.replace, output.exactName, table)))
     MergeFileFailed(output, rc);
 }
 
 // DEFAULT.REC is written as a new file that takes its name only once it is
 // complete, before the viewer is offered: until then the old DEFAULT.REC
 // (or none) stays, whatever ends the run.
-void WriteMergeFile(MergeOutput& output, std::span<const int32_t> fields, const MergeOptions& options) {
+void WriteMergeFile(MergeOutput& output, WorkAreas& areas, std::span<const int32_t> fields,
+                    const MergeOptions& options) {
+  WorkArea& table = InUse(areas, "WriteMergeFile");
   plat::TextFile* file = &output.file;
-  if (int rc = plat::TextRewriteNew(file, MergeOutputPlan(output.name, output.found, output.replace, output.exactName)))
+  if (int rc = plat::TextRewriteNew(
+          file, MergeOutputPlan(output.name, output.found, output.replace, output.exactName, &table)))
     MergeFileFailed(output, rc);
-  if (int rc = WriteMergeTemplate(file, fields)) MergeFileFailed(output, rc);
+  if (int rc = WriteMergeTemplate(table, file, fields)) MergeFileFailed(output, rc);
   {
-    const JobProgressWindow progress;
-    if (int rc = WriteMergeRecords(file, fields, options)) MergeFileFailed(output, rc);
+    const JobProgressWindow progress(areas);
+    if (int rc = WriteMergeRecords(table, file, fields, options)) MergeFileFailed(output, rc);
   }
   if (int rc = plat::TextPublish(file)) MergeFileFailed(output, rc);
   plat::WriteLn();

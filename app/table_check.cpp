@@ -14,6 +14,7 @@
 #include "app/driver.h"
 #include "app/merge_options.h"
 #include "app/value_text.h"
+#include "base/scoped_hook.h"
 #include "base/text_helpers.h"
 #include "platform/batch.h"
 #include "platform/escape_controls.h"
@@ -37,14 +38,11 @@ namespace {
 constexpr size_t kProblemsShown = 20;
 constexpr uint8_t kEndByte = 0x1A;
 
-std::string g_named;   // the table as the user named it
-
 // The header's first bytes as the table part read them, for the layout line.
 struct Head {
   uint8_t bytes[32] = {};
   bool read = false;
 };
-Head g_head;
 
 struct Findings;
 
@@ -53,7 +51,7 @@ struct Findings;
 // reporter.
 class TableCheck {
  public:
-  int Run(const std::string& table, const CommandLine& options);
+  int Run(WorkAreas& areas, const std::string& table, const CommandLine& options);
 
  private:
   void Line(const std::string& label, const std::string& text);
@@ -62,6 +60,8 @@ class TableCheck {
   void LayoutLine();
   void ReportRefusal(uint16_t code, const Text& message, const Text& context);
 
+  std::string named_;  // the table as the user named it
+  Head head_;          // the header's first bytes, once the open has read them
   std::string report_;
 };
 
@@ -88,15 +88,15 @@ void TableCheck::Flush() {
   report_.clear();
 }
 
-void KeepHead(const uint8_t* bytes, size_t got) {
-  g_head = Head{};
-  std::memcpy(g_head.bytes, bytes, got < sizeof g_head.bytes ? got : sizeof g_head.bytes);
-  g_head.read = got >= 1;
+void KeepHead(Head* head, const uint8_t* bytes, size_t got) {
+  *head = Head{};
+  std::memcpy(head->bytes, bytes, got < sizeof head->bytes ? got : sizeof head->bytes);
+  head->read = got >= 1;
 }
 
 void TableCheck::LayoutLine() {
-  if (!g_head.read) return;
-  const uint8_t version = g_head.bytes[0];
+  if (!head_.read) return;
+  const uint8_t version = head_.bytes[0];
   VersionName v = NameOfVersion(version);
   Line("Layout", "version " + Hex(version) + ": " + (v.family ? v.family : "not a known table layout") +
                      (v.read ? "" : ", not read by KARVELO"));
@@ -107,7 +107,7 @@ void TableCheck::LayoutLine() {
 void TableCheck::ReportRefusal(uint16_t code, const Text& message, const Text& context) {
   LayoutLine();
   Line("Result", "not opened: error " + std::to_string(code) + " (" + message.str() + "): " +
-                     HaltContextText(WithTableNameForUser(context.str(), g_named), " "));
+                     HaltContextText(WithTableNameForUser(context.str(), named_), " "));
   Flush();
 }
 
@@ -152,7 +152,6 @@ struct Conversion {
   bool codePage = false;  // --codepage given
   std::vector<ValuePlan> plans;  // one per field
   TableRecoding recoding;
-  ~Conversion() { plat::RecoderClose(&recoding.recoder); }
 };
 
 struct Walk {
@@ -185,9 +184,9 @@ void CheckRecord(const WorkArea& wa, const uint8_t* rec, int64_t number, Convers
   if (c.skipDeleted && rec[0] == kDeletedMark) return;
   TableRecoding* recoding = c.recoding.active ? &c.recoding : nullptr;
   std::string text, recoded;
-  for (int i = 0; i < wa.fieldCount; ++i) {
-    const FieldDescriptor& f = wa.fields[i];
-    const ValueFrom from = ValueText(c.plans[size_t(i)], rec + f.offset, DateFormat, &text);
+  for (size_t i = 0; i < wa.header.fields.size(); ++i) {
+    const FieldDescriptor& f = wa.header.fields[i];
+    const ValueFrom from = ValueText(c.plans[i], rec + f.offset, DateFormat, &text);
     if (from == ValueFrom::kWord) continue;
     const std::string name = plat::EscapeControls(f.name.str());
     if (from == ValueFrom::kUnread)
@@ -215,13 +214,14 @@ void CheckRecord(const WorkArea& wa, const uint8_t* rec, int64_t number, Convers
 Walk WalkRecords(WorkArea& wa, Conversion& c) {
   Walk w;
   plat::File& f = wa.file;
-  plat::FileSeek(&f, wa.headerLength);
-  std::vector<uint8_t> rec(wa.recordLength ? wa.recordLength : 1);
+  const DbfHeader& header = wa.header;
+  plat::FileSeek(&f, header.headerLength);
+  std::vector<uint8_t> rec(header.recordLength ? header.recordLength : 1);
   for (;;) {
     size_t got = 0;
     if ((w.readError = plat::FileRead(&f, rec.data(), rec.size(), &got)) != 0) break;
-    const bool pastTheCount = w.whole >= wa.recordCount;
-    if (got < rec.size() || wa.recordLength == 0 || (pastTheCount && !IsFlagByte(rec[0]))) {
+    const bool pastTheCount = w.whole >= header.recordCount;
+    if (got < rec.size() || header.recordLength == 0 || (pastTheCount && !IsFlagByte(rec[0]))) {
       w.tail = got;
       if (got > 0) w.firstTail = rec[0];
       // Anything further only adds to the tail.
@@ -254,12 +254,12 @@ void TableCheck::List(const Findings& found) {
 
 // Where the records start when most of them start with a byte that is no
 // flag byte, and where the field list ends when a header length is stored.
-std::string HeaderLengthText(const WorkArea& wa) {
-  std::string text = "the header length looks wrong: records start at byte " + std::to_string(wa.headerLength);
-  const DbfLayout* layout = LayoutForVersion(wa.header[0]);
+std::string HeaderLengthText(const DbfHeader& header) {
+  std::string text = "the header length looks wrong: records start at byte " + std::to_string(header.headerLength);
+  const DbfLayout* layout = header.layout;
   if (layout && layout->headerLength.width) {
-    const unsigned end = layout->firstDescriptor + unsigned(wa.fieldCount) * layout->descriptorSize;
-    if (wa.headerLength != end + 1) text += ", the field list ends with 0Dh at byte " + std::to_string(end);
+    const unsigned end = layout->firstDescriptor + unsigned(header.fields.size()) * layout->descriptorSize;
+    if (header.headerLength != end + 1) text += ", the field list ends with 0Dh at byte " + std::to_string(end);
   }
   return text;
 }
@@ -288,33 +288,35 @@ void Join(std::string* result, const std::string& part) {
 
 }  // namespace
 
-int TableCheck::Run(const std::string& table, const CommandLine& options) {
-  Text path = ExpandedTablePath(table, true);
-  g_named = table;
+int TableCheck::Run(WorkAreas& areas, const std::string& table, const CommandLine& options) {
+  Text path = TablePath(table);
+  named_ = table;
   report_ += "Table check of " + plat::EscapeControls(TableNameForUser(table)) + "\n";
 
-  g_head = Head{};
-  HaltReport reporter = HaltReporter;
-  HaltReporter = [this](uint16_t code, const Text& message, const Text& context) {
-    ReportRefusal(code, message, context);
-  };
-  HeaderReadHook = KeepHead;
-  USE(UseNameFor(path), nullptr, 0);
-  HeaderReadHook = nullptr;
-  HaltReporter = reporter;
+  // The open, with the header bytes kept for the layout line and a refusal
+  // reported as the check's result.
+  WorkArea* opened = nullptr;
+  {
+    const ScopedHook keep(areas.hooks.headerReadHook,
+                          HeaderHook([this](const uint8_t* bytes, size_t got) { KeepHead(&head_, bytes, got); }));
+    const ScopedHook report(HaltReporter, HaltReport([this](uint16_t code, const Text& message, const Text& context) {
+                              ReportRefusal(code, message, context);
+                            }));
+    opened = USE(areas, UseNameFor(path));
+  }
   LayoutLine();
 
-  WorkArea& wa = *CurrentWorkArea();
-  Line("Header", std::to_string(wa.headerLength) + " bytes, record length " + std::to_string(wa.recordLength) +
-                     ", " + Count(wa.fieldCount, "field", "fields"));
+  WorkArea& wa = *opened;
+  const DbfHeader& header = wa.header;
+  Line("Header", std::to_string(header.headerLength) + " bytes, record length " +
+                     std::to_string(header.recordLength) + ", " + Count(header.fields.size(), "field", "fields"));
   Conversion c;
   c.values = options.Has("--values");
   c.skipDeleted = options.Has("--skip-deleted");
   c.codePage = options.Has("--codepage");
-  for (int i = 0; i < wa.fieldCount; ++i)
-    c.plans.push_back(PlanValue(wa.fields[i].decoding, wa.fields[i].length, c.values));
+  for (const FieldDescriptor& f : header.fields) c.plans.push_back(PlanValue(f, c.values));
   const CodePageOption codePage = ParseCodePageOption(options.Value("--codepage"));
-  if (c.codePage) SetUpRecoding(codePage, wa.path, wa.header, &c.recoding);
+  if (c.codePage) SetUpRecoding(codePage, wa.path, header.copy, &c.recoding);
   Walk w = WalkRecords(wa, c);
   if (w.readError != 0) {
     Line("Result", "the table could not be read: " + plat::LastFailureReason());
@@ -322,7 +324,7 @@ int TableCheck::Run(const std::string& table, const CommandLine& options) {
     return w.readError;
   }
   std::string result;
-  const int64_t counted = wa.recordCount;
+  const int64_t counted = header.recordCount;
   std::string records = std::to_string(counted) + " in the header, " + std::to_string(w.whole) + " in the file";
   if (w.whole > counted) {
     const uint64_t after = uint64_t(w.whole - counted);
@@ -346,14 +348,14 @@ int TableCheck::Run(const std::string& table, const CommandLine& options) {
                            " with neither a blank nor *:");
     List(w.flags);
     if (w.flags.total * 2 > read) {
-      report_ += "  " + HeaderLengthText(wa) + "\n";
-      Join(&result, HeaderLengthText(wa));
+      report_ += "  " + HeaderLengthText(header) + "\n";
+      Join(&result, HeaderLengthText(header));
     } else {
       Join(&result, Count(w.flags.total, "record starts", "records start") + " with neither a blank nor *");
     }
   }
-  TableCodePage page = CodePageOfTable(path, wa.header);
-  Line("Code page", CodePageText(page, wa.header));
+  TableCodePage page = CodePageOfTable(path, header.copy);
+  Line("Code page", CodePageText(page, header.copy));
   if (w.breaking.total == 0) {
     Line("Values", "none that would break a line of DEFAULT.REC");
   } else {
@@ -386,8 +388,10 @@ int TableCheck::Run(const std::string& table, const CommandLine& options) {
   }
   Line("Result", result.empty() ? "converts cleanly" : result);
   Flush();
-  CloseAll();
+  CloseAll(areas);
   return result.empty() ? kCheckClean : kCheckProblems;
 }
 
-int CheckTable(const std::string& table, const CommandLine& options) { return TableCheck().Run(table, options); }
+int CheckTable(WorkAreas& areas, const std::string& table, const CommandLine& options) {
+  return TableCheck().Run(areas, table, options);
+}

@@ -11,9 +11,11 @@
 constexpr int kCheckClean = 0;
 constexpr int kCheckProblems = 65;  // a conversion would halt, or a value would break the output
 
+#include "table/workarea.h"
+
 struct CommandLine;
-// Runs inside the batch program (after StartUp); `table` as the user named
-// it. With --values, --codepage and --skip-deleted in `options` the values
-// are checked as those options would write them, and what they could not
-// read or recode is named too.
-int CheckTable(const std::string& table, const CommandLine& options);
+// Runs inside the batch program (after StartUp), opening the table into
+// `areas`; `table` as the user named it. With --values, --codepage and
+// --skip-deleted in `options` the values are checked as those options
+// would write them, and what they could not read or recode is named too.
+int CheckTable(WorkAreas& areas, const std::string& table, const CommandLine& options);

@@ -99,16 +99,13 @@ ValueFrom AsStored(std::string_view text, std::string* out) {
 
 }  // namespace
 
-ValuePlan PlanValue(Decoding type, uint8_t storedLength, bool values) {
+ValuePlan PlanValue(const FieldDescriptor& field, bool values) {
   ValuePlan p;
-  p.type = type;
-  p.width = storedLength;
-  const bool valueWritten = type == Decoding::kText ||
-                            (values && (type == Decoding::kNumber || type == Decoding::kDate ||
-                                        type == Decoding::kLogical));
-  if (valueWritten) return p;
-  for (const FieldTypeInfo& t : kFieldTypes)
-    if (t.decoding == type) p.word = t.valueWord;
+  p.type = field.decoding;
+  p.width = field.length;
+  const FieldTypeInfo* t = FieldTypeFor(field.type);
+  if (!t || t->valueWord.empty() || (values && t->readByValues)) return p;
+  p.word = t->valueWord;
   return p;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "table/dbf_header.h"
 #include "table/field_types.h"
 
 // How one field is written, worked out once per run.
@@ -16,7 +17,8 @@ struct ValuePlan {
   uint8_t width = 0;      // the stored length
   std::string_view word;  // written instead of the value; empty: the value
 };
-ValuePlan PlanValue(Decoding type, uint8_t storedLength, bool values);
+// `values`: --values is given.
+ValuePlan PlanValue(const FieldDescriptor& field, bool values);
 
 enum class ValueFrom : uint8_t {
   kTable,   // the table's text: it takes the output code page

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "dialogs/message.h"
 #include "base/text_helpers.h"
@@ -49,10 +48,6 @@ Text GaugeScale(int innerWidth) {
   return Text();
 }
 
-Gauge::~Gauge() {
-  if (following_) RecordReadHook = std::move(previousHook_);
-}
-
 void Gauge::SetGauge(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t frameStyle,
                      const Text& title) {
   setLeft_ = left; setTop_ = top; setRight_ = right; setBottom_ = bottom;
@@ -73,12 +68,14 @@ void Gauge::SetGaugeColors(uint8_t fFg, uint8_t fBg, uint8_t bFg, uint8_t bBg) {
   frameFg_ = fFg; frameBg_ = fBg; barFg_ = bFg; barBg_ = bBg;
 }
 
-void Gauge::StartGauge() {
-  Text alias = Alias();
+void Gauge::StartGauge(WorkAreas& areas) {
+  Text alias = Alias(areas);
   if (alias.empty()) return;
-  if (RecCount() <= 1) return;
+  const WorkArea& table = *areas.Current();
+  if (RecCount(table) <= 1) return;
 
   const RowFirstGuard columnFirst(false);
+  areas_ = &areas;
   bar_.alias = alias;
   int cursorX = plat::WhereX(), cursorY = plat::WhereY();
 
@@ -115,11 +112,12 @@ void Gauge::StartGauge() {
   bar_.position = bar_.start;
   bar_.counter = 1;
   bar_.nextDraw = 0;
-  bar_.lastRecord = RecNo();
-  bar_.total = RecCount();
-  if (!following_) previousHook_ = std::move(RecordReadHook);
-  RecordReadHook = [this] { GaugeStep(); };
-  following_ = true;
+  bar_.lastRecord = RecNo(table);
+  bar_.total = RecCount(table);
+  // A gauge started again gives back the hook it found before it takes it
+  // once more, so the one it found first is the one its end puts back.
+  following_.reset();
+  following_.emplace(areas.hooks.recordReadHook, [this] { GaugeStep(); });
 
   plat::GotoXY(cursorX, cursorY);
   bar_.active = true;
@@ -129,7 +127,7 @@ void Gauge::StartGauge() {
 // unless the bar grows.
 void Gauge::GaugeStep() {
   if (!bar_.active) return;
-  WorkArea* wa = CurrentWorkArea();
+  const WorkArea* wa = areas_->Current();
   if (wa == nullptr || !(wa->alias == bar_.alias)) return;
   if (bar_.position >= 2 * (bar_.right - 1)) return;
   int32_t record = wa->recNo;

@@ -2,6 +2,9 @@
 // report goes to standard error.
 #include "platform/batch.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -90,8 +93,15 @@ void WriteAll(int fd, std::string_view text) {
 int WriteStdout(std::string_view text) {
   // Through the file services, so a stalled reader can be interrupted and a
   // failure says why.
+  // A descriptor of its own, which the File closes: standard output stays.
   File out;
-  out.fd = 1;
+  out.fd = fcntl(1, F_DUPFD_CLOEXEC, 3);
+  if (out.fd < 0) {
+    // A closed standard output: the code a write to it would have had.
+    if (errno != EBADF) return files_detail::DosError(errno, "");
+    files_detail::NoteFailure(EBADF);
+    return 5;
+  }
   out.stream = true;
   return FileWrite(&out, text.data(), text.size());
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/utf8.h"
 
@@ -378,6 +379,24 @@ void Recode(Recoder* r, std::string_view in, std::string* out) {
     case Recoder::Source::kUtf8: return RecodeUtf8(r, in, out);
     case Recoder::Source::kIconv: return RecodeThroughIconv(r, in, out);
   }
+}
+
+Recoder::~Recoder() { RecoderClose(this); }
+
+Recoder::Recoder(Recoder&& other) noexcept { *this = std::move(other); }
+
+Recoder& Recoder::operator=(Recoder&& other) noexcept {
+  if (this == &other) return *this;
+  RecoderClose(this);
+  toUnicode = std::exchange(other.toUnicode, nullptr);
+  fromUnicode = std::exchange(other.fromUnicode, nullptr);
+  source = other.source;
+  target = other.target;
+  bytes = other.bytes;
+  codePoints = std::move(other.codePoints);
+  replaced = other.replaced;
+  malformed = other.malformed;
+  return *this;
 }
 
 void RecoderClose(Recoder* r) {

@@ -25,7 +25,7 @@ bool WritesAsciiLineBytes(const std::string& name);
 // character the target has no equivalent for each become "?", and are
 // counted apart. iconv says what each code page holds; what it says is
 // worked out once, when the recoder opens, into tables a value is looked up
-// in.
+// in. A Recoder closes its conversions when it goes; it cannot be copied.
 struct Recoder {
   void* toUnicode = nullptr;    // iconv: source to UCS-4
   void* fromUnicode = nullptr;  // iconv: UCS-4 to target
@@ -47,6 +47,13 @@ struct Recoder {
   CodePointBytes codePoints;
   uint64_t replaced = 0;  // characters without an equivalent written as "?" so far
   uint64_t malformed = 0;  // malformed sequences of the source written as "?" so far
+
+  Recoder() = default;
+  ~Recoder();
+  Recoder(Recoder&& other) noexcept;
+  Recoder& operator=(Recoder&& other) noexcept;
+  Recoder(const Recoder&) = delete;
+  Recoder& operator=(const Recoder&) = delete;
 };
 // False when either name is not a code page iconv knows (CodePageName of each).
 bool RecoderOpen(Recoder* r, const std::string& from, const std::string& to);

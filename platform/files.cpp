@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "platform/backend_internal.h"
 #include "platform/files.h"
@@ -61,8 +62,12 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A File whose descriptor has just been closed: its block freed, every
+// field back to the start.
 void ResetFile(File* f) {
+  f->fd = -1;
   files_detail::FreeBlock(f->buf);
+  f->buf = nullptr;
   *f = File{};
 }
 
@@ -333,6 +338,32 @@ int FileFill(File* f, const uint8_t** p, size_t* avail) {
 }
 
 }  // namespace files_detail
+
+File::~File() {
+  if (fd >= 0) close(fd);
+  files_detail::FreeBlock(buf);
+}
+
+File::File(File&& other) noexcept
+    : fd(std::exchange(other.fd, -1)),
+      pos(std::exchange(other.pos, 0)),
+      buf(std::exchange(other.buf, nullptr)),
+      bufStart(std::exchange(other.bufStart, 0)),
+      bufLen(std::exchange(other.bufLen, 0)),
+      stream(std::exchange(other.stream, false)),
+      streamEnd(std::exchange(other.streamEnd, 0)) {}
+
+File& File::operator=(File&& other) noexcept {
+  File taken(std::move(other));
+  std::swap(fd, taken.fd);
+  std::swap(pos, taken.pos);
+  std::swap(buf, taken.buf);
+  std::swap(bufStart, taken.bufStart);
+  std::swap(bufLen, taken.bufLen);
+  std::swap(stream, taken.stream);
+  std::swap(streamEnd, taken.streamEnd);
+  return *this;  // `taken` closes what this File held
+}
 
 int FileOpen(File* f, const std::string& name, OpenMode mode) {
   std::string path = ResolveCase(name);

@@ -74,8 +74,9 @@ std::string LastFailureReason();
 // Reads are buffered in blocks; a seek that lands inside the buffered block
 // keeps the block, so walking a file record by record, forwards or
 // backwards, costs about one read() per block. Reads of a block or more go
-// straight to the file. Offsets are 64-bit. A File owns its buffer: never
-// copy one that is open, and close it before opening it again.
+// straight to the file. Offsets are 64-bit. A File owns its descriptor and
+// its buffer: it closes itself when it goes (and when another File is moved
+// into it, or it is opened again), and it cannot be copied.
 // A stream (pipe, FIFO, terminal) is read in order: a seek ahead reads on to
 // it, a seek back is served while the block still holds the bytes (the
 // header and the first record, read again after the header) and fails with
@@ -88,6 +89,13 @@ struct File {
   size_t bufLen = 0;        // valid bytes in buf
   bool stream = false;      // pipe, terminal or device: read()/write(), no offsets
   uint64_t streamEnd = 0;   // a stream: the bytes read from it so far
+
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
 };
 enum class OpenMode { Read, Write, ReadWrite };
 int FileOpen(File* f, const std::string& name, OpenMode mode);
@@ -157,7 +165,9 @@ int FindFiles(const std::string& pattern, uint8_t attrMask, std::vector<DirEntry
 // the I/O result at once (0 ok). Writes collect in a 64 KiB buffer and go out
 // in one write() when it fills and at TextClose; a failed flush is kept and
 // returned by every later write and by TextClose. Bytes pass unchanged
-// (NUL and 1Ah included).
+// (NUL and 1Ah included). A TextFile that goes while open is discarded
+// (TextDiscard): what it still buffers is dropped and an output it has not
+// published is abandoned, on every way out. It cannot be copied.
 struct PendingOutput;
 struct TextFile {
   std::string name;
@@ -169,6 +179,13 @@ struct TextFile {
   bool eof = false;
   int error = 0;           // first failed flush; sticky until closed
   PendingOutput* pending = nullptr;  // a new output not published yet (owned)
+
+  TextFile() = default;
+  ~TextFile();
+  TextFile(TextFile&& other) noexcept;
+  TextFile& operator=(TextFile&& other) noexcept;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
 };
 void TextAssign(TextFile* t, const std::string& name);
 int TextRewrite(TextFile* t);               // create or truncate, open for writing

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/output_file_internal.h"
@@ -50,6 +51,33 @@ bool FitsInBuffer(const TextFile* t, size_t n) {
 }
 
 }  // namespace
+
+TextFile::~TextFile() { TextDiscard(this); }
+
+TextFile::TextFile(TextFile&& other) noexcept
+    : name(std::move(other.name)),
+      file(std::move(other.file)),
+      writing(std::exchange(other.writing, false)),
+      open(std::exchange(other.open, false)),
+      buf(std::exchange(other.buf, nullptr)),
+      bufLen(std::exchange(other.bufLen, 0)),
+      eof(std::exchange(other.eof, false)),
+      error(std::exchange(other.error, 0)),
+      pending(std::exchange(other.pending, nullptr)) {}
+
+TextFile& TextFile::operator=(TextFile&& other) noexcept {
+  TextFile taken(std::move(other));
+  std::swap(name, taken.name);
+  std::swap(file, taken.file);
+  std::swap(writing, taken.writing);
+  std::swap(open, taken.open);
+  std::swap(buf, taken.buf);
+  std::swap(bufLen, taken.bufLen);
+  std::swap(eof, taken.eof);
+  std::swap(error, taken.error);
+  std::swap(pending, taken.pending);
+  return *this;  // `taken` discards what this one held
+}
 
 void TextAssign(TextFile* t, const std::string& name) {
   if (t->open) TextClose(t);

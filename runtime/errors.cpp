@@ -9,7 +9,7 @@ Text ErrorContext;
 void InitErrors() {
   ErrorCode = 0;
   ErrorContext = Text();
-  HaltReporter = nullptr;
+  HaltReporter = {};
 }
 
 // The halt screen empties ErrorContext as it shows the context.

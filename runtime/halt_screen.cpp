@@ -70,8 +70,7 @@ void ShowHaltScreen(uint16_t code, const Text& context) {
 
   plat::WriteLn();
   plat::WriteLn("Program halted.");
-  Text line = "Error # " + NumToStr(code, 3) + " (" + message + ")";
-  plat::WriteLn(line.view());
+  plat::WriteLn(HaltErrorLine(code, message).view());
   plat::Write(context.view());
   if (!layout.endsWrapped) plat::WriteLn();
   // The 80th dash fills the row and wraps, so the box ends with an empty row.
@@ -84,6 +83,10 @@ void ShowHaltScreen(uint16_t code, const Text& context) {
 
   // Exit codes are one byte: 1101 ends the process with 77.
   plat::Halt(code & 0xFF);
+}
+
+Text HaltErrorLine(uint16_t code, const Text& message) {
+  return "Error # " + NumToStr(code, 3) + " (" + message + ")";
 }
 
 std::string HaltContextText(std::string_view context, std::string_view lineBreak) {

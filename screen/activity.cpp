@@ -1,11 +1,10 @@
 // The one-cell activity indicator: an arrow that turns with every record
-// read. While it is on, the table layer's record reads tick it through
-// RecordActivityHook.
+// read while it is on. The program's work areas tick it through their
+// record-activity hook (table/record_hooks.h).
 #include "screen/activity.h"
 
 #include "platform/pc.h"
 #include "screen/direct.h"
-#include "table/record_hooks.h"
 
 namespace {
 
@@ -28,18 +27,11 @@ void InitActivity() {
   row = 1;
   cell = plat::CellOffset(column, row);
   step = 0;
-  RecordActivityHook = nullptr;
 }
 
-void ActivityOn() {
-  on = true;
-  RecordActivityHook = ActivityTick;
-}
+void ActivityOn() { on = true; }
 
-void ActivityOff() {
-  on = false;
-  RecordActivityHook = nullptr;
-}
+void ActivityOff() { on = false; }
 
 void SetActivityPos(int16_t a, int16_t b) {
   if (RowFirstCoords) {

@@ -1,8 +1,9 @@
 #include "table/dbf_header.h"
 
+#include <cstring>
+
 #include "base/decimal_text.h"
 #include "runtime/error_codes.h"
-#include "table/decode.h"
 #include "table/field_types.h"
 
 namespace {
@@ -39,7 +40,7 @@ const DbfLayout* LayoutForVersion(uint8_t version) {
   }
 }
 
-bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderRefusal* why) {
+bool ParseDbfHeader(const uint8_t* bytes, size_t got, DbfHeader* out, HeaderRefusal* why) {
   *why = HeaderRefusal{};
   if (got < 1) return Refuse(why, "");
   const DbfLayout* layout = LayoutForVersion(bytes[kDbfLayout3.version.at]);
@@ -54,10 +55,12 @@ bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderR
   // The count must leave room for the position past the last record.
   uint32_t count = ReadNumber(bytes, layout->recordCount);
   if (count >= 0x7FFFFFFFu) return Refuse(why, "record count " + DecimalText(count));
+  std::memcpy(out->copy, bytes, sizeof out->copy);
+  out->layout = layout;
   out->headerLength = static_cast<uint16_t>(headerLength);
   out->recordLength = static_cast<uint16_t>(ReadNumber(bytes, layout->recordLength));
   out->recordCount = static_cast<int32_t>(count);
-  out->fieldCount = 0;
+  out->fields.clear();
 
   // Descriptors up to the 0Dh byte, which must stand at a descriptor boundary
   // inside the header; no descriptor may reach past the header length.
@@ -69,40 +72,37 @@ bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderR
     if (p >= headerLength) return Refuse(why, noEnd);
     if (bytes[p] == kFieldsEnd) break;
     if (p + layout->descriptorSize > headerLength) return Refuse(why, noEnd);
-    if (out->fieldCount == kMaxFields) return Refuse(why, "more than 128 fields");
+    if (out->fields.size() == size_t{kMaxFields}) return Refuse(why, "more than 128 fields");
 
     const uint8_t* d = bytes + p;
-    FieldDescriptor& f = out->fields[out->fieldCount];
-    f = FieldDescriptor{};
+    FieldDescriptor f;
     for (int i = 0; i < layout->nameWidth - 1 && d[i] != 0; ++i) f.name.Add(d[i]);
     f.type = d[layout->type.at];
     f.length = d[layout->length.at];
     f.decimals = d[layout->decimals.at];
     f.offset = static_cast<uint16_t>(position);
-    f.decoding = DecodingOf(f.type);
-    const Decoding decoding = f.decoding;
-    if (decoding == Decoding::kNone) {
+    const FieldTypeInfo* type = FieldTypeFor(f.type);
+    if (!type) {
       why->code = err::kInvalidFieldType;
       why->fieldName = f.name;
       why->typeLetter = f.type;
       return false;
     }
-    // A numeric field is decoded from its whole text, however wide; a date
-    // or memo field wider than the work text is refused.
-    if ((decoding == Decoding::kDate || decoding == Decoding::kMemo) && f.length > kWorkTextMax)
+    f.decoding = type->decoding;
+    // The lengths its type allows: a date or memo field wider than the work
+    // text is refused, so is a date narrower than its eight digits.
+    if ((type->maxLength > 0 && f.length > type->maxLength) || f.length < type->minLength)
       return Refuse(why, "field " + f.name + " of type " + Text::Byte(f.type) + " has length " +
                              DecimalText(f.length));
-    if (decoding == Decoding::kDate && f.length < kDateTextLen)
-      return Refuse(why, "field " + f.name + " of type D has length " + DecimalText(f.length));
     f.slot = static_cast<uint16_t>(slot);
     position += f.length;
     slot += SlotSize(f);
-    ++out->fieldCount;
+    out->fields.push_back(f);
     p += layout->descriptorSize;
   }
 
   // A table of no fields holds nothing to describe or convert.
-  if (out->fieldCount == 0) return Refuse(why, "no fields");
+  if (out->fields.empty()) return Refuse(why, "no fields");
   // Every field must lie inside the record, after the deletion mark.
   if (position > out->recordLength)
     return Refuse(why, "fields need " + DecimalText(position) + " bytes, record length " +

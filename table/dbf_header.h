@@ -1,10 +1,38 @@
 #pragma once
 // The table header as this system reads it: the two layouts, each in one
-// declaration, and a parser that checks a header read from the file.
+// declaration, the header and field descriptors an open table keeps, and a
+// parser that checks a header read from the file. A new layout is a
+// DbfLayout of its own, its version byte in LayoutForVersion, and what it
+// holds beyond these numbers in DbfHeader.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
 #include "base/text.h"
-#include "table/workarea.h"
+#include "table/field_types.h"
+
+constexpr int kMaxFields = 128;
+constexpr int kHeaderReadSize = 32 + kMaxFields * 32 + 1;  // 4,129
+constexpr int kHeaderCopySize = 32;    // the header bytes an open table keeps
+
+struct FieldDescriptor {
+  Text name;          // at most 10 characters, as stored
+  uint8_t type = 0;   // C, D, L, M or N
+  uint8_t length = 0;
+  uint8_t decimals = 0;
+  Decoding decoding = Decoding::kNone;  // the type's, from the table of field types
+  uint16_t offset = 0;  // first byte within the record (the first field is at 1)
+  uint16_t slot = 0;    // first byte of its slot in the record buffer (the first field's is 1)
+};
+
+// Bytes of a field's slot in the record buffer (0 for no field type).
+// Inline: the decoder asks for it with every record.
+inline uint16_t SlotSize(const FieldDescriptor& f) {
+  const FieldTypeInfo* t = FieldTypeFor(f.type);
+  if (!t) return 0;
+  const unsigned fixed = f.decimals > 0 ? t->slotBytesWithDecimals : t->slotBytes;
+  return static_cast<uint16_t>(fixed + (t->slotAddsLength ? f.length : 0u));
+}
 
 // One number of the header: byte offset and width (little-endian).
 struct HeaderField {
@@ -62,20 +90,18 @@ constexpr DbfLayout kDbfLayout2{
 };
 
 constexpr uint8_t kFieldsEnd = 0x0D;
-// D and M values are decoded in a work text of this many characters; a
-// wider field of those types is refused at open. N values are decoded from
-// their whole stored text.
-constexpr int kWorkTextMax = 20;
 
 // The layout for a version byte; nullptr when the byte names none.
 const DbfLayout* LayoutForVersion(uint8_t version);
 
-struct ParsedHeader {
+// A table's header as ParseDbfHeader finds it and an open table keeps it.
+struct DbfHeader {
+  uint8_t copy[kHeaderCopySize] = {};  // the first 32 bytes of the file
+  const DbfLayout* layout = nullptr;
   uint16_t headerLength = 0;
   uint16_t recordLength = 0;
   int32_t recordCount = 0;
-  uint8_t fieldCount = 0;
-  FieldDescriptor fields[kMaxFields];
+  std::vector<FieldDescriptor> fields;  // in field order, at most kMaxFields
 };
 
 // Why a header was refused: the error code (210 not a table, 211 bad type
@@ -92,5 +118,5 @@ struct HeaderRefusal {
 // Checks the `got` bytes read from the start of a table file. Reads nothing
 // beyond `got` bytes nor beyond the header length. Returns false and fills
 // `why` when the table is refused.
-bool ParseDbfHeader(const uint8_t* bytes, size_t got, ParsedHeader* out, HeaderRefusal* why);
+bool ParseDbfHeader(const uint8_t* bytes, size_t got, DbfHeader* out, HeaderRefusal* why);
 

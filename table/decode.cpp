@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 #include "base/blank_scan.h"
 #include "base/short_copy.h"
@@ -172,18 +173,17 @@ void FormatDbfDate(const uint8_t d[8], uint8_t dateFormat, uint8_t out[8]) {
   out[7] = d[third + 1];
 }
 
-uint64_t FieldsDecoded = 0;
-
 namespace {
 
 // How many fields, from the first, have their slot inside the record buffer:
 // every one, unless a caller's buffer is smaller than the record needs.
-int FieldsThatFit(const WorkArea& wa) {
-  if (wa.fieldCount == 0) return 0;
-  const FieldDescriptor& last = wa.fields[wa.fieldCount - 1];
-  if (last.slot + SlotSize(last) <= wa.recordBufferSize) return wa.fieldCount;
-  int k = 0;
-  while (k < wa.fieldCount && wa.fields[k].slot + SlotSize(wa.fields[k]) <= wa.recordBufferSize) ++k;
+size_t FieldsThatFit(const WorkArea& wa) {
+  const std::vector<FieldDescriptor>& fields = wa.header.fields;
+  if (fields.empty()) return 0;
+  const FieldDescriptor& last = fields.back();
+  if (last.slot + SlotSize(last) <= wa.recordBufferSize) return fields.size();
+  size_t k = 0;
+  while (k < fields.size() && fields[k].slot + SlotSize(fields[k]) <= wa.recordBufferSize) ++k;
   return k;
 }
 
@@ -236,31 +236,31 @@ void DecodeWhole(WorkArea& wa) {
   // Held in locals: a byte stored below could, for the compiler, change the
   // work area, and every field would start with reloading its pointers.
   uint8_t* const buf = wa.recordBuffer;
-  const uint8_t* const raw = wa.rawRecord;
+  const uint8_t* const raw = wa.rawRecord.data();
   if (!buf || !raw) return;
-  const FieldDescriptor* const fields = wa.fields;
+  const FieldDescriptor* const fields = wa.header.fields.data();
   buf[0] = raw[0] == kDeletedMark ? 1 : 0;
-  const int count = FieldsThatFit(wa);
-  for (int k = 0; k < count; ++k) DecodeSlot(fields[k], raw, buf);
-  FieldsDecoded += static_cast<uint64_t>(count);
+  const size_t count = FieldsThatFit(wa);
+  for (size_t k = 0; k < count; ++k) DecodeSlot(fields[k], raw, buf);
+  wa.fieldsDecoded += count;
   wa.decoded.set();
 }
 
 }  // namespace
 
-uint16_t RecordBufferSize(const WorkArea& wa) {
+uint16_t RecordBufferSize(const DbfHeader& header) {
   unsigned size = 1;
-  for (int i = 0; i < wa.fieldCount; ++i) size += SlotSize(wa.fields[i]);
+  for (const FieldDescriptor& f : header.fields) size += SlotSize(f);
   return static_cast<uint16_t>(size);
 }
 
-void DecodeRecord() {
-  if (NoDatabaseInUse("DecodeRecord")) return;
-  DecodeWhole(*CurrentWorkArea());
+void DecodeRecord(WorkArea& wa) {
+  NoDatabaseInUse(wa, "DecodeRecord");
+  DecodeWhole(wa);
 }
 
 void RecordChanged(WorkArea& wa) {
-  if (wa.ownsBuffer) {
+  if (!wa.ownBuffer.empty()) {
     wa.decoded.reset();
   } else {
     DecodeWhole(wa);
@@ -269,38 +269,38 @@ void RecordChanged(WorkArea& wa) {
 
 void DecodeFieldNow(WorkArea& wa, uint8_t n) {
   uint8_t* const buf = wa.recordBuffer;
-  const uint8_t* const raw = wa.rawRecord;
-  if (!buf || !raw || n > wa.fieldCount) return;
+  const uint8_t* const raw = wa.rawRecord.data();
+  const std::vector<FieldDescriptor>& fields = wa.header.fields;
+  if (!buf || !raw || size_t{n} > fields.size()) return;
   if (n > 0) {
-    const FieldDescriptor& f = wa.fields[n - 1];
+    const FieldDescriptor& f = fields[n - 1];
     if (FitsTheBuffer(wa, f)) {
       DecodeSlot(f, raw, buf);
-      ++FieldsDecoded;
+      ++wa.fieldsDecoded;
     }
     wa.decoded[n] = true;
     return;
   }
   // The whole buffer: what is not decoded yet.
   buf[0] = raw[0] == kDeletedMark ? 1 : 0;
-  for (int k = 0; k < wa.fieldCount; ++k) {
-    if (wa.decoded[static_cast<size_t>(k) + 1]) continue;
-    const FieldDescriptor& f = wa.fields[k];
+  for (size_t k = 0; k < fields.size(); ++k) {
+    if (wa.decoded[k + 1]) continue;
+    const FieldDescriptor& f = fields[k];
     if (!FitsTheBuffer(wa, f)) continue;
     DecodeSlot(f, raw, buf);
-    ++FieldsDecoded;
+    ++wa.fieldsDecoded;
   }
   wa.decoded.set();
 }
 
-void ClearRecord() {
-  if (NoDatabaseInUse("ClearRecord")) return;
-  WorkArea& wa = *CurrentWorkArea();
+void ClearRecord(WorkArea& wa) {
+  NoDatabaseInUse(wa, "ClearRecord");
   uint8_t* buf = wa.recordBuffer;
   if (!buf) return;
   buf[0] = 0;
-  const int count = FieldsThatFit(wa);
-  for (int k = 0; k < count; ++k) {
-    const FieldDescriptor& f = wa.fields[k];
+  const size_t count = FieldsThatFit(wa);
+  for (size_t k = 0; k < count; ++k) {
+    const FieldDescriptor& f = wa.header.fields[k];
     uint8_t* out = buf + f.slot;
     switch (f.decoding) {
       case Decoding::kText:

@@ -2,17 +2,10 @@
 // Turning stored field texts into record-buffer values.
 #include <cstddef>
 #include <cstdint>
+
+#include "table/dbf_header.h"
 #include "table/field_types.h"
 #include "table/workarea.h"
-
-// Bytes of a field's slot in the record buffer (0 for no field type).
-// Inline: the decoder asks for it with every record.
-inline uint16_t SlotSize(const FieldDescriptor& f) {
-  const FieldTypeInfo* t = FieldTypeFor(f.type);
-  if (!t) return 0;
-  const unsigned fixed = f.decimals > 0 ? t->slotBytesWithDecimals : t->slotBytes;
-  return static_cast<uint16_t>(fixed + (t->slotAddsLength ? f.length : 0u));
-}
 
 // Leading blanks skipped, then an optional sign and decimal digits, or "$"
 // and hexadecimal digits, to the end of the text. False (value 0) for
@@ -27,23 +20,20 @@ bool ParseDbfReal(const uint8_t* s, size_t n, double* out);
 void FormatDbfDate(const uint8_t yyyymmdd[8], uint8_t dateFormat, uint8_t out[8]);
 // The date separator a DateFormat value uses.
 uint8_t DateSeparator(uint8_t dateFormat);
-// Bytes of the record buffer `wa` needs: the deleted flag and every slot.
-uint16_t RecordBufferSize(const WorkArea& wa);
-// The whole raw record of the current work area into its buffer.
-void DecodeRecord();
-// The current work area's buffer set to blank values, as past the end.
-void ClearRecord();
+// Bytes of the record buffer a table of this header needs: the deleted
+// flag and every slot.
+uint16_t RecordBufferSize(const DbfHeader& header);
+// The whole raw record into the record buffer.
+void DecodeRecord(WorkArea& wa);
+// The record buffer set to blank values, as past the end.
+void ClearRecord(WorkArea& wa);
 
 // ---- Decoding on demand -----------------------------------------------------
 // A move reads the record and decodes nothing: each slot of the record
 // buffer is decoded from the raw record the first time somebody asks for it
 // (FieldAddress), and then holds its value until the next move. A caller's
 // own buffer, which the caller reads without asking, is decoded whole at
-// every move instead.
-
-// Slots decoded from the raw record since start, one per field (whole
-// records count every field): tests see through it what was decoded.
-extern uint64_t FieldsDecoded;
+// every move instead. WorkArea::fieldsDecoded counts what was decoded.
 
 // The raw record of `wa` was just read by a move and is now the current one.
 void RecordChanged(WorkArea& wa);

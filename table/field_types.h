@@ -1,8 +1,11 @@
 #pragma once
 // The field types a table may hold, one row per type letter: how the stored
 // text becomes the value in the record buffer, the size of that value's
-// slot, the word the field list shows, and the word DEFAULT.REC holds in
-// place of a value. Every place that tells the types apart asks this table.
+// slot, the lengths the header check allows, the length the field list
+// shows, whether --values writes its values, the word the field list shows,
+// and the word DEFAULT.REC holds in place of a value. Every place that
+// tells the types apart asks this table: a type whose values are read as
+// those of a type here is its row and nothing more.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -17,6 +20,12 @@ enum class Decoding : uint8_t {
   kNumber,   // a 32-bit integer, or with decimals a 6-byte real
 };
 
+// D and M values are decoded in a work text of this many characters; a
+// wider field of those types is refused at open. N values are decoded from
+// their whole stored text.
+constexpr int kWorkTextMax = 20;
+constexpr int kDateTextLen = 8;  // a stored date, YYYYMMDD, and the date text it becomes
+
 struct FieldTypeInfo {
   uint8_t letter;
   Decoding decoding;
@@ -25,16 +34,22 @@ struct FieldTypeInfo {
   uint8_t slotBytes;
   uint8_t slotBytesWithDecimals;
   bool slotAddsLength;
+  // The stored lengths the header check accepts (maxLength 0: any).
+  uint8_t minLength;
+  uint8_t maxLength;
+  uint8_t listedLength;        // the length FieldLen reports; 0: the stored one
+  bool readByValues;           // --values writes what the value means
   std::string_view listWord;   // the field list's nine characters
   std::string_view valueWord;  // written for every value; empty: the value itself
 };
 
 inline constexpr FieldTypeInfo kFieldTypes[] = {
-    {'C', Decoding::kText, 1, 1, true, "Character", ""},
-    {'N', Decoding::kNumber, 4, 6, false, "Numeric  ", "NUMERIC"},
-    {'L', Decoding::kLogical, 1, 1, false, "Logical  ", "LOGICAL"},
-    {'M', Decoding::kMemo, 4, 4, false, "Memo     ", "MEMO"},
-    {'D', Decoding::kDate, 3, 3, true, "Date     ", "DATE"},
+    // letter, decoding, slot bytes (with decimals), + length, lengths, listed, --values, list word, value word
+    {'C', Decoding::kText, 1, 1, true, 0, 0, 0, false, "Character", ""},
+    {'N', Decoding::kNumber, 4, 6, false, 0, 0, 0, true, "Numeric  ", "NUMERIC"},
+    {'L', Decoding::kLogical, 1, 1, false, 0, 0, 0, true, "Logical  ", "LOGICAL"},
+    {'M', Decoding::kMemo, 4, 4, false, 0, kWorkTextMax, 0, false, "Memo     ", "MEMO"},
+    {'D', Decoding::kDate, 3, 3, true, kDateTextLen, kWorkTextMax, kDateTextLen, true, "Date     ", "DATE"},
 };
 
 namespace field_types_detail {
@@ -51,10 +66,4 @@ inline constexpr std::array<uint8_t, 256> kRowByLetter = RowByLetter();
 constexpr const FieldTypeInfo* FieldTypeFor(uint8_t letter) {
   const uint8_t row = field_types_detail::kRowByLetter[letter];
   return row ? &kFieldTypes[row - 1] : nullptr;
-}
-// The decoding of a type letter; kNone for any other byte. A field
-// descriptor keeps its own from the header check on.
-constexpr Decoding DecodingOf(uint8_t letter) {
-  const FieldTypeInfo* t = FieldTypeFor(letter);
-  return t ? t->decoding : Decoding::kNone;
 }

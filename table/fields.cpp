@@ -1,4 +1,4 @@
-// Field queries of the current work area.
+// Field queries of an open table.
 #include "table/fields.h"
 
 #include "base/decimal_text.h"
@@ -6,88 +6,75 @@
 #include "runtime/errors.h"
 #include "table/decode.h"
 #include "table/field_types.h"
-#include "table/workarea.h"
 
 namespace {
 
+[[noreturn]] void RaiseInvalidField(const char* operation, uint8_t n) {
+  RaiseError(err::kInvalidParameter, "Invalid field number. [" + Text(operation) + "(" + DecimalText(n) + ")]");
+}
+
 // The descriptor of field n (1 to the field count); any other n is error 220.
-const FieldDescriptor* Checked(uint8_t n, const char* operation) {
-  WorkArea& wa = *CurrentWorkArea();
-  if (n < 1 || n > wa.fieldCount) {
-    RaiseError(err::kInvalidParameter, "Invalid field number. [" + Text(operation) + "(" + DecimalText(n) + ")]");
-  }
-  return &wa.fields[n - 1];
+const FieldDescriptor& Checked(const WorkArea& wa, uint8_t n, const char* operation) {
+  if (n < 1 || size_t{n} > wa.header.fields.size()) RaiseInvalidField(operation, n);
+  return wa.header.fields[n - 1];
 }
 
 }  // namespace
 
-uint8_t FieldCount() {
-  if (NoDatabaseInUse("FieldCount()")) return 0;
-  return CurrentWorkArea()->fieldCount;
+uint8_t FieldCount(const WorkArea& wa) {
+  NoDatabaseInUse(wa, "FieldCount()");
+  return static_cast<uint8_t>(wa.header.fields.size());
 }
 
-Text Field(uint8_t n) {
-  if (NoDatabaseInUse("Field()")) return Text();
-  const FieldDescriptor* f = Checked(n, "Field");
-  return f ? f->name : Text();
+Text Field(const WorkArea& wa, uint8_t n) {
+  NoDatabaseInUse(wa, "Field()");
+  return Checked(wa, n, "Field").name;
 }
 
-uint8_t FieldType(uint8_t n) {
-  if (NoDatabaseInUse("FieldType()")) return 0;
-  const FieldDescriptor* f = Checked(n, "FieldType");
-  return f ? f->type : 0;
+uint8_t FieldType(const WorkArea& wa, uint8_t n) {
+  NoDatabaseInUse(wa, "FieldType()");
+  return Checked(wa, n, "FieldType").type;
 }
 
-// A D field reports 8, the length of its date text.
-uint8_t FieldLen(uint8_t n) {
-  if (NoDatabaseInUse("FieldLen()")) return 0;
-  const FieldDescriptor* f = Checked(n, "FieldLen");
-  if (!f) return 0;
-  return f->decoding == Decoding::kDate ? static_cast<uint8_t>(kDateTextLen) : f->length;
+// The length its type lists, where it has one (a D field reports 8, the
+// length of its date text).
+uint8_t FieldLen(const WorkArea& wa, uint8_t n) {
+  NoDatabaseInUse(wa, "FieldLen()");
+  const FieldDescriptor& f = Checked(wa, n, "FieldLen");
+  const FieldTypeInfo* type = FieldTypeFor(f.type);
+  return type && type->listedLength > 0 ? type->listedLength : f.length;
 }
 
-uint8_t FieldDec(uint8_t n) {
-  if (NoDatabaseInUse("FieldDec()")) return 0;
-  const FieldDescriptor* f = Checked(n, "FieldDec");
-  return f ? f->decimals : 0;
+uint8_t FieldDec(const WorkArea& wa, uint8_t n) {
+  NoDatabaseInUse(wa, "FieldDec()");
+  return Checked(wa, n, "FieldDec").decimals;
 }
 
-uint8_t* FieldAddress(uint8_t n) {
-  if (NoDatabaseInUse("FieldAddress()")) return nullptr;
-  WorkArea& wa = *CurrentWorkArea();
-  if (n > wa.fieldCount) {
-    RaiseError(err::kInvalidParameter, "Invalid field number. [FieldAddress(" + DecimalText(n) + ")]");
-  }
+uint8_t* FieldAddress(WorkArea& wa, uint8_t n) {
+  NoDatabaseInUse(wa, "FieldAddress()");
+  if (size_t{n} > wa.header.fields.size()) RaiseInvalidField("FieldAddress", n);
   DecodeField(wa, n);
-  return wa.recordBuffer + (n > 0 ? wa.fields[n - 1].slot : 0);
+  return wa.recordBuffer + (n > 0 ? wa.header.fields[n - 1].slot : 0);
 }
 
-const uint8_t* CharacterField(uint8_t n) {
-  if (NoDatabaseInUse("CharacterField()")) return nullptr;
-  WorkArea& wa = *CurrentWorkArea();
-  if (n < 1 || n > wa.fieldCount) {
-    RaiseError(err::kInvalidParameter, "Invalid field number. [CharacterField(" + DecimalText(n) + ")]");
-  }
-  const FieldDescriptor& f = wa.fields[n - 1];
+const uint8_t* CharacterField(const WorkArea& wa, uint8_t n) {
+  NoDatabaseInUse(wa, "CharacterField()");
+  const FieldDescriptor& f = Checked(wa, n, "CharacterField");
   if (f.decoding != Decoding::kText) return nullptr;
   // A decoded C slot holds the stored bytes (or the blanks of ClearRecord);
   // until then the raw record holds them.
-  return wa.decoded[n] ? wa.recordBuffer + f.slot + 1 : wa.rawRecord + f.offset;
+  return wa.decoded[n] ? wa.recordBuffer + f.slot + 1 : wa.rawRecord.data() + f.offset;
 }
 
-const uint8_t* StoredField(uint8_t n) {
-  if (NoDatabaseInUse("StoredField()")) return nullptr;
-  WorkArea& wa = *CurrentWorkArea();
-  if (n < 1 || n > wa.fieldCount) {
-    RaiseError(err::kInvalidParameter, "Invalid field number. [StoredField(" + DecimalText(n) + ")]");
-  }
+const uint8_t* StoredField(const WorkArea& wa, uint8_t n) {
+  NoDatabaseInUse(wa, "StoredField()");
+  const FieldDescriptor& f = Checked(wa, n, "StoredField");
   if (wa.eof || wa.recNo < 1) return nullptr;
-  return wa.rawRecord + wa.fields[n - 1].offset;
+  return wa.rawRecord.data() + f.offset;
 }
 
-bool RecordDeleted() {
-  if (NoDatabaseInUse("RecordDeleted()")) return false;
-  const WorkArea& wa = *CurrentWorkArea();
-  if (wa.eof || wa.recNo < 1 || !wa.rawRecord) return false;
+bool RecordDeleted(const WorkArea& wa) {
+  NoDatabaseInUse(wa, "RecordDeleted()");
+  if (wa.eof || wa.recNo < 1 || wa.rawRecord.empty()) return false;
   return wa.rawRecord[0] == kDeletedMark;
 }

@@ -1,4 +1,4 @@
-// Moving through the records of the current work area's table.
+// Moving an open table from record to record.
 #include "table/navigation.h"
 
 #include "base/decimal_text.h"
@@ -16,39 +16,38 @@ Text RecordNumberText(int32_t n) { return DecimalText(n).Cut(6); }
 
 // GetDbfRecord's work: the raw record read, the buffer left as it is.
 void ReadRecordBytes(WorkArea& wa, int32_t n) {
-  if (n > wa.recordCount || n < 1) {
+  if (n > wa.header.recordCount || n < 1) {
     RaiseError(err::kBeyondRange,
                "Invalid record number = " + RecordNumberText(n) + " (" + wa.path + ")  [GetDbfRecord]");
   }
-  if (RecordActivityHook) RecordActivityHook();
-  if (RecordReadHook) RecordReadHook();
+  if (const RecordHooks* hooks = wa.hooks) {
+    if (hooks->recordActivityHook) hooks->recordActivityHook();
+    if (hooks->recordReadHook) hooks->recordReadHook();
+  }
   plat::Poll();  // a long walk still answers Ctrl+Break and signals
   wa.eof = false;
   wa.bof = false;
 
   // Offsets in 64 bits: a large table must never wrap onto another record.
-  const uint64_t offset = uint64_t{wa.headerLength} + uint64_t(n - 1) * uint64_t{wa.recordLength};
+  const uint16_t length = wa.header.recordLength;
+  const uint64_t offset = uint64_t{wa.header.headerLength} + uint64_t(n - 1) * uint64_t{length};
   ErrorCode = static_cast<uint16_t>(plat::FileSeek(&wa.file, offset));
   if (ErrorCode) {
     wa.eof = true;
     RaiseError(ErrorCode, "File:  " + wa.path + "  [GetDbfRecord]");
   }
   size_t got = 0;
-  ErrorCode = static_cast<uint16_t>(plat::FileRead(&wa.file, wa.rawRecord, wa.recordLength, &got));
-  if (ErrorCode) {
-    RaiseError(ErrorCode, "File:  " + wa.path + "  [GetDbfRecord]");
-  }
-  if (got < wa.recordLength) {
-    RaiseError(err::kUnexpectedEnd, "File:  " + wa.path + "  [GetDbfRecord]");
-  }
+  ErrorCode = static_cast<uint16_t>(plat::FileRead(&wa.file, wa.rawRecord.data(), length, &got));
+  if (ErrorCode) RaiseError(ErrorCode, "File:  " + wa.path + "  [GetDbfRecord]");
+  if (got < length) RaiseError(err::kUnexpectedEnd, "File:  " + wa.path + "  [GetDbfRecord]");
   wa.recNo = n;
 }
 
 // A move's read: the record read becomes the current one, its fields decoded
-// as they are asked for.
+// as they are asked for. A failed read has ended the run.
 void MoveTo(WorkArea& wa, int32_t n) {
   ReadRecordBytes(wa, n);
-  if (ErrorCode == 0) RecordChanged(wa);
+  RecordChanged(wa);
 }
 
 }  // namespace
@@ -61,35 +60,33 @@ void GetDbfRecord(WorkArea& wa, int32_t n) {
   ReadRecordBytes(wa, n);
 }
 
-void GoTop() {
+void GoTop(WorkArea& wa) {
   ErrorCode = 0;
-  if (NoDatabaseInUse("GoTop")) return;
-  WorkArea& wa = *CurrentWorkArea();
-  if (wa.recordCount == 0) return;
+  NoDatabaseInUse(wa, "GoTop");
+  if (wa.header.recordCount == 0) return;
   MoveTo(wa, 1);
 }
 
-void GoBottom() {
+void GoBottom(WorkArea& wa) {
   ErrorCode = 0;
-  if (NoDatabaseInUse("GoBottom")) return;
-  WorkArea& wa = *CurrentWorkArea();
-  if (wa.recordCount == 0) return;
-  MoveTo(wa, wa.recordCount);
+  NoDatabaseInUse(wa, "GoBottom");
+  if (wa.header.recordCount == 0) return;
+  MoveTo(wa, wa.header.recordCount);
 }
 
-void SKIP(int32_t n) {
+void SKIP(WorkArea& wa, int32_t n) {
   ErrorCode = 0;
-  if (NoDatabaseInUse("SKIP()")) return;
-  WorkArea& wa = *CurrentWorkArea();
+  NoDatabaseInUse(wa, "SKIP()");
+  const int32_t count = wa.header.recordCount;
 
   if (n == 0) {
-    if (wa.recordCount > 0 && !wa.eof) MoveTo(wa, wa.recNo);
+    if (count > 0 && !wa.eof) MoveTo(wa, wa.recNo);
     return;
   }
   if (n > 0 && wa.eof) {
     RaiseError(err::kBeyondRange, "Database \"" + wa.path + "\" is past EOF." + " [SKIP]");
   }
-  if (wa.recordCount == 0) {
+  if (count == 0) {
     wa.eof = true;
     wa.bof = true;
     RaiseError(err::kBeyondRange, "Database \"" + wa.path + "\" is empty." + " [SKIP]");
@@ -104,9 +101,9 @@ void SKIP(int32_t n) {
     int32_t next;
     if (n > 0) {
       next = wa.recNo + 1;
-      if (next > wa.recordCount) {
+      if (next > count) {
         hitEnd = true;
-        next = wa.recordCount;
+        next = count;
       }
     } else {
       next = wa.recNo - 1;
@@ -116,31 +113,30 @@ void SKIP(int32_t n) {
       }
     }
     MoveTo(wa, next);
-    if (ErrorCode) return;
     passed += n > 0 ? 1 : -1;
   } while (passed != n && !hitEnd);
 
   if (hitEnd && n > 0) {
-    wa.recNo = wa.recordCount + 1;
+    wa.recNo = count + 1;
     wa.eof = true;
-    ClearRecord();
+    ClearRecord(wa);
   } else if (hitEnd) {
-    GoTop();
+    GoTop(wa);
     wa.bof = true;
   }
 }
 
-bool dEOF() {
-  if (NoDatabaseInUse("dEOF")) return true;
-  return CurrentWorkArea()->eof;
+bool dEOF(const WorkArea& wa) {
+  NoDatabaseInUse(wa, "dEOF");
+  return wa.eof;
 }
 
-int32_t RecCount() {
-  if (NoDatabaseInUse("RecCount")) return 0;
-  return CurrentWorkArea()->recordCount;
+int32_t RecCount(const WorkArea& wa) {
+  NoDatabaseInUse(wa, "RecCount");
+  return wa.header.recordCount;
 }
 
-int32_t RecNo() {
-  if (NoDatabaseInUse("RecNo")) return 0;
-  return CurrentWorkArea()->recNo;
+int32_t RecNo(const WorkArea& wa) {
+  NoDatabaseInUse(wa, "RecNo");
+  return wa.recNo;
 }

@@ -7,32 +7,35 @@
 
 namespace {
 
+// The tables hold their texts, not pointers to them, so they need no
+// relocation and stay in read-only memory.
 struct VersionRow {
   uint8_t version;
-  VersionName name;
+  char family[96];
+  bool read;
 };
 
 constexpr VersionRow kVersions[] = {
-    {0x02, {"version 2 (dBASE II)", true}},
-    {0x03, {"version 3 (dBASE III and later), no memo file", true}},
-    {0x83, {"version 3 (dBASE III and later) with a memo file; memo fields are read as block numbers", true}},
-    {0x04, {"dBASE 7", false}},
-    {0x8B, {"dBASE IV with a memo file", false}},
-    {0x8C, {"dBASE 7 with a memo file", false}},
-    {0x43, {"dBASE IV SQL table", false}},
-    {0x63, {"dBASE IV SQL system file", false}},
-    {0xCB, {"dBASE IV SQL table with a memo file", false}},
-    {0x30, {"Visual FoxPro", false}},
-    {0x31, {"Visual FoxPro with autoincrement", false}},
-    {0x32, {"Visual FoxPro with varchar fields", false}},
-    {0xF5, {"FoxPro 2 with a memo file", false}},
-    {0xFB, {"FoxBASE", false}},
+    {0x02, "version 2 (dBASE II)", true},
+    {0x03, "version 3 (dBASE III and later), no memo file", true},
+    {0x83, "version 3 (dBASE III and later) with a memo file; memo fields are read as block numbers", true},
+    {0x04, "dBASE 7", false},
+    {0x8B, "dBASE IV with a memo file", false},
+    {0x8C, "dBASE 7 with a memo file", false},
+    {0x43, "dBASE IV SQL table", false},
+    {0x63, "dBASE IV SQL system file", false},
+    {0xCB, "dBASE IV SQL table with a memo file", false},
+    {0x30, "Visual FoxPro", false},
+    {0x31, "Visual FoxPro with autoincrement", false},
+    {0x32, "Visual FoxPro with varchar fields", false},
+    {0xF5, "FoxPro 2 with a memo file", false},
+    {0xFB, "FoxBASE", false},
 };
 
 // Language-driver bytes and the code pages they stand for.
 struct DriverRow {
   uint8_t driver;
-  const char* codePage;
+  char codePage[6];
 };
 
 constexpr DriverRow kDrivers[] = {
@@ -105,7 +108,7 @@ std::string SiblingPath(const std::string& table, std::string_view ext) {
 
 VersionName NameOfVersion(uint8_t version) {
   for (const VersionRow& r : kVersions)
-    if (r.version == version) return r.name;
+    if (r.version == version) return {r.family, r.read};
   return {nullptr, false};
 }
 

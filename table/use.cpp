@@ -2,7 +2,8 @@
 #include "table/use.h"
 
 #include <cstring>
-#include <new>
+#include <memory>
+#include <utility>
 
 #include "base/decimal_text.h"
 #include "platform/files.h"
@@ -11,30 +12,44 @@
 #include "table/dbf_header.h"
 #include "table/decode.h"
 #include "table/navigation.h"
-#include "table/record_hooks.h"
-#include "table/slots.h"
 #include "table/table_memory.h"
 #include "table/use_name.h"
-#include "table/workarea.h"
 
 namespace {
 
-// Closes a descriptor that never reached a slot, before its open is refused.
-void DiscardDescriptor(WorkArea& wa) {
-  if (wa.fileState == 1) plat::FileClose(&wa.file);
-  wa.fileState = 0;
-  TableFreeMem(wa.rawRecord, wa.recordLength);
-  wa.rawRecord = nullptr;
-  TableFreeMem(wa.fields, sizeof(FieldDescriptor) * wa.fieldCount);
-  wa.fields = nullptr;
+// Another occupied slot among 1 to 30 (the current one excluded) holds a
+// table of this path / this alias.
+bool PathInOtherSlot(const WorkAreas& areas, const Text& path) {
+  for (int s = 1; s <= kSearchedSlots; ++s)
+    if (s != areas.current && areas.slots[s] && areas.slots[s]->path == path) return true;
+  return false;
+}
+
+bool AliasInOtherSlot(const WorkAreas& areas, const Text& alias) {
+  for (int s = 1; s <= kSearchedSlots; ++s)
+    if (s != areas.current && areas.slots[s] && areas.slots[s]->alias == alias) return true;
+  return false;
+}
+
+// The one look at the heap for everything the open table takes; a part the
+// heap would refuse is error 217 with that part's words.
+HeapReservation TakeTableMemory(const TableMemory& memory, const Text& path, const Text& fileName) {
+  switch (CheckTableMemory(memory)) {
+    case MemoryShort::kRawRecord:
+    case MemoryShort::kFields: RaiseError(err::kInsufficientMemory, "Not enough memory to open " + path);
+    case MemoryShort::kWorkArea: RaiseError(err::kInsufficientMemory, "[USE(" + fileName + ",<@Buffer>,<size>)]");
+    case MemoryShort::kRecordBuffer: RaiseError(err::kInsufficientMemory, "[USE(" + fileName + ",NIL,0)]");
+    case MemoryShort::kNone: break;
+  }
+  return HeapReservation(TotalOf(memory));
 }
 
 }  // namespace
 
-void USE(const Text& name, uint8_t* buffer, uint16_t size) {
+WorkArea* USE(WorkAreas& areas, const Text& name, uint8_t* buffer, uint16_t size) {
   ErrorCode = 0;
-  CloseArea();
-  if (name.empty()) return;
+  CloseArea(areas);
+  if (name.empty()) return nullptr;
 
   const UseName u = ParseUseName(name);
   if ((buffer == nullptr) != (size == 0)) {
@@ -42,144 +57,89 @@ void USE(const Text& name, uint8_t* buffer, uint16_t size) {
   }
   // A name of blanks (or only an alias) names no file: nothing is opened,
   // rather than the current directory's name with ".DBF" after it.
-  if (u.fileName.empty()) return;
+  if (u.fileName.empty()) return nullptr;
 
-  // Paths are kept whole up to 255 characters; a longer one is refused
-  // rather than cut into the name of some other file.
-  const std::string full = WithDefaultExtension(plat::FullPath(u.fileName.str()));
-  if (full.size() > static_cast<size_t>(Text::kMax)) {
-    RaiseError(err::kPathNotFound, "Failure to open " + Text(full) + " [OpenDbf]");
-  }
-  const Text path(full);
+  const Text path = TablePath(u.fileName.str());
   const Text alias = u.alias.empty() ? DefaultAlias(u.fileName) : u.alias;
-
-  if (PathInOtherSlot(path)) {
+  if (PathInOtherSlot(areas, path)) {
     RaiseError(err::kFileInUse, "File: " + path + " is already in use." + " [" + "USE" + "]");
   }
 
-  WorkArea opened;
-  opened.path = path;
-  OpenDbf(opened);
+  WorkArea opened = OpenDbf(path, areas.hooks.headerReadHook);
+  const uint16_t needed = RecordBufferSize(opened.header);
+  const TableMemory memory{
+      .rawRecord = opened.header.recordLength,
+      .fields = sizeof(FieldDescriptor) * opened.header.fields.size(),
+      .workArea = sizeof(WorkArea),
+      .recordBuffer = buffer ? size_t{0} : size_t{needed},
+  };
+  opened.memory = TakeTableMemory(memory, path, u.fileName);
+  std::unique_ptr<WorkArea>& slot = areas.slots[areas.current];
+  slot = std::make_unique<WorkArea>(std::move(opened));
+  WorkArea& wa = *slot;
+  wa.alias = alias;
+  wa.area = areas.current;
+  wa.hooks = &areas.hooks;
 
-  WorkArea* wa = NewWorkArea();
-  if (!wa) {
-    DiscardDescriptor(opened);
-    RaiseError(err::kInsufficientMemory, "[USE(" + u.fileName + ",<@Buffer>,<size>)]");
-  }
-  *wa = opened;
-  wa->alias = alias;
-  WorkAreas[CurrentArea] = wa;
-
-  const uint16_t needed = RecordBufferSize(*wa);
   if (!buffer) {
-    buffer = static_cast<uint8_t*>(TableGetMem(needed));
-    if (!buffer) {
-      RaiseError(err::kInsufficientMemory, "[USE(" + u.fileName + ",NIL,0)]");
-    }
-    // Stored at once, so the exit step releases it should a later check halt.
-    wa->recordBuffer = buffer;
-    wa->recordBufferSize = needed;
-    wa->ownsBuffer = true;
+    wa.ownBuffer.assign(needed, 0);
+    buffer = wa.ownBuffer.data();
     size = needed;
   }
   if (needed != size) {
     RaiseError(err::kInvalidSize, "Database record/buffer size mismatch: " + path + " [USE]" + '\n' + '\r' +
                         "Record Size=" + DecimalText(needed) + ", Buffer Size=" + DecimalText(size));
   }
-  wa->recordBuffer = buffer;
-  wa->recordBufferSize = size;
+  wa.recordBuffer = buffer;
+  wa.recordBufferSize = size;
 
-  if (AliasInOtherSlot(alias)) {
+  if (AliasInOtherSlot(areas, alias)) {
     RaiseError(err::kInvalidParameter, "Alias name \"" + alias + "\" already in use." + " [USE]");
   }
 
-  if (wa->recordCount > 0) {
-    GoTop();
+  if (wa.header.recordCount > 0) {
+    GoTop(wa);
   } else {
-    std::memset(wa->recordBuffer, 0, wa->recordBufferSize);
-    ClearRecord();
-    wa->eof = true;
-    wa->bof = true;
+    std::memset(wa.recordBuffer, 0, wa.recordBufferSize);
+    ClearRecord(wa);
+    wa.eof = true;
+    wa.bof = true;
   }
+  return &wa;
 }
 
-void OpenDbf(WorkArea& wa) {
-  const Text path(WithDefaultExtension(wa.path.str()));
+WorkArea OpenDbf(const Text& path, const HeaderHook& onHeader) {
+  WorkArea wa;
   wa.path = path;
-
   // Tables are only ever read, so they are opened for reading: a read-only
-  // table opens like any other.
+  // table opens like any other. Whatever ends the run from here on (a
+  // refusal, Ctrl+Break while a FIFO's writer is awaited) leaves the work
+  // area, which closes what was opened.
   ErrorCode = static_cast<uint16_t>(plat::FileOpen(&wa.file, path.str(), plat::OpenMode::Read));
-  if (ErrorCode) {
-    RaiseError(ErrorCode, "Failure to open " + path + " [OpenDbf]");
-  }
-  wa.fileState = 1;
-  // Whatever ends the run while the table is being opened (Ctrl+Break while
-  // a FIFO's writer is awaited, say) closes what was opened so far; every
-  // refusal below does so itself first, which leaves nothing to close.
-  struct Opening {
-    WorkArea& wa;
-    bool done = false;
-    ~Opening() {
-      if (!done) DiscardDescriptor(wa);
-    }
-  } opening{wa};
+  if (ErrorCode) RaiseError(ErrorCode, FailureToOpen(path));
 
-  static uint8_t bytes[kHeaderReadSize];
+  std::vector<uint8_t> bytes(kHeaderReadSize);
   size_t got = 0;
-  ErrorCode = static_cast<uint16_t>(plat::FileRead(&wa.file, bytes, sizeof bytes, &got));
-  if (ErrorCode) {
-    uint16_t code = ErrorCode;
-    DiscardDescriptor(wa);
-    RaiseError(code, "Error reading " + path);
-  }
-  if (HeaderReadHook) HeaderReadHook(bytes, got);
+  ErrorCode = static_cast<uint16_t>(plat::FileRead(&wa.file, bytes.data(), bytes.size(), &got));
+  if (ErrorCode) RaiseError(ErrorCode, "Error reading " + path);
+  if (onHeader) onHeader(bytes.data(), got);
 
-  static ParsedHeader parsed;
   HeaderRefusal why;
-  if (!ParseDbfHeader(bytes, got, &parsed, &why)) {
-    DiscardDescriptor(wa);
-    if (why.code == err::kInvalidFieldType) {
+  if (!ParseDbfHeader(bytes.data(), got, &wa.header, &why)) {
+    if (why.code == err::kInvalidFieldType)
       RaiseError(err::kInvalidFieldType, "Field: " + why.fieldName + " [" + Text::Byte(why.typeLetter) + "] in " +
                                              path + " is not a valid field type.");
-    } else {
-      Text context = TrimBlanks(path) + " is not a dBASE database.";
-      if (!why.note.empty()) context += " (" + why.note + ")";
-      RaiseError(err::kNotADbfFile, context);
-    }
-    return;
+    Text context = TrimBlanks(path) + " is not a dBASE database.";
+    if (!why.note.empty()) context += " (" + why.note + ")";
+    RaiseError(err::kNotADbfFile, context);
   }
-
-  wa.rawRecord = static_cast<uint8_t*>(TableGetMem(parsed.recordLength));
-  if (!wa.rawRecord) {
-    DiscardDescriptor(wa);
-    RaiseError(err::kInsufficientMemory, "Not enough memory to open " + path);
-  }
-  wa.recordLength = parsed.recordLength;
-  std::memset(wa.rawRecord, ' ', wa.recordLength);
-  wa.headerLength = parsed.headerLength;
-  std::memcpy(wa.header, bytes, sizeof wa.header);
-
-  if (parsed.fieldCount > 0) {
-    void* mem = TableGetMem(sizeof(FieldDescriptor) * parsed.fieldCount);
-    if (!mem) {
-      DiscardDescriptor(wa);
-      RaiseError(err::kInsufficientMemory, "Not enough memory to open " + path);
-    }
-    wa.fields = static_cast<FieldDescriptor*>(mem);
-    for (int i = 0; i < parsed.fieldCount; ++i) new (&wa.fields[i]) FieldDescriptor(parsed.fields[i]);
-  }
-  wa.fieldCount = parsed.fieldCount;
-
-  wa.recordCount = parsed.recordCount;
-  if (wa.recordCount > 0) {
+  wa.rawRecord.assign(wa.header.recordLength, ' ');
+  if (wa.header.recordCount > 0) {
     wa.recNo = 1;
-    wa.eof = false;
-    wa.bof = false;
   } else {
     wa.recNo = 0;
     wa.eof = true;
     wa.bof = true;
   }
-  opening.done = true;
+  return wa;
 }

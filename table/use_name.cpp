@@ -1,5 +1,9 @@
 #include "table/use_name.h"
 
+#include "platform/files.h"
+#include "runtime/error_codes.h"
+#include "runtime/errors.h"
+
 namespace {
 
 constexpr uint8_t kBlank = ' ';
@@ -73,12 +77,24 @@ Text DefaultAlias(const Text& fileName) {
   return UpperAscii(base).Cut(10);
 }
 
-std::string WithDefaultExtension(const std::string& path) {
-  size_t slash = path.rfind('/');
-  size_t from = slash == std::string::npos ? 0 : slash + 1;
-  if (path.find('.', from) == std::string::npos) return path + ".DBF";
-  return path;
+TableName NameOfTable(const std::string& name) {
+  static const char kDefaultExtension[] = ".DBF";
+  TableName t{plat::FullPath(name), name};
+  const size_t slash = t.path.rfind('/');
+  if (t.path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) {
+    t.path += kDefaultExtension;
+    t.named += kDefaultExtension;
+  }
+  return t;
 }
+
+Text TablePath(const std::string& name) {
+  const std::string path = NameOfTable(name).path;
+  if (path.size() > static_cast<size_t>(Text::kMax)) RaiseError(err::kPathNotFound, FailureToOpen(Text(path)));
+  return Text(path);
+}
+
+Text FailureToOpen(const Text& path) { return "Failure to open " + path + " [OpenDbf]"; }
 
 Text UseNameFor(const Text& path) {
   if (ParseUseName(path).fileName == TrimBlanks(path)) return path;

@@ -1,70 +1,92 @@
 #pragma once
-// dBASE table files and the work areas that hold them open.
+// An open table as a value (WorkArea) and the work-area slots that hold the
+// tables a run has open (WorkAreas). Both are records of owning members:
+// a work area owns its file, header, field descriptors, raw record and
+// record buffer and the heap it took, and gives them all back when it goes;
+// the work areas own the work areas in their slots. The operations are
+// functions that take the one they act on: USE and closing here and in
+// table/use.h, the moves in table/navigation.h, the field queries in
+// table/fields.h, decoding in table/decode.h.
+#include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "base/text.h"
 #include "platform/files.h"
-#include "table/field_types.h"
+#include "table/dbf_header.h"
+#include "table/record_hooks.h"
+#include "table/table_memory.h"
 
 constexpr int kWorkAreas = 32;
 constexpr int kSearchedSlots = 30;  // the slots searched by path and alias, and closed by CloseAll
-constexpr int kMaxFields = 128;
-constexpr int kHeaderReadSize = 32 + kMaxFields * 32 + 1;  // 4,129
 constexpr uint8_t kDeletedMark = '*';  // the first byte of a deleted record
-constexpr int kDateTextLen = 8;        // a stored date, YYYYMMDD
-
-struct FieldDescriptor {
-  Text name;          // at most 10 characters, as stored
-  uint8_t type = 0;   // C, D, L, M or N
-  uint8_t length = 0;
-  uint8_t decimals = 0;
-  Decoding decoding = Decoding::kNone;  // the type's, from the table of field types
-  uint16_t offset = 0;  // first byte within the record (the first field is at 1)
-  uint16_t slot = 0;    // first byte of its slot in the record buffer (the first field's is 1)
-};
 
 struct WorkArea {
-  Text path;                 // full path, upper case, with extension
-  uint8_t header[32] = {};
-  uint16_t headerLength = 0;
-  uint16_t recordLength = 0;
-  uint8_t fieldCount = 0;
-  FieldDescriptor* fields = nullptr;  // owned, fieldCount entries
-  uint8_t fileState = 0;              // 0 closed, 1 open
-  uint8_t* rawRecord = nullptr;       // owned, recordLength bytes
-  int32_t recordCount = 0;
+  Text path;          // full path, upper case, with extension
+  Text alias;         // at most 10 characters, upper case
+  uint8_t area = 0;   // the slot it is open in, 1 to 32
+  plat::File file;    // open while the work area holds a table
+  DbfHeader header;   // the header copy, lengths, record count and field descriptors
+  std::vector<uint8_t> rawRecord;  // the record last read, header.recordLength bytes
   int32_t recNo = 0;
   bool eof = false;
   bool bof = false;
-  plat::File file;
+  // The record buffer: the work area's own (ownBuffer) or the caller's.
   uint8_t* recordBuffer = nullptr;
   uint16_t recordBufferSize = 0;
-  bool ownsBuffer = false;
+  std::vector<uint8_t> ownBuffer;
   // The slots that hold the current record's value: bit 0 the deleted flag,
   // bit k field k. A move clears them all when the work area owns its
   // buffer, and each is decoded from the raw record when it is asked for.
   std::bitset<kMaxFields + 1> decoded;
-  Text alias;                // at most 10 characters, upper case
+  // Slots decoded from the raw record since the open, one per field (whole
+  // records count every field): tests see through it what was decoded.
+  uint64_t fieldsDecoded = 0;
+  const RecordHooks* hooks = nullptr;  // its work areas' hooks
+  HeapReservation memory;              // the heap the open took
 };
 
-extern WorkArea* WorkAreas[kWorkAreas + 1];  // slots 1..32
-extern uint8_t CurrentArea;
+// The 32 slots, each empty or owning one WorkArea, and the current slot
+// (SELECT). The caller holds them for as long as its tables are open: when
+// they go, every slot is closed, however the run ends (a halt unwinds
+// through their holder). They are not copied or moved, since their tables
+// point at their hooks.
+struct WorkAreas {
+  std::array<std::unique_ptr<WorkArea>, kWorkAreas + 1> slots;  // 1 to 32
+  uint8_t current = 1;
+  RecordHooks hooks;
 
-void InitTableAccess();  // empties every slot, registers the exit step
-// nullptr when the slot is empty. Inline, like NoDatabaseInUse: both run
-// several times for every record read.
-inline WorkArea* CurrentWorkArea() {
-  return CurrentArea >= 1 && CurrentArea <= kWorkAreas ? WorkAreas[CurrentArea] : nullptr;
-}
+  WorkAreas() = default;
+  WorkAreas(const WorkAreas&) = delete;
+  WorkAreas& operator=(const WorkAreas&) = delete;
+
+  // The table of the current slot; nullptr when the slot is empty.
+  WorkArea* Current() const { return current >= 1 && current <= kWorkAreas ? slots[current].get() : nullptr; }
+};
+
+// The table of the current slot for `context`; error 215 ("No database in
+// use") ends the run when the slot is empty.
+WorkArea& InUse(const WorkAreas& areas, const char* context);
+// Closes the file of a work area and gives back its raw record and field
+// descriptors; a failed close is a halt with its code.
 void CloseDbf(WorkArea& wa);
-void CloseArea();
-void CloseAll();
-Text Alias();
-// Raises error 215 ("No database in use") for `context`: the halt screen.
-[[noreturn]] void RaiseNoDatabaseInUse(const char* context);
-// False while the current slot holds a table; otherwise error 215 ends the
-// run, so it never yields true.
-inline bool NoDatabaseInUse(const char* context) {
-  if (CurrentWorkArea()) return false;
-  RaiseNoDatabaseInUse(context);
+// Closes the table of the current slot and empties the slot; nothing for
+// an empty slot.
+void CloseArea(WorkAreas& areas);
+// ErrorCode 0, slots 1 to 30 closed in turn (each made current while it is
+// closed), then slot 1 current.
+void CloseAll(WorkAreas& areas);
+// The alias of the current slot's table; empty when the slot is empty.
+Text Alias(const WorkAreas& areas);
+
+// Raises error 215 ("No database in use") for `context` and work area
+// `area`: the halt screen.
+[[noreturn]] void RaiseNoDatabaseInUse(const char* context, uint8_t area);
+// Every operation on a table starts with this: error 215 ends the run when
+// the work area holds no table (it was closed, or another took its place).
+// Inline: it runs several times for every record read.
+inline void NoDatabaseInUse(const WorkArea& wa, const char* context) {
+  if (wa.file.fd < 0) RaiseNoDatabaseInUse(context, wa.area);
 }

@@ -32,23 +32,7 @@ TEST_F(AppDriver, NameWithoutExtensionOpensTheDbfInAnyCase) {
   auto run = RunKeepingJob({"CUSTOMER"}, {kEsc});  // Esc in the tag list: it was opened
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(plat::KeysLeft(), 0u);
-  EXPECT_EQ(KeptJob().table.str(), plat::FullPath(dir + "/CUSTOMER.DBF"));
-}
-
-// A dot in a directory name suppresses the default extension of the lookup.
-TEST_F(AppDriver, DottedDirectorySuppressesTheDefaultExtension) {
-  ASSERT_EQ(plat::MkDir(Path("data.old")), 0);
-  Table("data.old/customer.dbf", Small());
-  auto run = Run({"data.old/customer"}, {Key('x')});
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.closingMessage, "KARVELO: table data.old/customer not found\n");
-  EXPECT_EQ(plat::KeysLeft(), 1u);  // CUSTOMER without .DBF is not there
-
-  plat::HeadlessReset();
-  run = RunKeepingJob({"data.old/customer.dbf"}, {kEsc});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(plat::KeysLeft(), 0u);
-  EXPECT_EQ(KeptJob().table.str(), plat::FullPath(dir + "/DATA.OLD/CUSTOMER.DBF"));
+  EXPECT_EQ(KeptJob().tablePath.str(), plat::FullPath(dir + "/CUSTOMER.DBF"));
 }
 
 // A table named that is not there ends the run before the question about
@@ -84,7 +68,7 @@ TEST_F(AppDriver, WildcardArgumentGetsTheExtensionAndAPickList) {
   auto run = RunKeepingJob({"c*"}, {kEnter, kEsc});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(plat::KeysLeft(), 0u);
-  EXPECT_EQ(Upper(KeptJob().table).str(), Upper(Text(plat::FullPath(dir) + "/CA.DBF")).str());
+  EXPECT_EQ(Upper(KeptJob().tablePath).str(), Upper(Text(plat::FullPath(dir) + "/CA.DBF")).str());
 }
 
 TEST_F(AppDriver, PickListWithoutArgumentAndEscLeaving) {

@@ -64,12 +64,12 @@ class AppJobProgress : public AppRun {
 
 TEST_F(AppJobProgress, WindowGaugeAndIndicatorThenTheScreenComesBack) {
   Table("T.DBF", dbf::Generated(1, 3));
-  USE("T.DBF", nullptr, 0);
+  USE(areas, "T.DBF");
   std::vector<std::string> before;
   for (int r = 1; r <= 25; ++r) before.push_back(plat::ScreenRow(r));
   plat::GotoXY(1, 9);
 
-  std::optional<JobProgressWindow> progress(std::in_place);
+  std::optional<JobProgressWindow> progress(std::in_place, areas);
   const std::vector<std::string> window = Window();
   for (int r = 1; r <= 9; ++r) EXPECT_EQ(plat::ScreenRow(r), before[r - 1]) << r;
   for (int r = 10; r <= 21; ++r) EXPECT_EQ(plat::ScreenRow(r), window[r - 10]) << r;
@@ -81,7 +81,7 @@ TEST_F(AppJobProgress, WindowGaugeAndIndicatorThenTheScreenComesBack) {
   plat::TextAssign(&out, "OUT.REC");
   ASSERT_EQ(plat::TextRewrite(&out), 0);
   const int32_t fields[] = {1};
-  EXPECT_EQ(WriteMergeRecords(&out, fields), 0);
+  EXPECT_EQ(WriteMergeRecords(Area(), &out, fields), 0);
   EXPECT_EQ(plat::TextClose(&out), 0);
   // Three records fill the bar: yellow on the frame's blue.
   for (int r = 15; r <= 17; ++r) {
@@ -103,9 +103,9 @@ TEST_F(AppJobProgress, WindowGaugeAndIndicatorThenTheScreenComesBack) {
 // the whole window on the terminal, not a step of its opening animation.
 TEST_F(AppJobProgress, TheWholeWindowIsShownBeforeTheFirstRecord) {
   Table("T.DBF", dbf::Generated(1, 3));
-  USE("T.DBF", nullptr, 0);
+  USE(areas, "T.DBF");
   plat::PresentNow();
-  const JobProgressWindow progress;
+  const JobProgressWindow progress(areas);
   const std::vector<std::string> window = Window();
   for (int r = 10; r <= 21; ++r) EXPECT_EQ(plat::ShownRow(r), window[r - 10]) << r;
   EXPECT_EQ(plat::ShownRow(9), plat::ScreenRow(9));
@@ -117,9 +117,9 @@ TEST_F(AppJobProgress, TheGaugeFollowsEveryRecordWhenDeletedOnesAreLeftOut) {
   dbf::Table t = dbf::Generated(1, 3);
   t.records[1].deleted = t.records[2].deleted = true;
   Table("T.DBF", t);
-  USE("T.DBF", nullptr, 0);
+  USE(areas, "T.DBF");
   plat::GotoXY(1, 9);
-  std::optional<JobProgressWindow> progress(std::in_place);
+  std::optional<JobProgressWindow> progress(std::in_place, areas);
   plat::TextFile out;
   plat::TextAssign(&out, "OUT.REC");
   ASSERT_EQ(plat::TextRewrite(&out), 0);
@@ -128,7 +128,7 @@ TEST_F(AppJobProgress, TheGaugeFollowsEveryRecordWhenDeletedOnesAreLeftOut) {
   MergeOptions options;
   options.skipDeleted = true;
   options.tally = &tally;
-  EXPECT_EQ(WriteMergeRecords(&out, fields, options), 0);
+  EXPECT_EQ(WriteMergeRecords(Area(), &out, fields, options), 0);
   EXPECT_EQ(plat::TextClose(&out), 0);
   for (int r = 15; r <= 17; ++r) EXPECT_EQ(plat::ScreenRow(r), GaugeRow("│", Repeat("█", 43), "│")) << r;
   progress.reset();

@@ -30,7 +30,7 @@ TEST_F(AppMergeWriter, WideRecordsEveryFieldTwiceTrailingBlanksCut) {
     t.records.push_back(rec);
   }
   Table("WIDE.DBF", t);
-  USE("WIDE.DBF", nullptr, 0);
+  USE(areas, "WIDE.DBF");
   std::vector<int32_t> fields;
   for (int k = 60; k >= 1; --k) fields.push_back(k);
   for (int k = 1; k <= 60; ++k) fields.push_back(k);
@@ -38,9 +38,9 @@ TEST_F(AppMergeWriter, WideRecordsEveryFieldTwiceTrailingBlanksCut) {
   plat::TextFile out;
   plat::TextAssign(&out, "OUT.REC");
   ASSERT_EQ(plat::TextRewrite(&out), 0);
-  EXPECT_EQ(WriteMergeRecords(&out, fields), 0);
+  EXPECT_EQ(WriteMergeRecords(Area(), &out, fields), 0);
   EXPECT_EQ(plat::TextClose(&out), 0);
-  EXPECT_TRUE(dEOF());
+  EXPECT_TRUE(dEOF(Area()));
 
   std::string expected;
   for (const dbf::Record& rec : t.records) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "runtime/country_text.h"
+#include "table/workarea.h"
 #include "tests/dbf_fixture.h"
 
 namespace apptest {
@@ -59,10 +61,13 @@ inline void OnListKeyWaits(Widgets& widgets, const std::function<void()>& onWait
 }
 
 // The job of the last AppRun::RunKeepingJob: what that run chose and wrote.
-inline Job& KeptJob() {
-  static Job job;
+inline std::unique_ptr<Job>& KeptJobHolder() {
+  static std::unique_ptr<Job> job = std::make_unique<Job>();
   return job;
 }
+inline Job& KeptJob() { return *KeptJobHolder(); }
+// A fresh job in its place; the one kept goes, with everything it held.
+inline void ForgetKeptJob() { KeptJobHolder() = std::make_unique<Job>(); }
 
 // The project's own copy of a table from tests/data.
 inline std::string DataFile(const std::string& name) {
@@ -73,6 +78,9 @@ class AppRun : public ::testing::Test {
  protected:
   std::string dir;
   std::string oldDir;
+  // For a test that opens a table itself.
+  WorkAreas areas;
+  WorkArea& Area() { return *areas.Current(); }
 
   void SetUp() override {
     plat::HeadlessReset();
@@ -81,8 +89,8 @@ class AppRun : public ::testing::Test {
     ASSERT_EQ(plat::ChDir(dir), 0);
   }
   void TearDown() override {
-    EndJob(KeptJob());
-    KeptJob() = Job{};
+    ForgetKeptJob();
+    for (auto& slot : areas.slots) slot.reset();
     plat::ChDir(oldDir);
     dbf::RemoveTree(dir);
   }
@@ -105,8 +113,7 @@ class AppRun : public ::testing::Test {
   }
   // The same run with a job the test reads afterwards (KeptJob).
   plat::HeadlessRun RunKeepingJob(const std::vector<std::string>& args, const std::vector<ScriptedKey>& keys) {
-    EndJob(KeptJob());
-    KeptJob() = Job{};
+    ForgetKeptJob();
     plat::ScriptKeys(keys);
     return plat::RunHeadless(args, []() -> int {
       StartUp();

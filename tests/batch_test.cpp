@@ -169,6 +169,37 @@ TEST_F(Batch, MessagesNameTheTableAsWrittenOrAsOnDisk) {
   }
 }
 
+// A name whose last component has no dot is looked up with ".DBF", however
+// many dots its folders hold, on every way of use: the interactive program,
+// --fields, --list-fields and --check open the same table, and a missing
+// one is named with the ".DBF" it was looked up with.
+TEST_F(Batch, ADotInAFolderIsNoExtensionOnEveryWayOfUse) {
+  std::filesystem::create_directory(Path("letters.2024"));
+  Table("letters.2024/CUSTOMER.DBF", People());
+  const std::string named = "letters.2024/customer";
+
+  plat::HeadlessRun run = Run({named}, {kSpace, kEnter, Key('N')});
+  EXPECT_EQ(run.exitCode, 0) << Screen();
+  EXPECT_EQ(ReadFile("DEFAULT.REC"), "@TEMPLATE{\r\n<NAME>}\r\n\r\n@DATA\r\n\r\nAnna\r\n\r\n  Bruno\r\n\r\n"
+                                     "Carla\\<x>\r\n\r\n");
+  BinaryRun b = RunBinary("--fields=NAME --output=names.rec " + named);
+  EXPECT_EQ(b.exitCode, 0) << b.err;
+  EXPECT_EQ(ReadFile("names.rec"), ReadFile("DEFAULT.REC"));
+  b = RunBinary("--list-fields " + named);
+  EXPECT_EQ(b.exitCode, 0) << b.err;
+  EXPECT_EQ(b.out.substr(0, 29), "NAME       Character  12   0\n");
+  b = RunBinary("--check " + named);
+  EXPECT_EQ(b.exitCode, 0) << b.err;
+  const std::string head = "Table check of letters.2024/CUSTOMER.DBF\nLayout:     version 03h";
+  EXPECT_EQ(b.out.substr(0, head.size()), head);
+  EXPECT_NE(b.out.find("\nRecords:    3 in the header, 3 in the file\n"), std::string::npos) << b.out;
+
+  plat::HeadlessReset();
+  run = Run({"letters.2024/nosuch"}, {Key('x')});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.closingMessage, "KARVELO: table letters.2024/nosuch.DBF not found\n");
+}
+
 TEST_F(Batch, ExistingOutputIsNeverReplacedWithoutForce) {
   Table("people.dbf", People());
   WriteFile("DEFAULT.REC", "old data");

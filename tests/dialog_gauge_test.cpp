@@ -44,24 +44,24 @@ class DialogGauge : public ::testing::Test {
  protected:
   void SetUp() override {
     screentest::StartDialogScreen();
-    InitTableAccess();
     RowFirstCoords = false;
     dir = dbf::ScratchDir("gauge");
   }
   void TearDown() override {
-    CloseAll();
-    CurrentArea = 1;
+    CloseAll(areas);
     dbf::RemoveTree(dir);
   }
   void Open(const std::string& name, int records) {
     std::string path = dir + "/" + name;
     dbf::WriteTable(path, dbf::Generated(2, records));
-    USE(Text(path), nullptr, 0);
+    USE(areas, Text(path));
   }
   void ProgramGauge() {
     gauge.SetGaugeColors(15, 1, 14, 2);
     gauge.SetGauge(18, 14, 62, 18, 1, "");
   }
+  WorkArea& Area() { return *areas.Current(); }
+  WorkAreas areas;
   std::string dir;
   Gauge gauge;
 };
@@ -70,19 +70,19 @@ TEST_F(DialogGauge, ThreeRecordsFillTheBarInTwoSteps) {
   Open("three.dbf", 3);
   ProgramGauge();
   plat::GotoXY(3, 4);
-  gauge.StartGauge();
-  EXPECT_TRUE(RecordReadHook);  // the gauge follows the reads
+  gauge.StartGauge(areas);
+  EXPECT_TRUE(areas.hooks.recordReadHook);  // the gauge follows the reads
   EXPECT_EQ(plat::ScreenRow(14), At(18, "┌" + Rep("─", 43) + "┐"));
   ExpectBar(0, 0);
   EXPECT_EQ(plat::ScreenRow(18), At(18, "└" + Rep("─", 43) + "┘"));
 
-  SKIP(1);  // reads record 2: the number seen is still 1
+  SKIP(Area(), 1);  // reads record 2: the number seen is still 1
   ExpectBar(0, 0);
-  SKIP(1);  // d = 43
+  SKIP(Area(), 1);  // d = 43
   ExpectBar(22, 0);
-  SKIP(1);  // record 3 once more: d = 86
+  SKIP(Area(), 1);  // record 3 once more: d = 86
   ExpectBar(43, 0);
-  EXPECT_TRUE(dEOF());
+  EXPECT_TRUE(dEOF(Area()));
 
   std::string attrs;
   for (int c = 1; c <= 80; ++c) attrs += c >= 19 && c <= 61 ? "1E" : c == 18 || c == 62 ? "1F" : "07";
@@ -101,13 +101,13 @@ TEST_F(DialogGauge, FortyRecordsStopAtEightyFourHalfCells) {
       {33, 1}, {34, 1}, {36, 0}, {37, 0}, {38, 0}, {39, 0}, {40, 0}, {41, 1}, {42, 1}, {42, 1}};
   Open("forty.dbf", 40);
   ProgramGauge();
-  gauge.StartGauge();
+  gauge.StartGauge(areas);
   for (size_t k = 0; k < want.size(); ++k) {
     SCOPED_TRACE("SKIP " + std::to_string(k + 1));
-    SKIP(1);
+    SKIP(Area(), 1);
     ExpectBar(want[k].first, want[k].second);
   }
-  EXPECT_TRUE(dEOF());
+  EXPECT_TRUE(dEOF(Area()));
 }
 
 // Far more records than half cells, so most reads leave the bar as it is:
@@ -118,10 +118,10 @@ TEST_F(DialogGauge, AThousandRecordsGrowTheBarAtEveryRoundedShare) {
   const int total = 1000;
   Open("many.dbf", total);
   ProgramGauge();
-  gauge.StartGauge();
+  gauge.StartGauge(areas);
   int drawn = 0;  // half cells
   for (int k = 1; k <= total; ++k) {
-    SKIP(1);
+    SKIP(Area(), 1);
     const int counter = k < 2 ? 1 : k;  // the first read still sees record 1
     const int share = (2 * (counter - 1) * 86 + (total - 1)) / (2 * (total - 1));
     if (drawn < 84 && share > drawn) drawn = share;
@@ -130,53 +130,52 @@ TEST_F(DialogGauge, AThousandRecordsGrowTheBarAtEveryRoundedShare) {
     ASSERT_EQ(plat::ScreenRow(16), BarRow(full, half)) << "SKIP " << k;
   }
   ExpectBar(42, 1);
-  EXPECT_TRUE(dEOF());
+  EXPECT_TRUE(dEOF(Area()));
 }
 
 TEST_F(DialogGauge, FewerThanTwoRecordsOrNoTableLeaveItInactive) {
   ProgramGauge();
-  gauge.StartGauge();  // no table
-  EXPECT_FALSE(RecordReadHook);
+  gauge.StartGauge(areas);  // no table
+  EXPECT_FALSE(areas.hooks.recordReadHook);
   Open("one.dbf", 1);
-  gauge.StartGauge();
-  EXPECT_FALSE(RecordReadHook);
+  gauge.StartGauge(areas);
+  EXPECT_FALSE(areas.hooks.recordReadHook);
   for (int r = 14; r <= 18; ++r) EXPECT_EQ(plat::ScreenRow(r), "");
-  SKIP(1);
+  SKIP(Area(), 1);
   EXPECT_EQ(plat::ScreenRow(16), "");
 }
 
 TEST_F(DialogGauge, ItsEndGivesBackTheHookItFound) {
   Open("three.dbf", 3);
   int reads = 0;
-  RecordReadHook = [&reads] { ++reads; };
+  areas.hooks.recordReadHook = [&reads] { ++reads; };
   {
     Gauge followed;
     followed.SetGauge(18, 14, 62, 18, 1, "");
-    followed.StartGauge();
-    SKIP(1);
+    followed.StartGauge(areas);
+    SKIP(Area(), 1);
     EXPECT_EQ(reads, 0);  // the gauge holds the hook while it follows the reads
   }
-  SKIP(1);
+  SKIP(Area(), 1);
   EXPECT_EQ(reads, 1);
-  RecordReadHook = nullptr;
 }
 
 TEST_F(DialogGauge, AnotherTablesReadsAreIgnored) {
   Open("three.dbf", 3);
   ProgramGauge();
-  gauge.StartGauge();
-  CurrentArea = 2;
+  gauge.StartGauge(areas);
+  areas.current = 2;
   Open("other.dbf", 5);
-  for (int i = 0; i < 5; ++i) SKIP(1);
+  for (int i = 0; i < 5; ++i) SKIP(Area(), 1);
   ExpectBar(0, 0);
-  CurrentArea = 1;
-  SKIP(1);
-  SKIP(1);
+  areas.current = 1;
+  SKIP(Area(), 1);
+  SKIP(Area(), 1);
   ExpectBar(22, 0);
   // The followed table read while the other one is current leaves it too.
-  CurrentArea = 2;
-  GetDbfRecord(*WorkAreas[1], 3);
-  CurrentArea = 1;
+  areas.current = 2;
+  GetDbfRecord(*areas.slots[1], 3);
+  areas.current = 1;
   ExpectBar(22, 0);
 }
 
@@ -211,16 +210,16 @@ TEST_F(DialogGauge, WithScaleInSmallLettersDrawsTheScaleUnderANarrowedBar) {
   Open("three.dbf", 3);
   // Inner width 29: the 23-cell scale; a third inner row is added for it.
   gauge.SetGauge(10, 5, 40, 7, 1, " Copy withscale");
-  gauge.StartGauge();
+  gauge.StartGauge(areas);
   const std::string scaleRow = At(10, "│   " + Dots("0..20..40..60..80..100%") + "   │");
   EXPECT_EQ(plat::ScreenRow(5), At(10, "┌" + Rep("─", 12) + " Copy " + Rep("─", 11) + "┐"));
   EXPECT_EQ(plat::ScreenRow(6), At(10, "│" + std::string(29, ' ') + "│"));
   EXPECT_EQ(plat::ScreenRow(7), scaleRow);
   EXPECT_EQ(plat::ScreenRow(8), At(10, "└" + Rep("─", 29) + "┘"));
-  SKIP(1);
-  SKIP(1);
+  SKIP(Area(), 1);
+  SKIP(Area(), 1);
   EXPECT_EQ(plat::ScreenRow(6), At(10, "│   " + Rep("█", 11) + "▌" + std::string(14, ' ') + "│"));
-  SKIP(1);
+  SKIP(Area(), 1);
   EXPECT_EQ(plat::ScreenRow(6), At(10, "│   " + Rep("█", 22) + "    │"));
   EXPECT_EQ(plat::ScreenRow(7), scaleRow);
 }

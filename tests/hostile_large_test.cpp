@@ -70,26 +70,26 @@ class HostileLarge : public apptest::AppRun {};
 TEST_F(HostileLarge, BothEndsOfATableOverFourGigabytesAreReadFromTheirOwnOffsets) {
   const std::string why = WriteSparseTable(Path("BIG.DBF"), static_cast<uint32_t>(kLast));
   ASSERT_EQ(why, "") << "a sparse table over 4 GiB is needed for this test";
-  USE("BIG", nullptr, 0);
-  const auto tag = [] { return std::string(reinterpret_cast<const char*>(CharacterField(1)), 8); };
+  USE(areas, "BIG");
+  const auto tag = [this] { return std::string(reinterpret_cast<const char*>(CharacterField(Area(), 1)), 8); };
   EXPECT_EQ(tag(), "FIRST   ");
 
-  GoBottom();
+  GoBottom(Area());
   EXPECT_EQ(tag(), "LAST    ");
-  SKIP(-1);  // a hole: eight NUL bytes
-  EXPECT_EQ(RecNo(), static_cast<int32_t>(kLast - 1));
+  SKIP(Area(), -1);  // a hole: eight NUL bytes
+  EXPECT_EQ(RecNo(Area()), static_cast<int32_t>(kLast - 1));
   plat::TextFile out;
   plat::TextAssign(&out, "OUT.REC");
   ASSERT_EQ(plat::TextRewrite(&out), 0);
   const std::vector<int32_t> fields = {1};
-  EXPECT_EQ(WriteMergeRecords(&out, fields), 0);
+  EXPECT_EQ(WriteMergeRecords(Area(), &out, fields), 0);
   EXPECT_EQ(plat::TextClose(&out), 0);
-  EXPECT_TRUE(dEOF());
+  EXPECT_TRUE(dEOF(Area()));
   EXPECT_EQ(ReadFile("OUT.REC"), std::string(8, '\0') + "\r\n\r\nLAST\r\n\r\n");
 
-  GoTop();
+  GoTop(Area());
   EXPECT_EQ(tag(), "FIRST   ");
-  CloseAll();
+  CloseAll(areas);
 }
 
 class HostileLargeTable : public tabletest::TableTest {};
@@ -98,14 +98,14 @@ class HostileLargeTable : public tabletest::TableTest {};
 // count one higher than the file holds halts with 213 at that record.
 TEST_F(HostileLargeTable, LastRecordBeyondFourGigabytesAndOneMoreThanTheFileHolds) {
   ASSERT_EQ(WriteSparseTable(dir_ + "/big.dbf", static_cast<uint32_t>(kLast)), "");
-  USE("big", nullptr, 0);
-  GoBottom();
-  EXPECT_EQ(RecNo(), static_cast<int32_t>(kLast));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(1)), 9), "\x08LAST    ");
+  USE(areas, "big");
+  GoBottom(Area());
+  EXPECT_EQ(RecNo(Area()), static_cast<int32_t>(kLast));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(Area(), 1)), 9), "\x08LAST    ");
 
   ASSERT_EQ(WriteSparseTable(dir_ + "/big.dbf", static_cast<uint32_t>(kLast + 1)), "");
-  USE("big", nullptr, 0);
-  EXPECT_HALT(213, "File:  " + PathOf("BIG.DBF") + "  [GetDbfRecord]", GoBottom());
+  USE(areas, "big");
+  EXPECT_HALT(213, "File:  " + PathOf("BIG.DBF") + "  [GetDbfRecord]", GoBottom(Area()));
 }
 
 }  // namespace

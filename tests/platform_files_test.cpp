@@ -162,6 +162,30 @@ TEST_F(PlatformFiles, UpperCasedFullPathOpensTheStoredFile) {
   EXPECT_EQ(plat::FileClose(&f), 6);  // not open any more
 }
 
+// A File closes its descriptor when it goes, also after it was moved, and
+// a File moved into an open one closes that one first.
+TEST_F(PlatformFiles, AFileClosesItselfWhenItGoes) {
+  WriteRaw("a", "first");
+  WriteRaw("b", "second");
+  const auto openDescriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  const auto before = openDescriptors();
+  {
+    plat::File a, b;
+    ASSERT_EQ(plat::FileOpen(&a, "a", plat::OpenMode::Read), 0);
+    ASSERT_EQ(plat::FileOpen(&b, "b", plat::OpenMode::Read), 0);
+    EXPECT_EQ(ReadAt(&a, 0, 100), "first");  // a read block too
+    plat::File moved(std::move(a));
+    EXPECT_EQ(a.fd, -1);
+    EXPECT_EQ(ReadAt(&moved, 1, 100), "irst");
+    moved = std::move(b);
+    EXPECT_EQ(openDescriptors(), before + 1);
+    EXPECT_EQ(ReadAt(&moved, 0, 100), "second");
+  }
+  EXPECT_EQ(openDescriptors(), before);
+}
+
 TEST_F(PlatformFiles, OpenErrorsMapToDosCodes) {
   fs::create_directory("sub");
   WriteRaw("plain.txt", "x");

@@ -292,6 +292,20 @@ TEST_P(PlatformOutputFile, AnUnfinishedOutputLeavesNothing) {
   plat::RunExitSteps();  // every way out of the program ends with these
   EXPECT_EQ(Snapshot(dir_), before);
   plat::TextClose(&u);  // what the end of the process would free
+
+  // One that goes unpublished abandons itself, also after a move, and one
+  // moved into it abandons what it held.
+  {
+    plat::TextFile v, w;
+    ASSERT_EQ(plat::TextRewriteNew(&v, Plan("OLD.REC", true)), 0);
+    ASSERT_EQ(plat::TextRewriteNew(&w, Plan("NEW.REC", false)), 0);
+    ASSERT_EQ(plat::TextWrite(&v, "new"), 0);
+    plat::TextFile moved(std::move(v));
+    EXPECT_FALSE(v.open);
+    moved = std::move(w);
+    EXPECT_EQ(plat::TextWrite(&moved, "more"), 0);
+  }
+  EXPECT_EQ(Snapshot(dir_), before);
 }
 
 // A failure names the system's reason: a folder that is missing, a write

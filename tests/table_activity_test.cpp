@@ -99,12 +99,13 @@ TEST_F(TableActivity, CellFoundThroughTheCursorInTheCurrentWindow) {
 }
 
 TEST_F(TableActivity, RecordReadsTickTheIndicator) {
-  USE(Write("t.dbf", dbf::Generated(2, 5)), nullptr, 0);
+  areas.hooks.recordActivityHook = ActivityTick;  // as the program's work areas have it
+  USE(areas, Write("t.dbf", dbf::Generated(2, 5)));
   SetActivityPos(40, 16);
   ActivityOn();
-  SKIP(1);
+  SKIP(Area(), 1);
   EXPECT_EQ(plat::CellChar(40, 16), 0x1F);
-  SKIP(2);
+  SKIP(Area(), 2);
   EXPECT_EQ(plat::CellChar(40, 16), 0x1E);
 }
 

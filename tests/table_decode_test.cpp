@@ -210,27 +210,27 @@ class DbfDecode : public TableTest {
     t.fields = {{"F", type, length, decimals}};
     t.records = {{{value}, false}};
     dbf::WriteTable(dir_ + "/one.dbf", t);
-    USE("one.dbf", nullptr, 0);
+    USE(areas, "one.dbf");
   }
-  std::string Slot(int n) { return std::string(reinterpret_cast<char*>(FieldAddress(1)), static_cast<size_t>(n)); }
+  std::string Slot(int n) { return std::string(reinterpret_cast<char*>(FieldAddress(Area(), 1)), static_cast<size_t>(n)); }
 };
 
 TEST_F(DbfDecode, NumericFieldsAsIntegerOrReal) {
   OneField('N', 7, 2, "  12.50");
-  EXPECT_EQ(DecodeReal48(FieldAddress(1)), 12.5);
+  EXPECT_EQ(DecodeReal48(FieldAddress(Area(), 1)), 12.5);
   OneField('N', 6, 2, "12.50 ");
-  EXPECT_EQ(DecodeReal48(FieldAddress(1)), 0);
+  EXPECT_EQ(DecodeReal48(FieldAddress(Area(), 1)), 0);
   OneField('N', 20, 5, "     -1234567.12345");
-  EXPECT_NEAR(DecodeReal48(FieldAddress(1)), -1234567.12345, 1e-5);
+  EXPECT_NEAR(DecodeReal48(FieldAddress(Area(), 1)), -1234567.12345, 1e-5);
   OneField('N', 6, 0, "  -421");
   int32_t v;
-  std::memcpy(&v, FieldAddress(1), 4);
+  std::memcpy(&v, FieldAddress(Area(), 1), 4);
   EXPECT_EQ(v, -421);
   OneField('M', 10, 0, "        17");
-  std::memcpy(&v, FieldAddress(1), 4);
+  std::memcpy(&v, FieldAddress(Area(), 1), 4);
   EXPECT_EQ(v, 17);
   OneField('M', 10, 0, "          ");
-  std::memcpy(&v, FieldAddress(1), 4);
+  std::memcpy(&v, FieldAddress(Area(), 1), 4);
   EXPECT_EQ(v, 0);
 }
 
@@ -260,10 +260,10 @@ TEST_F(DbfDecode, WideNumericsDecodeTheirWholeText) {
     if (c.decimals > 0) {
       uint8_t want[6];
       EncodeReal48(c.real, want);
-      EXPECT_EQ(std::vector<uint8_t>(FieldAddress(1), FieldAddress(1) + 6), std::vector<uint8_t>(want, want + 6));
+      EXPECT_EQ(std::vector<uint8_t>(FieldAddress(Area(), 1), FieldAddress(Area(), 1) + 6), std::vector<uint8_t>(want, want + 6));
     } else {
       int32_t v;
-      std::memcpy(&v, FieldAddress(1), 4);
+      std::memcpy(&v, FieldAddress(Area(), 1), 4);
       EXPECT_EQ(v, c.integer);
     }
   }
@@ -275,7 +275,7 @@ TEST_F(DbfDecode, LogicalLetters) {
   for (const auto& [text, value] : cases) {
     SCOPED_TRACE(text);
     OneField('L', 1, 0, text);
-    EXPECT_EQ(*FieldAddress(1), value);
+    EXPECT_EQ(*FieldAddress(Area(), 1), value);
   }
 }
 
@@ -288,11 +288,11 @@ TEST_F(DbfDecode, DatesInEveryDateFormat) {
     SCOPED_TRACE(int(format));
     DateFormat = format;
     OneField('D', 8, 0, "19991231");
-    EXPECT_EQ(FieldLen(1), 8);
+    EXPECT_EQ(FieldLen(Area(), 1), 8);
     EXPECT_EQ(Slot(9), std::string("\x08") + expected[format]);
     OneField('D', 8, 0, "");  // copied without check, separators put in
     EXPECT_EQ(Slot(9), std::string("\x08") + blank[format]);
-    SKIP(1);  // past the end: the blank value of ClearRecord
+    SKIP(Area(), 1);  // past the end: the blank value of ClearRecord
     EXPECT_EQ(Slot(9), std::string("\x08") + blank[format]);
   }
   ApplyCountryCode(49);
@@ -312,11 +312,11 @@ TEST_F(DbfDecode, ZeroLengthFieldsDecodeToBlankValues) {
   t.fields = {{"C0", 'C', 0, 0}, {"L0", 'L', 0, 0}, {"N0", 'N', 0, 0}, {"NEXT", 'C', 3, 0}};
   t.records = {{{"", "", "", "abc"}, false}};
   dbf::WriteTable(dir_ + "/zero.dbf", t);
-  USE("zero.dbf", nullptr, 0);
-  EXPECT_EQ(RecordBufferSize(Area()), 1 + 1 + 1 + 4 + 4);
-  EXPECT_EQ(*FieldAddress(1), 0);
-  EXPECT_EQ(*FieldAddress(2), 0);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(4)), 4), "\x03" "abc");
+  USE(areas, "zero.dbf");
+  EXPECT_EQ(RecordBufferSize(Area().header), 1 + 1 + 1 + 4 + 4);
+  EXPECT_EQ(*FieldAddress(Area(), 1), 0);
+  EXPECT_EQ(*FieldAddress(Area(), 2), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(Area(), 4)), 4), "\x03" "abc");
 }
 
 TEST_F(DbfDecode, RecordLongerThanItsFieldsDecodesTheFields) {
@@ -329,9 +329,9 @@ TEST_F(DbfDecode, RecordLongerThanItsFieldsDecodesTheFields) {
   std::vector<uint8_t> fixed(b.begin(), b.begin() + static_cast<long>(dbf::HeaderLength(t)));
   for (const char* r : {" xyz..", " uvw.."}) fixed.insert(fixed.end(), r, r + 6);
   dbf::WriteBytes(dir_ + "/pad.dbf", fixed);
-  USE("pad.dbf", nullptr, 0);
-  SKIP(1);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(1)), 4), "\x03" "uvw");
+  USE(areas, "pad.dbf");
+  SKIP(Area(), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(Area(), 1)), 4), "\x03" "uvw");
 }
 
 }  // namespace

@@ -20,16 +20,16 @@ TEST_F(TableExamples, CommittedFilesMatchTheFixture) {
 TEST_F(TableExamples, EveryExampleWalksToItsEnd) {
   for (const dbf::NamedTable& t : dbf::ExampleTables()) {
     SCOPED_TRACE(t.fileName);
-    USE(std::string(KARVELO_SOURCE_DIR) + "/examples/" + t.fileName, nullptr, 0);
-    EXPECT_EQ(RecCount(), static_cast<int32_t>(t.table.records.size()));
-    EXPECT_EQ(FieldCount(), t.table.fields.size());
+    USE(areas, std::string(KARVELO_SOURCE_DIR) + "/examples/" + t.fileName);
+    EXPECT_EQ(RecCount(Area()), static_cast<int32_t>(t.table.records.size()));
+    EXPECT_EQ(FieldCount(Area()), t.table.fields.size());
     int deleted = 0, walked = 0;
-    while (!dEOF()) {
-      deleted += *FieldAddress(0);
+    while (!dEOF(Area())) {
+      deleted += *FieldAddress(Area(), 0);
       ++walked;
-      SKIP(1);
+      SKIP(Area(), 1);
     }
-    EXPECT_EQ(walked, RecCount());
+    EXPECT_EQ(walked, RecCount(Area()));
     int expectDeleted = 0;
     for (const auto& r : t.table.records) expectDeleted += r.deleted;
     EXPECT_EQ(deleted, expectDeleted);

@@ -38,136 +38,136 @@ dbf::Table Numbered(int n) {
   return t;
 }
 
-int32_t Number() {
+int32_t Number(WorkArea& wa) {
   int32_t v;
-  std::memcpy(&v, FieldAddress(1), 4);
+  std::memcpy(&v, FieldAddress(wa, 1), 4);
   return v;
 }
-std::string Name() { return std::string(reinterpret_cast<char*>(FieldAddress(2)) + 1, 8); }
+std::string Name(WorkArea& wa) { return std::string(reinterpret_cast<char*>(FieldAddress(wa, 2)) + 1, 8); }
 
 class TableNav : public TableTest {
  protected:
   void Open(int n) {
-    USE(Write("nums.dbf", Numbered(n)), nullptr, 0);
+    USE(areas, Write("nums.dbf", Numbered(n)));
     hookCalls = 0;
-    RecordReadHook = CountingHook;
+    areas.hooks.recordReadHook = CountingHook;
   }
   void TearDown() override {
-    RecordReadHook = nullptr;
+    areas.hooks.recordReadHook = nullptr;
     TableTest::TearDown();
   }
 };
 
 TEST_F(TableNav, UseLeavesTableOnRecordOne) {
-  USE(Write("nums.dbf", Numbered(4)), nullptr, 0);
-  EXPECT_EQ(RecNo(), 1);
-  EXPECT_FALSE(dEOF());
-  EXPECT_EQ(Number(), 1);
-  EXPECT_EQ(Name(), "rec1    ");
+  USE(areas, Write("nums.dbf", Numbered(4)));
+  EXPECT_EQ(RecNo(Area()), 1);
+  EXPECT_FALSE(dEOF(Area()));
+  EXPECT_EQ(Number(Area()), 1);
+  EXPECT_EQ(Name(Area()), "rec1    ");
 }
 
 TEST_F(TableNav, WalkToTheEndReadsLastRecordTwiceThenStopsPastEof) {
   const int n = 6;
   Open(n);
   std::vector<int32_t> seen;
-  while (!dEOF()) {
-    seen.push_back(Number());
-    SKIP(1);
+  while (!dEOF(Area())) {
+    seen.push_back(Number(Area()));
+    SKIP(Area(), 1);
   }
   EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(hookCalls, n);  // records 2..N, then N once more
-  EXPECT_EQ(RecNo(), n + 1);
-  EXPECT_EQ(Number(), 0);
-  EXPECT_EQ(Name(), "        ");
-  EXPECT_HALT(212, "Database \"" + PathOf("NUMS.DBF") + "\" is past EOF. [SKIP]", SKIP(1));
+  EXPECT_EQ(RecNo(Area()), n + 1);
+  EXPECT_EQ(Number(Area()), 0);
+  EXPECT_EQ(Name(Area()), "        ");
+  EXPECT_HALT(212, "Database \"" + PathOf("NUMS.DBF") + "\" is past EOF. [SKIP]", SKIP(Area(), 1));
 }
 
 TEST_F(TableNav, SkipForwardAcrossTheEnd) {
   Open(10);
-  GoBottom();
-  SKIP(-2);
-  ASSERT_EQ(RecNo(), 8);
+  GoBottom(Area());
+  SKIP(Area(), -2);
+  ASSERT_EQ(RecNo(Area()), 8);
   hookCalls = 0;
-  SKIP(5);  // reads 9, 10 and 10 again
+  SKIP(Area(), 5);  // reads 9, 10 and 10 again
   EXPECT_EQ(hookCalls, 3);
-  EXPECT_EQ(RecNo(), 11);
-  EXPECT_TRUE(dEOF());
-  EXPECT_EQ(Number(), 0);
+  EXPECT_EQ(RecNo(Area()), 11);
+  EXPECT_TRUE(dEOF(Area()));
+  EXPECT_EQ(Number(Area()), 0);
 }
 
 TEST_F(TableNav, SkipBackToTheStartSetsBof) {
   Open(5);
-  SKIP(-1);  // reads 1, hits the start, GoTop reads 1 again
+  SKIP(Area(), -1);  // reads 1, hits the start, GoTop reads 1 again
   EXPECT_EQ(hookCalls, 2);
-  EXPECT_EQ(RecNo(), 1);
+  EXPECT_EQ(RecNo(Area()), 1);
   EXPECT_TRUE(Area().bof);
-  EXPECT_FALSE(dEOF());
-  EXPECT_EQ(Number(), 1);
-  SKIP(-1);  // at the start: nothing changes
+  EXPECT_FALSE(dEOF(Area()));
+  EXPECT_EQ(Number(Area()), 1);
+  SKIP(Area(), -1);  // at the start: nothing changes
   EXPECT_EQ(hookCalls, 2);
   EXPECT_TRUE(Area().bof);
-  SKIP(2);
-  EXPECT_EQ(RecNo(), 3);
+  SKIP(Area(), 2);
+  EXPECT_EQ(RecNo(Area()), 3);
   EXPECT_FALSE(Area().bof);
-  SKIP(-10);
-  EXPECT_EQ(RecNo(), 1);
+  SKIP(Area(), -10);
+  EXPECT_EQ(RecNo(Area()), 1);
   EXPECT_TRUE(Area().bof);
 }
 
 TEST_F(TableNav, SkipZeroRereadsOrDoesNothingPastTheEnd) {
   Open(3);
-  SKIP(1);
+  SKIP(Area(), 1);
   hookCalls = 0;
-  SKIP(0);
+  SKIP(Area(), 0);
   EXPECT_EQ(hookCalls, 1);
-  EXPECT_EQ(RecNo(), 2);
-  EXPECT_EQ(Number(), 2);
-  SKIP(5);
+  EXPECT_EQ(RecNo(Area()), 2);
+  EXPECT_EQ(Number(Area()), 2);
+  SKIP(Area(), 5);
   hookCalls = 0;
-  SKIP(0);
+  SKIP(Area(), 0);
   EXPECT_EQ(hookCalls, 0);
-  EXPECT_EQ(RecNo(), 4);
-  EXPECT_TRUE(dEOF());
+  EXPECT_EQ(RecNo(Area()), 4);
+  EXPECT_TRUE(dEOF(Area()));
 }
 
 TEST_F(TableNav, BackFromPastTheEndAndGoTopGoBottom) {
   Open(4);
-  SKIP(10);
-  ASSERT_TRUE(dEOF());
-  SKIP(-1);
-  EXPECT_EQ(RecNo(), 4);
-  EXPECT_FALSE(dEOF());
-  EXPECT_EQ(Number(), 4);
-  GoTop();
-  EXPECT_EQ(Number(), 1);
-  GoBottom();
-  EXPECT_EQ(RecNo(), 4);
-  EXPECT_EQ(Number(), 4);
+  SKIP(Area(), 10);
+  ASSERT_TRUE(dEOF(Area()));
+  SKIP(Area(), -1);
+  EXPECT_EQ(RecNo(Area()), 4);
+  EXPECT_FALSE(dEOF(Area()));
+  EXPECT_EQ(Number(Area()), 4);
+  GoTop(Area());
+  EXPECT_EQ(Number(Area()), 1);
+  GoBottom(Area());
+  EXPECT_EQ(RecNo(Area()), 4);
+  EXPECT_EQ(Number(Area()), 4);
 }
 
 TEST_F(TableNav, EmptyTableStaysPutAndRefusesSkips) {
   dbf::Table t = Numbered(0);
-  USE(Write("none.dbf", t), nullptr, 0);
-  RecordReadHook = CountingHook;
+  USE(areas, Write("none.dbf", t));
+  areas.hooks.recordReadHook = CountingHook;
   hookCalls = 0;
-  GoTop();
-  GoBottom();
-  SKIP(0);
+  GoTop(Area());
+  GoBottom(Area());
+  SKIP(Area(), 0);
   EXPECT_EQ(hookCalls, 0);
-  EXPECT_EQ(RecNo(), 0);
-  EXPECT_TRUE(dEOF());
+  EXPECT_EQ(RecNo(Area()), 0);
+  EXPECT_TRUE(dEOF(Area()));
   const std::string path = PathOf("NONE.DBF");
-  EXPECT_HALT(212, "Database \"" + path + "\" is past EOF. [SKIP]", SKIP(1));
-  USE("none.dbf", nullptr, 0);
-  EXPECT_HALT(212, "Database \"" + path + "\" is empty. [SKIP]", SKIP(-1));
+  EXPECT_HALT(212, "Database \"" + path + "\" is past EOF. [SKIP]", SKIP(Area(), 1));
+  USE(areas, "none.dbf");
+  EXPECT_HALT(212, "Database \"" + path + "\" is empty. [SKIP]", SKIP(Area(), -1));
 }
 
 TEST_F(TableNav, DeletedRecordIsVisitedWithItsFlag) {
   Open(4);
   std::vector<int> flags;
-  while (!dEOF()) {
-    flags.push_back(*FieldAddress(0));
-    SKIP(1);
+  while (!dEOF(Area())) {
+    flags.push_back(*FieldAddress(Area(), 0));
+    SKIP(Area(), 1);
   }
   EXPECT_EQ(flags, (std::vector<int>{0, 0, 1, 0}));
 }
@@ -180,13 +180,13 @@ TEST_F(TableNav, RecordBeyondTheEndOfTheFileHalts) {
   std::vector<uint8_t> b = dbf::Build(t);
   b.resize(b.size() - 7);
   dbf::WriteBytes(dir_ + "/short.dbf", b);
-  USE("short.dbf", nullptr, 0);
-  SKIP(2);
-  EXPECT_EQ(Number(), 3);
+  USE(areas, "short.dbf");
+  SKIP(Area(), 2);
+  EXPECT_EQ(Number(Area()), 3);
   const std::string context = "File:  " + PathOf("SHORT.DBF") + "  [GetDbfRecord]";
-  EXPECT_HALT(213, context, SKIP(1));  // record 4 is cut
-  USE("short.dbf", nullptr, 0);
-  EXPECT_HALT(213, context, GoBottom());  // record 5 is not there at all
+  EXPECT_HALT(213, context, SKIP(Area(), 1));  // record 4 is cut
+  USE(areas, "short.dbf");
+  EXPECT_HALT(213, context, GoBottom(Area()));  // record 5 is not there at all
 }
 
 TEST_F(TableNav, GetDbfRecordRefusesNumbersOutOfRange) {
@@ -198,7 +198,7 @@ TEST_F(TableNav, GetDbfRecordRefusesNumbersOutOfRange) {
   } cases[] = {{0, "0"}, {4, "4"}, {-5, "-5"}, {1234567890, "123456"}, {-2147483647 - 1, "-21474"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
-    USE("nums.dbf", nullptr, 0);
+    USE(areas, "nums.dbf");
     hookCalls = 0;
     EXPECT_HALT(212, "Invalid record number = " + std::string(c.shown) + " (" + path + ")  [GetDbfRecord]",
                 GetDbfRecord(Area(), c.n));
@@ -210,9 +210,9 @@ TEST_F(TableNav, WalkingAllocatesNothingPerRecord) {
   Open(300);
   const size_t heap = plat::HeapInUse();
   const size_t calls = newCalls;
-  while (!dEOF()) SKIP(1);
-  SKIP(-300);
-  GoBottom();
+  while (!dEOF(Area())) SKIP(Area(), 1);
+  SKIP(Area(), -300);
+  GoBottom(Area());
   EXPECT_EQ(newCalls, calls);
   EXPECT_EQ(plat::HeapInUse(), heap);
   EXPECT_EQ(hookCalls, 300 + 300 + 1);
@@ -240,13 +240,13 @@ TEST_F(TableNav, RecordsBeyondFourGigabytesAreReadFromTheirOffset) {
     }
     ASSERT_TRUE(out.good());
   }
-  USE("huge.dbf", nullptr, 0);
-  GoBottom();
-  EXPECT_EQ(RecNo(), static_cast<int32_t>(kFar));
-  EXPECT_EQ(Number(), static_cast<int32_t>(kFar));
+  USE(areas, "huge.dbf");
+  GoBottom(Area());
+  EXPECT_EQ(RecNo(Area()), static_cast<int32_t>(kFar));
+  EXPECT_EQ(Number(Area()), static_cast<int32_t>(kFar));
   GetDbfRecord(Area(), 2);
-  DecodeRecord();
-  EXPECT_EQ(Number(), 2);
+  DecodeRecord(Area());
+  EXPECT_EQ(Number(Area()), 2);
 }
 
 }  // namespace

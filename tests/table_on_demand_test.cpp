@@ -36,8 +36,8 @@ dbf::Table EveryType(uint8_t version) {
   return t;
 }
 
-std::string SlotValue(const uint8_t* slot, uint8_t n) {
-  return std::string(reinterpret_cast<const char*>(slot), fuzzpath::SlotValueBytes(n));
+std::string SlotValue(const WorkArea& wa, const uint8_t* slot, uint8_t n) {
+  return std::string(reinterpret_cast<const char*>(slot), fuzzpath::SlotValueBytes(wa, n));
 }
 
 enum class Decoding {
@@ -50,29 +50,29 @@ enum class Decoding {
 // (0 the deleted flag with the whole buffer; a field may come twice).
 struct Step {
   const char* what;
-  std::function<void()> move;
+  std::function<void(WorkArea&)> move;
   std::vector<uint8_t> ask;
 };
 
 const std::vector<Step>& Walk() {
   static const std::vector<Step> steps = {
-      {"opened", [] {}, {1, 2, 3, 4, 5, 6, 7, 8}},
-      {"forward", [] { SKIP(1); }, {8, 1}},
-      {"forward again, other fields", [] { SKIP(1); }, {2, 5, 5, 6, 0}},
-      {"three forward", [] { SKIP(3); }, {7, 3, 4, 1, 7}},
-      {"back", [] { SKIP(-1); }, {1, 2, 3, 4, 5, 6, 7, 8}},
-      {"two back", [] { SKIP(-2); }, {}},
-      {"reread", [] { SKIP(0); }, {6, 7}},
-      {"bottom", [] { GoBottom(); }, {0, 1}},
-      {"three back", [] { SKIP(-3); }, {5, 8, 2}},
-      {"top", [] { GoTop(); }, {4, 2, 0}},
-      {"forward past the end", [] { SKIP(100); }, {1, 2, 3, 4, 5, 6, 7, 8, 0}},
-      {"reread past the end", [] { SKIP(0); }, {8}},
-      {"back from past the end", [] { SKIP(-1); }, {3, 6, 1}},
-      {"back to the start, stopped there", [] { SKIP(-100); }, {1, 7, 0}},
-      {"back at the start: no change", [] { SKIP(-1); }, {2, 1}},
-      {"forward, stopped at the end part-way", [] { SKIP(2); SKIP(10); }, {5}},
-      {"bottom from past the end", [] { GoBottom(); }, {8, 4, 4}},
+      {"opened", [](WorkArea&) {}, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"forward", [](WorkArea& wa) { SKIP(wa, 1); }, {8, 1}},
+      {"forward again, other fields", [](WorkArea& wa) { SKIP(wa, 1); }, {2, 5, 5, 6, 0}},
+      {"three forward", [](WorkArea& wa) { SKIP(wa, 3); }, {7, 3, 4, 1, 7}},
+      {"back", [](WorkArea& wa) { SKIP(wa, -1); }, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"two back", [](WorkArea& wa) { SKIP(wa, -2); }, {}},
+      {"reread", [](WorkArea& wa) { SKIP(wa, 0); }, {6, 7}},
+      {"bottom", [](WorkArea& wa) { GoBottom(wa); }, {0, 1}},
+      {"three back", [](WorkArea& wa) { SKIP(wa, -3); }, {5, 8, 2}},
+      {"top", [](WorkArea& wa) { GoTop(wa); }, {4, 2, 0}},
+      {"forward past the end", [](WorkArea& wa) { SKIP(wa, 100); }, {1, 2, 3, 4, 5, 6, 7, 8, 0}},
+      {"reread past the end", [](WorkArea& wa) { SKIP(wa, 0); }, {8}},
+      {"back from past the end", [](WorkArea& wa) { SKIP(wa, -1); }, {3, 6, 1}},
+      {"back to the start, stopped there", [](WorkArea& wa) { SKIP(wa, -100); }, {1, 7, 0}},
+      {"back at the start: no change", [](WorkArea& wa) { SKIP(wa, -1); }, {2, 1}},
+      {"forward, stopped at the end part-way", [](WorkArea& wa) { SKIP(wa, 2); SKIP(wa, 10); }, {5}},
+      {"bottom from past the end", [](WorkArea& wa) { GoBottom(wa); }, {8, 4, 4}},
   };
   return steps;
 }
@@ -84,36 +84,36 @@ class TableOnDemand : public TableTest, public ::testing::WithParamInterface<uin
     dbf::WriteTable(dir_ + "/every.dbf", EveryType(GetParam()));
     std::vector<uint8_t> own;
     if (decoding == Decoding::kCallerBuffer) {
-      USE("every.dbf", nullptr, 0);
+      USE(areas, "every.dbf");
       own.assign(Area().recordBufferSize, 0xEE);
-      USE("every.dbf", own.data(), static_cast<uint16_t>(own.size()));
+      USE(areas, "every.dbf", own.data(), static_cast<uint16_t>(own.size()));
     } else {
-      USE("every.dbf", nullptr, 0);
+      USE(areas, "every.dbf");
     }
-    std::vector<uint16_t> slots(FieldCount() + 1u, 0);
-    for (int k = 0; k < FieldCount(); ++k) slots[static_cast<size_t>(k) + 1] = Area().fields[k].slot;
+    std::vector<uint16_t> slots(FieldCount(Area()) + 1u, 0);
+    for (int k = 0; k < FieldCount(Area()); ++k) slots[static_cast<size_t>(k) + 1] = Area().header.fields[k].slot;
     std::vector<std::string> lines;
     for (const Step& s : Walk()) {
-      s.move();
+      s.move(Area());
       // As a move that decodes every record it reads (past the end the
       // buffer holds the blank values instead).
-      if (decoding == Decoding::kEveryField && !dEOF()) DecodeRecord();
-      lines.push_back(std::string(s.what) + ": record " + std::to_string(RecNo()) + (dEOF() ? " eof" : "") +
+      if (decoding == Decoding::kEveryField && !dEOF(Area())) DecodeRecord(Area());
+      lines.push_back(std::string(s.what) + ": record " + std::to_string(RecNo(Area())) + (dEOF(Area()) ? " eof" : "") +
                       (Area().bof ? " bof" : ""));
       for (uint8_t n : s.ask) {
         // A character value read where it is stored, before its slot is
         // asked for, is the slot's text.
-        const bool isChar = n > 0 && FieldType(n) == 'C';
+        const bool isChar = n > 0 && FieldType(Area(), n) == 'C';
         const std::string chars =
-            isChar ? std::string(reinterpret_cast<const char*>(CharacterField(n)), FieldLen(n)) : "";
+            isChar ? std::string(reinterpret_cast<const char*>(CharacterField(Area(), n)), FieldLen(Area(), n)) : "";
         std::string value;
         if (decoding == Decoding::kCallerBuffer) {
           // Read without asking: the buffer must hold the record already.
-          value = n == 0 ? std::string(1, char(own[0])) : SlotValue(own.data() + slots[n], n);
+          value = n == 0 ? std::string(1, char(own[0])) : SlotValue(Area(), own.data() + slots[n], n);
         } else if (n == 0) {
-          value = std::string(1, char(*FieldAddress(0)));
+          value = std::string(1, char(*FieldAddress(Area(), 0)));
         } else {
-          value = SlotValue(FieldAddress(n), n);
+          value = SlotValue(Area(), FieldAddress(Area(), n), n);
         }
         lines.push_back("  " + std::to_string(n) + ": " + value);
         if (isChar) {
@@ -122,12 +122,12 @@ class TableOnDemand : public TableTest, public ::testing::WithParamInterface<uin
       }
       if (decoding != Decoding::kCallerBuffer && !s.ask.empty() && s.ask.back() == 0) {
         // After asking for the whole buffer every slot holds its value.
-        std::string all(1, char(*FieldAddress(0)));
-        for (uint8_t n = 1; n <= FieldCount(); ++n) all += SlotValue(Area().recordBuffer + slots[n], n);
+        std::string all(1, char(*FieldAddress(Area(), 0)));
+        for (uint8_t n = 1; n <= FieldCount(Area()); ++n) all += SlotValue(Area(), Area().recordBuffer + slots[n], n);
         lines.push_back("  whole: " + all);
       }
     }
-    CloseAll();
+    CloseAll(areas);
     return lines;
   }
 };
@@ -162,12 +162,12 @@ TEST_F(TableTest, HaltPartWayIsTheSameAsWithEveryFieldDecoded) {
   auto walk = [&](bool everyField) {
     std::vector<std::string> seen;
     tabletest::Halt h = tabletest::CatchHalt([&] {
-      USE("cut.dbf", nullptr, 0);
-      while (!dEOF()) {
-        if (everyField) DecodeRecord();
-        seen.push_back(std::to_string(RecNo()) + SlotValue(FieldAddress(6), 6) + SlotValue(FieldAddress(1), 1) +
-                       std::string(reinterpret_cast<const char*>(CharacterField(8)), 7));
-        SKIP(1);
+      USE(areas, "cut.dbf");
+      while (!dEOF(Area())) {
+        if (everyField) DecodeRecord(Area());
+        seen.push_back(std::to_string(RecNo(Area())) + SlotValue(Area(), FieldAddress(Area(), 6), 6) + SlotValue(Area(), FieldAddress(Area(), 1), 1) +
+                       std::string(reinterpret_cast<const char*>(CharacterField(Area(), 8)), 7));
+        SKIP(Area(), 1);
       }
     });
     seen.push_back(std::to_string(h.errorCode) + " " + h.context);
@@ -182,71 +182,71 @@ TEST_F(TableTest, HaltPartWayIsTheSameAsWithEveryFieldDecoded) {
 class FieldsDecodedCount : public TableTest {
  protected:
   uint64_t Since() {
-    const uint64_t n = FieldsDecoded - mark_;
-    mark_ = FieldsDecoded;
+    const uint64_t n = Area().fieldsDecoded - mark_;
+    mark_ = Area().fieldsDecoded;
     return n;
   }
   uint64_t mark_ = 0;
 };
 
 TEST_F(FieldsDecodedCount, AFieldAskedForTwiceInOneRecordIsDecodedOnce) {
-  USE(Write("every.dbf", EveryType(0x03)), nullptr, 0);
+  USE(areas, Write("every.dbf", EveryType(0x03)));
   Since();
-  FieldAddress(2);
-  FieldAddress(2);
+  FieldAddress(Area(), 2);
+  FieldAddress(Area(), 2);
   EXPECT_EQ(Since(), 1u);
-  CharacterField(1);  // read where it is stored: nothing decoded
+  CharacterField(Area(), 1);  // read where it is stored: nothing decoded
   EXPECT_EQ(Since(), 0u);
-  FieldAddress(1);
-  FieldAddress(0);  // the rest of the buffer: six fields more
-  FieldAddress(6);
+  FieldAddress(Area(), 1);
+  FieldAddress(Area(), 0);  // the rest of the buffer: six fields more
+  FieldAddress(Area(), 6);
   EXPECT_EQ(Since(), 7u);
   // Moves decode nothing; the next record's fields are decoded afresh.
-  SKIP(1);
-  SKIP(2);
-  SKIP(-1);
-  GoBottom();
-  GoTop();
-  SKIP(0);
+  SKIP(Area(), 1);
+  SKIP(Area(), 2);
+  SKIP(Area(), -1);
+  GoBottom(Area());
+  GoTop(Area());
+  SKIP(Area(), 0);
   EXPECT_EQ(Since(), 0u);
-  FieldAddress(6);
-  FieldAddress(6);
-  FieldAddress(2);
+  FieldAddress(Area(), 6);
+  FieldAddress(Area(), 6);
+  FieldAddress(Area(), 2);
   EXPECT_EQ(Since(), 2u);
   // Past the end the blank values are there already.
-  SKIP(100);
-  for (uint8_t n = 0; n <= FieldCount(); ++n) FieldAddress(n);
+  SKIP(Area(), 100);
+  for (uint8_t n = 0; n <= FieldCount(Area()); ++n) FieldAddress(Area(), n);
   EXPECT_EQ(Since(), 0u);
   // DecodeRecord decodes the whole record, asked or not.
-  GoTop();
-  FieldAddress(3);
-  DecodeRecord();
-  FieldAddress(3);
-  EXPECT_EQ(Since(), 1u + FieldCount());
+  GoTop(Area());
+  FieldAddress(Area(), 3);
+  DecodeRecord(Area());
+  FieldAddress(Area(), 3);
+  EXPECT_EQ(Since(), 1u + FieldCount(Area()));
 }
 
 TEST_F(FieldsDecodedCount, ACallersBufferIsDecodedWholeAtEveryMove) {
   Write("every.dbf", EveryType(0x03));
-  USE("every.dbf", nullptr, 0);
+  USE(areas, "every.dbf");
   std::vector<uint8_t> buffer(Area().recordBufferSize);
-  USE("every.dbf", buffer.data(), static_cast<uint16_t>(buffer.size()));
+  USE(areas, "every.dbf", buffer.data(), static_cast<uint16_t>(buffer.size()));
   Since();
-  SKIP(1);
-  FieldAddress(2);
-  SKIP(2);  // every record read is decoded, the one passed over too
-  EXPECT_EQ(Since(), 3u * FieldCount());
+  SKIP(Area(), 1);
+  FieldAddress(Area(), 2);
+  SKIP(Area(), 2);  // every record read is decoded, the one passed over too
+  EXPECT_EQ(Since(), 3u * FieldCount(Area()));
 }
 
 // The writer takes character values where the record holds them and writes
 // words for the other types: converting decodes nothing.
 TEST_F(FieldsDecodedCount, TheWriterDecodesNothing) {
-  USE(Write("every.dbf", EveryType(0x03)), nullptr, 0);
+  USE(areas, Write("every.dbf", EveryType(0x03)));
   plat::TextFile out;
   plat::TextAssign(&out, dir_ + "/out.rec");
   ASSERT_EQ(plat::TextRewrite(&out), 0);
   const std::vector<int32_t> fields = {8, 6, 1, 2, 3, 4, 5, 7};
   Since();
-  EXPECT_EQ(WriteMergeData(&out, fields), 0);
+  EXPECT_EQ(WriteMergeData(Area(), &out, fields), 0);
   EXPECT_EQ(plat::TextClose(&out), 0);
   EXPECT_EQ(Since(), 0u);
   const std::vector<uint8_t> bytes = dbf::ReadBytes(dir_ + "/out.rec");
@@ -258,26 +258,26 @@ TEST_F(FieldsDecodedCount, TheWriterDecodesNothing) {
 // GetDbfRecord reads without decoding: the buffer keeps the record it held,
 // also the fields of it that nobody had asked for yet, until DecodeRecord.
 TEST_F(TableTest, GetDbfRecordAloneLeavesTheBufferOnItsRecord) {
-  USE(Write("every.dbf", EveryType(0x03)), nullptr, 0);
-  SKIP(2);  // record 3, nothing asked for yet
+  USE(areas, Write("every.dbf", EveryType(0x03)));
+  SKIP(Area(), 2);  // record 3, nothing asked for yet
   GetDbfRecord(Area(), 6);
-  EXPECT_EQ(RecNo(), 6);
-  EXPECT_EQ(SlotValue(FieldAddress(1), 1), "\x0A  Bruno   ");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(CharacterField(8)), 7), "Bergen ");
-  DecodeRecord();
-  EXPECT_EQ(SlotValue(FieldAddress(1), 1), "\x0A" "Emil      ");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(CharacterField(8)), 7), "Bodo   ");
+  EXPECT_EQ(RecNo(Area()), 6);
+  EXPECT_EQ(SlotValue(Area(), FieldAddress(Area(), 1), 1), "\x0A  Bruno   ");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(CharacterField(Area(), 8)), 7), "Bergen ");
+  DecodeRecord(Area());
+  EXPECT_EQ(SlotValue(Area(), FieldAddress(Area(), 1), 1), "\x0A" "Emil      ");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(CharacterField(Area(), 8)), 7), "Bodo   ");
 }
 
 TEST_F(TableTest, CharacterFieldOfOtherTypesAndBadNumbers) {
-  USE(Write("every.dbf", EveryType(0x03)), nullptr, 0);
-  EXPECT_EQ(CharacterField(2), nullptr);
-  EXPECT_EQ(CharacterField(7), nullptr);
-  EXPECT_HALT(220, "Invalid field number. [CharacterField(0)]", CharacterField(0));
-  USE("every.dbf", nullptr, 0);
-  EXPECT_HALT(220, "Invalid field number. [CharacterField(9)]", CharacterField(9));
-  CloseAll();
-  EXPECT_HALT(215, "No database in use [CharacterField()]  WorkArea = 1", CharacterField(1));
+  USE(areas, Write("every.dbf", EveryType(0x03)));
+  EXPECT_EQ(CharacterField(Area(), 2), nullptr);
+  EXPECT_EQ(CharacterField(Area(), 7), nullptr);
+  EXPECT_HALT(220, "Invalid field number. [CharacterField(0)]", CharacterField(Area(), 0));
+  WorkArea& table = *USE(areas, "every.dbf");
+  EXPECT_HALT(220, "Invalid field number. [CharacterField(9)]", CharacterField(table, 9));
+  CloseDbf(table);
+  EXPECT_HALT(215, "No database in use [CharacterField()]  WorkArea = 1", CharacterField(table, 1));
 }
 
 }  // namespace

@@ -23,39 +23,44 @@ dbf::Table Small(uint8_t version = 0x03) {
 
 class TableOpen : public TableTest {};
 
+// The descriptors the process has open.
+long OpenDescriptors() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+}
+
 class TableOpenLayout : public TableTest, public ::testing::WithParamInterface<uint8_t> {};
 
 TEST_P(TableOpenLayout, ReadsHeaderFieldsAndRecordOne) {
   const dbf::Table t = Small(GetParam());
-  USE(Write("small.dbf", t), nullptr, 0);
+  USE(areas, Write("small.dbf", t));
   WorkArea& wa = Area();
   EXPECT_EQ(wa.path, Text(PathOf("small.dbf")));
-  EXPECT_EQ(wa.headerLength, dbf::HeaderLength(t));
-  EXPECT_EQ(wa.recordLength, 28);
-  EXPECT_EQ(wa.header[0], GetParam());
-  EXPECT_EQ(RecCount(), 3);
-  EXPECT_EQ(RecNo(), 1);
-  EXPECT_FALSE(dEOF());
-  ASSERT_EQ(FieldCount(), 4);
+  EXPECT_EQ(wa.header.headerLength, dbf::HeaderLength(t));
+  EXPECT_EQ(wa.header.recordLength, 28);
+  EXPECT_EQ(wa.header.copy[0], GetParam());
+  EXPECT_EQ(RecCount(Area()), 3);
+  EXPECT_EQ(RecNo(Area()), 1);
+  EXPECT_FALSE(dEOF(Area()));
+  ASSERT_EQ(FieldCount(Area()), 4);
   const char* names[] = {"NAME", "Amount", "BORN", "OK"};
   const uint8_t types[] = {'C', 'N', 'D', 'L'};
   const uint8_t lens[] = {10, 8, 8, 1};
   const uint16_t offsets[] = {1, 11, 19, 27};
   const uint16_t slots[] = {1, 12, 18, 29};  // C 11 bytes, N real 6, D 11, L 1
   for (uint8_t i = 1; i <= 4; ++i) {
-    EXPECT_EQ(Field(i), Text(names[i - 1]));
-    EXPECT_EQ(FieldType(i), types[i - 1]);
-    EXPECT_EQ(FieldLen(i), lens[i - 1]);
-    EXPECT_EQ(wa.fields[i - 1].offset, offsets[i - 1]);
-    EXPECT_EQ(wa.fields[i - 1].slot, slots[i - 1]);
-    EXPECT_EQ(FieldAddress(i), wa.recordBuffer + slots[i - 1]);
+    EXPECT_EQ(Field(Area(), i), Text(names[i - 1]));
+    EXPECT_EQ(FieldType(Area(), i), types[i - 1]);
+    EXPECT_EQ(FieldLen(Area(), i), lens[i - 1]);
+    EXPECT_EQ(wa.header.fields[i - 1].offset, offsets[i - 1]);
+    EXPECT_EQ(wa.header.fields[i - 1].slot, slots[i - 1]);
+    EXPECT_EQ(FieldAddress(Area(), i), wa.recordBuffer + slots[i - 1]);
   }
-  EXPECT_EQ(FieldDec(2), 2);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(1)) + 1, 10), "Anna      ");
-  EXPECT_DOUBLE_EQ(DecodeReal48(FieldAddress(2)), 12.5);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(3)) + 1, 8), "12/31/99");
-  EXPECT_EQ(*FieldAddress(4), 1);
-  EXPECT_EQ(Alias(), Text("SMALL"));
+  EXPECT_EQ(FieldDec(Area(), 2), 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(Area(), 1)) + 1, 10), "Anna      ");
+  EXPECT_DOUBLE_EQ(DecodeReal48(FieldAddress(Area(), 2)), 12.5);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(Area(), 3)) + 1, 8), "12/31/99");
+  EXPECT_EQ(*FieldAddress(Area(), 4), 1);
+  EXPECT_EQ(Alias(areas), Text("SMALL"));
 }
 
 INSTANTIATE_TEST_SUITE_P(TableVersions, TableOpenLayout, ::testing::Values(0x03, 0x83, 0x02));
@@ -70,32 +75,32 @@ TEST_F(TableOpen, HundredTwentyEightFieldsAndTenCharacterNames) {
   const char eleven[] = "KLMNOPQRSTU";
   for (int i = 0; i < 11; ++i) bytes[32 + 2 * 32 + i] = static_cast<uint8_t>(eleven[i]);
   dbf::WriteBytes(dir_ + "/wide.dbf", bytes);
-  USE("wide.dbf", nullptr, 0);
-  EXPECT_EQ(FieldCount(), 128);
-  EXPECT_EQ(Field(1), Text("ABCDEFGHIJ"));
-  EXPECT_EQ(Field(2), Text("lower_Case"));
-  EXPECT_EQ(Field(3), Text("KLMNOPQRST"));
-  EXPECT_EQ(Field(128), Text("F128"));
-  EXPECT_EQ(RecCount(), 2);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(125)) + 1, 6), "R1F125");
+  USE(areas, "wide.dbf");
+  EXPECT_EQ(FieldCount(Area()), 128);
+  EXPECT_EQ(Field(Area(), 1), Text("ABCDEFGHIJ"));
+  EXPECT_EQ(Field(Area(), 2), Text("lower_Case"));
+  EXPECT_EQ(Field(Area(), 3), Text("KLMNOPQRST"));
+  EXPECT_EQ(Field(Area(), 128), Text("F128"));
+  EXPECT_EQ(RecCount(Area()), 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(Area(), 125)) + 1, 6), "R1F125");
 }
 
 TEST_F(TableOpen, ZeroRecordsGiveBlankBufferAtBothEnds) {
   dbf::Table t = Small();
   t.records.clear();
-  USE(Write("empty.dbf", t), nullptr, 0);
-  EXPECT_EQ(RecCount(), 0);
-  EXPECT_EQ(RecNo(), 0);
-  EXPECT_TRUE(dEOF());
+  USE(areas, Write("empty.dbf", t));
+  EXPECT_EQ(RecCount(Area()), 0);
+  EXPECT_EQ(RecNo(Area()), 0);
+  EXPECT_TRUE(dEOF(Area()));
   EXPECT_TRUE(Area().bof);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(1)), 11), "\x0A          ");
-  EXPECT_EQ(std::vector<uint8_t>(FieldAddress(2), FieldAddress(2) + 6), std::vector<uint8_t>(6, 0));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(3)), 9), "\x08  /  /  ");
-  EXPECT_EQ(*FieldAddress(4), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(Area(), 1)), 11), "\x0A          ");
+  EXPECT_EQ(std::vector<uint8_t>(FieldAddress(Area(), 2), FieldAddress(Area(), 2) + 6), std::vector<uint8_t>(6, 0));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(FieldAddress(Area(), 3)), 9), "\x08  /  /  ");
+  EXPECT_EQ(*FieldAddress(Area(), 4), 0);
 }
 
+// A dot in a folder's name: tests/batch_test.cpp, for every way of use.
 TEST_F(TableOpen, DefaultExtensionOnlyWhenLastComponentHasNoDot) {
-  std::filesystem::create_directory(dir_ + "/v1.0");
   struct Case {
     const char* given;
     const char* stored;
@@ -103,16 +108,15 @@ TEST_F(TableOpen, DefaultExtensionOnlyWhenLastComponentHasNoDot) {
   } cases[] = {
       {"cust", "cust.dbf", "CUST.DBF"},
       {"cust.dat", "cust.dat", "CUST.DAT"},
-      {"v1.0/cust", "v1.0/cust.dbf", "V1.0/CUST.DBF"},
       {"./cust", "cust.dbf", "CUST.DBF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);
     Write(c.stored, Small());
-    USE(c.given, nullptr, 0);
+    USE(areas, c.given);
     EXPECT_EQ(Area().path, Text(PathOf(c.path)));
-    EXPECT_EQ(RecCount(), 3);
-    CloseArea();
+    EXPECT_EQ(RecCount(Area()), 3);
+    CloseArea(areas);
   }
 }
 
@@ -121,13 +125,13 @@ TEST_F(TableOpen, NameWithBlanksOpensThatFileNotItsFirstWord) {
   decoy.records.resize(1);
   Write("My.dbf", decoy);
   Write("My Customers.dbf", Small());
-  USE("  My Customers.dbf  ", nullptr, 0);
+  USE(areas, "  My Customers.dbf  ");
   EXPECT_EQ(Area().path, Text(PathOf("MY CUSTOMERS.DBF")));
-  EXPECT_EQ(RecCount(), 3);
-  EXPECT_EQ(Alias(), Text("MY CUSTOME"));
+  EXPECT_EQ(RecCount(Area()), 3);
+  EXPECT_EQ(Alias(areas), Text("MY CUSTOME"));
   // Inner blanks are part of the name, kept exactly.
   EXPECT_HALT(2, "Failure to open " + PathOf("MY  CUSTOMERS.DBF") + " [OpenDbf]",
-              USE("My  Customers alias  people", nullptr, 0));
+              USE(areas, "My  Customers alias  people"));
 }
 
 TEST(TableUseName, FileNameAndAliasParts) {
@@ -165,11 +169,11 @@ TEST(TableUseName, FileNameAndAliasParts) {
 TEST_F(TableOpen, AliasGivenOrTakenFromTheFileName) {
   Write("cust.dbf", Small());
   Write("other.dbf", Small());
-  USE("cust.dbf alias people", nullptr, 0);
-  EXPECT_EQ(Alias(), Text("PEOPLE"));
-  CurrentArea = 2;
-  EXPECT_EQ(Alias(), Text(""));
-  EXPECT_HALT(220, "Alias name \"PEOPLE\" already in use. [USE]", USE("other ALIAS People", nullptr, 0));
+  USE(areas, "cust.dbf alias people");
+  EXPECT_EQ(Alias(areas), Text("PEOPLE"));
+  areas.current = 2;
+  EXPECT_EQ(Alias(areas), Text(""));
+  EXPECT_HALT(220, "Alias name \"PEOPLE\" already in use. [USE]", USE(areas, "other ALIAS People"));
 }
 
 TEST_F(TableOpen, SameFileNamedTwoWaysIsInUse) {
@@ -180,43 +184,43 @@ TEST_F(TableOpen, SameFileNamedTwoWaysIsInUse) {
                                                "./cust.DBF"};
   for (const std::string& other : otherNames) {
     SCOPED_TRACE(other);
-    CurrentArea = 1;
-    USE("cust.dbf", nullptr, 0);
-    CurrentArea = 2;
-    EXPECT_HALT(214, "File: " + path + " is already in use. [USE]", USE(other, nullptr, 0));
-    InitTableAccess();  // the halt closed every table; start again
+    areas.current = 1;
+    USE(areas, "cust.dbf");
+    areas.current = 2;
+    EXPECT_HALT(214, "File: " + path + " is already in use. [USE]", USE(areas, other));
+    ResetAreas();  // start again
   }
   // Reopening in the same slot is not a second use.
-  CurrentArea = 1;
-  USE("cust.dbf", nullptr, 0);
-  USE(path, nullptr, 0);
-  EXPECT_EQ(RecCount(), 3);
+  areas.current = 1;
+  USE(areas, "cust.dbf");
+  USE(areas, path);
+  EXPECT_EQ(RecCount(Area()), 3);
 }
 
 TEST_F(TableOpen, EmptyNameOnlyClosesTheArea) {
-  USE(Write("cust.dbf", Small()), nullptr, 0);
-  ASSERT_NE(CurrentWorkArea(), nullptr);
-  USE("", nullptr, 0);
-  EXPECT_EQ(CurrentWorkArea(), nullptr);
+  USE(areas, Write("cust.dbf", Small()));
+  ASSERT_NE(areas.Current(), nullptr);
+  USE(areas, "");
+  EXPECT_EQ(areas.Current(), nullptr);
   EXPECT_EQ(ErrorCode, 0);
-  USE("   ", nullptr, 0);  // a name of blanks names no file either
-  EXPECT_EQ(CurrentWorkArea(), nullptr);
+  USE(areas, "   ");  // a name of blanks names no file either
+  EXPECT_EQ(areas.Current(), nullptr);
 }
 
 TEST_F(TableOpen, ReadOnlyTableOpens) {
   Write("ro.dbf", Small());
   std::filesystem::permissions(dir_ + "/ro.dbf", std::filesystem::perms::owner_read);
-  USE("ro.dbf", nullptr, 0);
-  EXPECT_EQ(RecCount(), 3);
-  SKIP(1);
-  EXPECT_EQ(RecNo(), 2);
+  USE(areas, "ro.dbf");
+  EXPECT_EQ(RecCount(Area()), 3);
+  SKIP(Area(), 1);
+  EXPECT_EQ(RecNo(Area()), 2);
 }
 
 TEST_F(TableOpen, MissingFileOrDirectoryCannotBeOpened) {
-  EXPECT_HALT(2, "Failure to open " + PathOf("NONE.DBF") + " [OpenDbf]", USE("none", nullptr, 0));
+  EXPECT_HALT(2, "Failure to open " + PathOf("NONE.DBF") + " [OpenDbf]", USE(areas, "none"));
   std::filesystem::create_directory(dir_ + "/folder.dbf");
-  EXPECT_HALT(5, "Failure to open " + PathOf("FOLDER.DBF") + " [OpenDbf]", USE("folder.dbf", nullptr, 0));
-  EXPECT_EQ(CurrentWorkArea(), nullptr);
+  EXPECT_HALT(5, "Failure to open " + PathOf("FOLDER.DBF") + " [OpenDbf]", USE(areas, "folder.dbf"));
+  EXPECT_EQ(areas.Current(), nullptr);
 }
 
 TEST_F(TableOpen, PathsKeepUpTo255Characters) {
@@ -225,14 +229,14 @@ TEST_F(TableOpen, PathsKeepUpTo255Characters) {
   const std::string folder(room, 'd');
   std::filesystem::create_directory(dir_ + "/" + folder);
   Write(folder + "/t.dbf", Small());
-  USE(folder + "/t", nullptr, 0);
+  USE(areas, folder + "/t");
   EXPECT_EQ(Area().path.size(), 255);
-  EXPECT_EQ(RecCount(), 3);
+  EXPECT_EQ(RecCount(Area()), 3);
   // ...and one character more is refused rather than cut to another name.
   Write(folder + "/tt.dbf", Small());
   const std::string longPath = PathOf(folder + "/TT.DBF");
   ASSERT_EQ(longPath.size(), 256u);
-  tabletest::Halt h = tabletest::CatchHalt([&] { USE(folder + "/tt", nullptr, 0); });
+  tabletest::Halt h = tabletest::CatchHalt([&] { USE(areas, folder + "/tt"); });
   EXPECT_EQ(h.errorCode, 3);
   EXPECT_EQ(h.context.rfind("Failure to open " + longPath.substr(0, 200), 0), 0u);
 }
@@ -305,9 +309,11 @@ TEST_P(TableOpenRefused, HaltsWithCodeAndContext) {
   GetParam().mutate(b, t);
   dbf::WriteBytes(dir_ + "/bad.dbf", b);
   size_t before = plat::HeapInUse();
-  EXPECT_HALT(GetParam().code, PathOf("BAD.DBF") + GetParam().suffix, USE("bad", nullptr, 0));
-  EXPECT_EQ(CurrentWorkArea(), nullptr);
+  const long descriptors = OpenDescriptors();
+  EXPECT_HALT(GetParam().code, PathOf("BAD.DBF") + GetParam().suffix, USE(areas, "bad"));
+  EXPECT_EQ(areas.Current(), nullptr);
   EXPECT_EQ(plat::HeapInUse(), before);  // nothing of the refused table is kept
+  EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
 INSTANTIATE_TEST_SUITE_P(TableHeaders, TableOpenRefused, ::testing::ValuesIn(kRefusals),
@@ -323,7 +329,7 @@ TEST_F(TableOpen, BadTypeLetterNamesFieldLetterAndPath) {
   t.fields[2].type = 'd';
   Write("bad.dbf", t);
   EXPECT_HALT(211, "Field: BORN [d] in " + PathOf("BAD.DBF") + " is not a valid field type.",
-              USE("bad.dbf", nullptr, 0));
+              USE(areas, "bad.dbf"));
 }
 
 TEST(TableHeader, FieldsAtTheLimitsAreAccepted) {
@@ -334,10 +340,10 @@ TEST(TableHeader, FieldsAtTheLimitsAreAccepted) {
               {"N24", 'N', 24, 15}, {"N254", 'N', 254, 0}};
   t.recordLength = 700;
   std::vector<uint8_t> b = dbf::Build(t);
-  ParsedHeader h;
+  DbfHeader h;
   HeaderRefusal why;
   ASSERT_TRUE(ParseDbfHeader(b.data(), b.size(), &h, &why)) << why.note.str();
-  EXPECT_EQ(h.fieldCount, 6);
+  EXPECT_EQ(h.fields.size(), 6);
   EXPECT_EQ(h.recordLength, 700);
   EXPECT_EQ(h.fields[1].offset, 1);
   EXPECT_EQ(h.fields[3].offset, 41);
@@ -349,29 +355,32 @@ TEST(TableHeader, FieldsAtTheLimitsAreAccepted) {
 TEST_F(TableOpen, CallersBufferMustMatchTheRecordSize) {
   Write("cust.dbf", Small());
   uint8_t buffer[1 + 11 + 6 + 11 + 1] = {};
-  USE("cust.dbf", buffer, sizeof buffer);
-  EXPECT_EQ(FieldAddress(0), buffer);
+  USE(areas, "cust.dbf", buffer, sizeof buffer);
+  EXPECT_EQ(FieldAddress(Area(), 0), buffer);
   EXPECT_EQ(buffer[1], 10);
-  EXPECT_FALSE(Area().ownsBuffer);
+  EXPECT_TRUE(Area().ownBuffer.empty());
 
   EXPECT_HALT(220, "Buffer is NIL or size is zero, attempting to open CUST.DBF  [USE]",
-              USE(" cust.dbf", nullptr, 30));
+              USE(areas, " cust.dbf", nullptr, 30));
   EXPECT_HALT(220, "Buffer is NIL or size is zero, attempting to open CUST.DBF  [USE]",
-              USE("cust.dbf", buffer, 0));
-  tabletest::Halt h = tabletest::CatchHalt([&] { USE("cust.dbf", buffer, 29); });
+              USE(areas, "cust.dbf", buffer, 0));
+  tabletest::Halt h = tabletest::CatchHalt([&] { USE(areas, "cust.dbf", buffer, 29); });
   EXPECT_EQ(h.errorCode, 216);
   // The line feed and carriage return put the sizes on the next row.
   EXPECT_EQ(plat::ScreenRow(4), "Database record/buffer size mismatch: " + PathOf("CUST.DBF") + " [USE]");
   EXPECT_EQ(plat::ScreenRow(5), "Record Size=30, Buffer Size=29");
 }
 
+// The heap is looked at once for every part an open takes; each part is
+// refused where a reservation of its own would have been, with its words,
+// and nothing is taken then.
 TEST_F(TableOpen, MemoryRefusalsAtEachReservation) {
   Write("cust.dbf", Small());
-  // Measure what a successful open reserves, step by step.
+  // Measure what a successful open reserves.
   const size_t base = plat::HeapInUse();
-  USE("cust.dbf", nullptr, 0);
+  USE(areas, "cust.dbf");
   const size_t all = plat::HeapInUse() - base;
-  CloseAll();
+  CloseAll(areas);
   ASSERT_EQ(plat::HeapInUse(), base);
   const size_t raw = 28, fields = 4 * sizeof(FieldDescriptor), area = sizeof(WorkArea), buf = 30;
   ASSERT_EQ(all, raw + fields + area + buf);
@@ -389,85 +398,98 @@ TEST_F(TableOpen, MemoryRefusalsAtEachReservation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.budget - base);
     plat::SetHeapBudget(c.budget);
-    EXPECT_HALT(217, c.context, USE("cust.dbf", nullptr, 0));
-    EXPECT_EQ(plat::HeapInUse(), base);  // the exit step gave everything back
-    InitTableAccess();
+    EXPECT_HALT(217, c.context, USE(areas, "cust.dbf"));
+    EXPECT_EQ(plat::HeapInUse(), base);
+    EXPECT_EQ(areas.Current(), nullptr);
   }
   plat::SetHeapBudget(base + all + 1);
-  USE("cust.dbf", nullptr, 0);
-  EXPECT_EQ(RecCount(), 3);
+  USE(areas, "cust.dbf");
+  EXPECT_EQ(RecCount(Area()), 3);
 }
 
-TEST_F(TableOpen, CloseAllAndTheExitStepEmptyEverySlot) {
+TEST_F(TableOpen, CloseAllAndTheWorkAreasGoingEmptyEverySlot) {
   Write("a.dbf", Small());
   Write("b.dbf", Small());
   Write("c.dbf", Small());
   const size_t base = plat::HeapInUse();
-  USE("a", nullptr, 0);
-  CurrentArea = 30;
-  USE("b", nullptr, 0);
-  CurrentArea = 5;
+  USE(areas, "a");
+  areas.current = 30;
+  USE(areas, "b");
+  areas.current = 5;
   ErrorCode = 99;
-  CloseAll();
+  CloseAll(areas);
   EXPECT_EQ(ErrorCode, 0);
-  EXPECT_EQ(CurrentArea, 1);
-  for (int s = 1; s <= kWorkAreas; ++s) EXPECT_EQ(WorkAreas[s], nullptr) << s;
+  EXPECT_EQ(areas.current, 1);
+  for (int s = 1; s <= kWorkAreas; ++s) EXPECT_EQ(areas.slots[s], nullptr) << s;
   EXPECT_EQ(plat::HeapInUse(), base);
 
-  // The exit step also closes slots 31 and 32, and keeps the halt's code.
-  USE("a", nullptr, 0);
-  CurrentArea = 32;
-  USE("c", nullptr, 0);
-  tabletest::Halt h = tabletest::CatchHalt([] { RaiseError(42, "stop"); });
+  // Work areas that go, here with a halt, close slots 31 and 32 too, and
+  // leave the halt's code as it was.
+  const long descriptors = OpenDescriptors();
+  tabletest::Halt h = tabletest::CatchHalt([] {
+    WorkAreas run;
+    USE(run, "a");
+    run.current = 32;
+    USE(run, "c");
+    RaiseError(42, "stop");
+  });
   EXPECT_EQ(h.exitCode, 42);
   EXPECT_EQ(ErrorCode, 42);
-  for (int s = 1; s <= kWorkAreas; ++s) EXPECT_EQ(WorkAreas[s], nullptr) << s;
   EXPECT_EQ(plat::HeapInUse(), base);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
+// A work area that holds no table (closed, or taken over by a move) halts
+// every operation, with the number of its slot; so does asking an empty
+// slot for its table.
 TEST_F(TableOpen, OperationsOnAnEmptySlotHalt) {
+  Write("cust.dbf", Small());
+  areas.current = 7;
+  WorkArea& closed = *USE(areas, "cust.dbf");
+  CloseDbf(closed);
   struct Case {
     const char* context;
-    void (*op)();
+    void (*op)(WorkArea&);
   } cases[] = {
-      {"GoTop", [] { GoTop(); }},
-      {"GoBottom", [] { GoBottom(); }},
-      {"SKIP()", [] { SKIP(1); }},
-      {"dEOF", [] { dEOF(); }},
-      {"RecCount", [] { RecCount(); }},
-      {"RecNo", [] { RecNo(); }},
-      {"ClearRecord", [] { ClearRecord(); }},
-      {"DecodeRecord", [] { DecodeRecord(); }},
-      {"FieldCount()", [] { FieldCount(); }},
-      {"Field()", [] { Field(1); }},
-      {"FieldType()", [] { FieldType(1); }},
-      {"FieldLen()", [] { FieldLen(1); }},
-      {"FieldDec()", [] { FieldDec(1); }},
-      {"FieldAddress()", [] { FieldAddress(0); }},
+      {"GoTop", [](WorkArea& wa) { GoTop(wa); }},
+      {"GoBottom", [](WorkArea& wa) { GoBottom(wa); }},
+      {"SKIP()", [](WorkArea& wa) { SKIP(wa, 1); }},
+      {"dEOF", [](WorkArea& wa) { dEOF(wa); }},
+      {"RecCount", [](WorkArea& wa) { RecCount(wa); }},
+      {"RecNo", [](WorkArea& wa) { RecNo(wa); }},
+      {"ClearRecord", [](WorkArea& wa) { ClearRecord(wa); }},
+      {"DecodeRecord", [](WorkArea& wa) { DecodeRecord(wa); }},
+      {"FieldCount()", [](WorkArea& wa) { FieldCount(wa); }},
+      {"Field()", [](WorkArea& wa) { Field(wa, 1); }},
+      {"FieldType()", [](WorkArea& wa) { FieldType(wa, 1); }},
+      {"FieldLen()", [](WorkArea& wa) { FieldLen(wa, 1); }},
+      {"FieldDec()", [](WorkArea& wa) { FieldDec(wa, 1); }},
+      {"FieldAddress()", [](WorkArea& wa) { FieldAddress(wa, 0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.context);
-    CurrentArea = 7;
-    EXPECT_HALT(215, std::string("No database in use [") + c.context + "]  WorkArea = 7", c.op());
+    EXPECT_HALT(215, std::string("No database in use [") + c.context + "]  WorkArea = 7", c.op(closed));
   }
-  EXPECT_FALSE(tabletest::CatchHalt([] { USE("", nullptr, 0); }).halted);
+  CloseArea(areas);
+  EXPECT_HALT(215, "No database in use [WriteMergeFile]  WorkArea = 7", InUse(areas, "WriteMergeFile"));
+  EXPECT_FALSE(tabletest::CatchHalt([&] { USE(areas, ""); }).halted);
 }
 
 // Tables written by other programs open as their makers describe them.
 TEST_F(TableOpen, TablesFromOtherPrograms) {
   const std::string data = std::string(KARVELO_SOURCE_DIR) + "/tests/data/";
-  USE(data + "shapelib-cities.dbf", nullptr, 0);
-  EXPECT_EQ(RecCount(), 36);
-  ASSERT_EQ(FieldCount(), 4);
-  EXPECT_EQ(FieldType(4), 'N');
-  EXPECT_EQ(FieldLen(1), 51);
-  USE(data + "shapelib-CoHI_GCS12.dbf", nullptr, 0);
+  USE(areas, data + "shapelib-cities.dbf");
+  EXPECT_EQ(RecCount(Area()), 36);
+  ASSERT_EQ(FieldCount(Area()), 4);
+  EXPECT_EQ(FieldType(Area(), 4), 'N');
+  EXPECT_EQ(FieldLen(Area(), 1), 51);
+  USE(areas, data + "shapelib-CoHI_GCS12.dbf");
   bool lower = false;
-  for (uint8_t i = 1; i <= FieldCount(); ++i)
-    for (int k = 0; k < Field(i).size(); ++k) lower |= Field(i)[k] >= 'a' && Field(i)[k] <= 'z';
+  for (uint8_t i = 1; i <= FieldCount(Area()); ++i)
+    for (int k = 0; k < Field(Area(), i).size(); ++k) lower |= Field(Area(), i)[k] >= 'a' && Field(Area(), i)[k] <= 'z';
   EXPECT_TRUE(lower);
   EXPECT_HALT(210, plat::FullPath(data + "dbfread-memotest.dbf") + " is not a dBASE database.",
-              USE(data + "dbfread-memotest.dbf", nullptr, 0));
+              USE(areas, data + "dbfread-memotest.dbf"));
 }
 
 }  // namespace

@@ -79,14 +79,13 @@ class TableTest : public ::testing::Test {
     plat::HeadlessReset();
     InitErrors();
     ApplyCountryCode(0);
-    InitTableAccess();
     InitActivity();
     ASSERT_EQ(plat::GetCurDir(&home_), 0);
     dir_ = dbf::ScratchDir("t");  // short, so most halt contexts fit one row
     ASSERT_EQ(plat::ChDir(dir_), 0);
   }
   void TearDown() override {
-    CatchHalt([] { CloseAll(); });
+    CatchHalt([this] { CloseAll(areas); });
     plat::ChDir(home_);
     dbf::RemoveTree(dir_);
   }
@@ -98,8 +97,16 @@ class TableTest : public ::testing::Test {
   }
   // The path USE keeps for a name of the scratch folder.
   std::string PathOf(const std::string& name) const { return plat::FullPath(dir_ + "/" + name); }
-  WorkArea& Area() { return *CurrentWorkArea(); }
+  // The table of the current slot.
+  WorkArea& Area() { return *areas.Current(); }
+  // Every slot empty again, slot 1 current, no hooks: as the work areas start.
+  void ResetAreas() {
+    for (auto& slot : areas.slots) slot.reset();
+    areas.current = 1;
+    areas.hooks = RecordHooks{};
+  }
 
+  WorkAreas areas;
   std::string home_;
   std::string dir_;
 };

@@ -52,8 +52,8 @@ inline bool WriteTable(const uint8_t* data, size_t size) {
 
 // Describes field n the way the field list does, and once more through each
 // query, so every descriptor is read whatever BuildFieldDescriptions keeps.
-inline unsigned DescribeField(uint8_t n) {
-  return unsigned(Field(n).size()) + FieldType(n) + FieldLen(n) + FieldDec(n);
+inline unsigned DescribeField(const WorkArea& table, uint8_t n) {
+  return unsigned(Field(table, n).size()) + FieldType(table, n) + FieldLen(table, n) + FieldDec(table, n);
 }
 
 // The program run for one table; its return value is the first failing
@@ -67,12 +67,12 @@ inline void CountRead() { ++g_reads; }
 
 // The bytes of field n's slot that make its value (a D slot's last two are
 // not part of it); the tests of decoding on demand compare them too.
-inline size_t SlotValueBytes(uint8_t n) {
-  switch (FieldType(n)) {
-    case 'C': return size_t{FieldLen(n)} + 1;
+inline size_t SlotValueBytes(const WorkArea& table, uint8_t n) {
+  switch (FieldType(table, n)) {
+    case 'C': return size_t{FieldLen(table, n)} + 1;
     case 'D': return 9;
     case 'L': return 1;
-    case 'N': return FieldDec(n) > 0 ? 6 : 4;
+    case 'N': return FieldDec(table, n) > 0 ? 6 : 4;
     default: return 4;
   }
 }
@@ -80,71 +80,69 @@ inline size_t SlotValueBytes(uint8_t n) {
 // Every record again: its fields asked for one by one, starting at a field
 // that turns with the record number, some twice; then the whole record
 // decoded, and every value compared.
-inline void CompareOnDemandWithWholeRecords() {
-  const int count = FieldCount();
-  GoTop();
-  while (!dEOF()) {
+inline void CompareOnDemandWithWholeRecords(WorkArea& table) {
+  const int count = FieldCount(table);
+  GoTop(table);
+  while (!dEOF(table)) {
     std::vector<std::vector<uint8_t>> asked(static_cast<size_t>(count) + 1);
     for (int i = 0; i < count; ++i) {
-      const uint8_t n = uint8_t(1 + (i + RecNo()) % count);
-      const uint8_t* slot = FieldAddress(n);
-      asked[n].assign(slot, slot + SlotValueBytes(n));
-      if (i % 3 == 0) FieldAddress(n);
+      const uint8_t n = uint8_t(1 + (i + RecNo(table)) % count);
+      const uint8_t* slot = FieldAddress(table, n);
+      asked[n].assign(slot, slot + SlotValueBytes(table, n));
+      if (i % 3 == 0) FieldAddress(table, n);
     }
-    DecodeRecord();
+    DecodeRecord(table);
     for (int n = 1; n <= count; ++n) {
-      const uint8_t* slot = FieldAddress(uint8_t(n));
-      if (asked[size_t(n)] != std::vector<uint8_t>(slot, slot + SlotValueBytes(uint8_t(n)))) ++g_mismatches;
+      const uint8_t* slot = FieldAddress(table, uint8_t(n));
+      if (asked[size_t(n)] != std::vector<uint8_t>(slot, slot + SlotValueBytes(table, uint8_t(n)))) ++g_mismatches;
     }
-    SKIP(1);
+    SKIP(table, 1);
   }
 }
 
 // The same fields written once more as --values, --skip-deleted and a
 // recoding from UTF-8 write them, so every stored value also goes through
 // the readers of numbers, dates and logicals and the UTF-8 decoder.
-inline int WriteWithOptions(const std::vector<int32_t>& fields) {
-  struct Held {
-    TableRecoding r;
-    ~Held() { plat::RecoderClose(&r.recoder); }
-  } held;
-  held.r.from = "UTF-8";
-  held.r.to = "437";
-  held.r.active = plat::RecoderOpen(&held.r.recoder, held.r.from, held.r.to);
+inline int WriteWithOptions(WorkArea& table, const std::vector<int32_t>& fields) {
+  TableRecoding recoding;
+  recoding.from = "UTF-8";
+  recoding.to = "437";
+  recoding.active = plat::RecoderOpen(&recoding.recoder, recoding.from, recoding.to);
   MergeTally tally;
   MergeOptions options;
   options.values = options.skipDeleted = true;
-  options.recoding = &held.r;
+  options.recoding = &recoding;
   options.tally = &tally;
-  GoTop();
+  GoTop(table);
   plat::TextAssign(&g_output, kOptionsOutputName);
   int rc = plat::TextRewrite(&g_output);
-  if (rc == 0) rc = WriteMergeRecords(&g_output, fields, options);
+  if (rc == 0) rc = WriteMergeRecords(table, &g_output, fields, options);
   int closed = plat::TextClose(&g_output);
   return rc != 0 ? rc : closed;
 }
 
 inline int ConvertProgram() {
   StartUp();
-  USE(kTableName, nullptr, 0);
-  g_records = RecCount();
-  RecordReadHook = CountRead;  // after record 1: the walk reads 2..N, then N again
-  BuildFieldDescriptions();
+  WorkAreas areas;
+  WorkArea& table = *USE(areas, kTableName);
+  g_records = RecCount(table);
+  areas.hooks.recordReadHook = CountRead;  // after record 1: the walk reads 2..N, then N again
+  BuildFieldDescriptions(table);
   std::vector<int32_t> fields;
   volatile unsigned sink = 0;
-  for (int i = 1; i <= FieldCount(); ++i) {
-    sink = sink + DescribeField(uint8_t(i));
+  for (int i = 1; i <= FieldCount(table); ++i) {
+    sink = sink + DescribeField(table, uint8_t(i));
     fields.push_back(i);
   }
   plat::TextAssign(&g_output, kOutputName);
   int rc = plat::TextRewrite(&g_output);
-  if (rc == 0) rc = WriteMergeData(&g_output, fields);
+  if (rc == 0) rc = WriteMergeData(table, &g_output, fields);
   int closed = plat::TextClose(&g_output);
   if (rc == 0) rc = closed;
-  RecordReadHook = nullptr;
-  if (rc == 0) CompareOnDemandWithWholeRecords();
-  if (rc == 0) rc = WriteWithOptions(fields);
-  CloseAll();
+  areas.hooks.recordReadHook = nullptr;
+  if (rc == 0) CompareOnDemandWithWholeRecords(table);
+  if (rc == 0) rc = WriteWithOptions(table, fields);
+  CloseAll(areas);
   g_returned = true;
   return rc;
 }
@@ -191,7 +189,6 @@ inline Outcome ConvertTableBytes(const uint8_t* data, size_t size) {
   out.records = g_records;
   out.reads = g_reads;
   out.mismatches = g_mismatches;
-  RecordReadHook = nullptr;
   out.memoOddities = ReadAsMemoFiles(data, size);
   return out;
 }

@@ -1,5 +1,0 @@
-#include "table/record_hooks.h"
-
-RecordHook RecordActivityHook;
-RecordHook RecordReadHook;
-HeaderHook HeaderReadHook = nullptr;

@@ -171,22 +171,20 @@ void RunProgram(Job& job, Widgets& widgets) {
     ShowTitleScreen();
   }
   job.tablePath = ChooseTable(job.line.table, widgets.pickList);
-  if (!job.tablePath.empty()) {
-    WorkArea& table = *USE(job.areas, UseNameFor(job.tablePath));
-    job.options = MergeOptionsFor(job.line, table, &job.recoding, &job.tally);
-    if (RecCount(table) == 0) {
-      uint8_t key = 0;
-      PromptKey("Empty Database, No records available to transfer...", key);
-    } else {
-      // Whatever the writer will refuse (a folder asked about by nobody, a
-      // link to the table now open) is refused before the field list.
-      RefuseUnwritableOutput(job.output, &table);
-      plat::ClrScr();
-      ShowFieldInstructions();
-      job.descriptions = BuildFieldDescriptions(table);
-      RunFieldStep(job, widgets.tagList);
-      CloseAll(job.areas);
-    }
+  WorkArea& table = *USE(job.areas, UseNameFor(job.tablePath));
+  job.options = MergeOptionsFor(job.line, table, &job.recoding, &job.tally);
+  if (RecCount(table) == 0) {
+    uint8_t key = 0;
+    PromptKey("Empty Database, No records available to transfer...", key);
+  } else {
+    // Whatever the writer will refuse (a folder asked about by nobody, a
+    // link to the table now open) is refused before the field list.
+    RefuseUnwritableOutput(job.output, &table);
+    plat::ClrScr();
+    ShowFieldInstructions();
+    job.descriptions = BuildFieldDescriptions(table);
+    RunFieldStep(job, widgets.tagList);
+    CloseAll(job.areas);
   }
   ExitProgram();
 }

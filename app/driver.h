@@ -15,8 +15,9 @@ void StartUp();  // every subsystem, in the start-up order
 // The same with the caller's job, which holds what the run chose and wrote
 // when it ends, until the caller lets it go.
 [[noreturn]] void RunProgram(Job& job, Widgets& widgets);
-// The table to convert: `named` on the command line, or from `tableList`;
-// ends the program through ExitProgram when there is none.
+// The table to convert, as a full path: `named` on the command line, or
+// from `tableList`; never empty, as the program ends through ExitProgram
+// when there is none.
 Text ChooseTable(const std::string& named, PickList& tableList);
 // The table named on the command line as a message to the user names it:
 // as written, with the ".DBF" the lookup adds (NameOfTable), each

@@ -8,8 +8,9 @@
 
 namespace {
 
-// The maker's identification lines, centred on the 80-column screen.
-const char* const kMakerLines[5] = {
+// The maker's identification lines, centred on the 80-column screen. The
+// table holds the texts themselves, so it stays in read-only memory.
+constexpr char kMakerLines[5][48] = {
     "dBASE table to merge file converter",
     "Version " KARVELO_VERSION,
     "Copyright (c) the KARVELO developers",

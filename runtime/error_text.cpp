@@ -6,9 +6,11 @@
 
 namespace {
 
+// The rows hold their texts, not pointers to them, so the table needs no
+// relocation and stays in read-only memory.
 struct ErrorMessage {
   uint16_t code;
-  const char* text;
+  char text[72];
 };
 
 constexpr ErrorMessage kMessages[] = {

@@ -41,7 +41,6 @@ struct BatchOptions {
   CommandLine line;  // the whole command line, for the options of the conversion
 };
 
-
 int UsageError(const std::string& problem) { return ReportUsageError(problem); }
 
 std::vector<std::string> SplitFields(const std::string& list) {

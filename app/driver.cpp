@@ -38,7 +38,6 @@
 #include "table/use_name.h"
 #include "table/workarea.h"
 
-
 namespace {
 
 // The console as the run time finds it: a graphics mode becomes the 80 by 25
@@ -69,7 +68,6 @@ void RunFieldStep(Job& job, TagList& fieldList) {
 }
 
 bool HasWildcard(const Text& t) { return t.Pos('*') > 0 || t.Pos('?') > 0; }
-
 
 // A table named on the command line that is not there: the cleared screen
 // of the exit routine, then its name once the screen is restored.

@@ -18,33 +18,29 @@ size_t AsciiPrefix(std::string_view s) {
 namespace {
 
 // Every byte's slot is copied whole and the end moves on by its result's
-// length: no branch a byte. The room past the last result is cut off
-// again.
-uint8_t AppendEach(const ByteTable& t, std::string_view in, std::string* out) {
-  const size_t start = out->size();
-  out->resize(start + in.size() * t.longest + ByteTable::kRoom);
-  char* const first = out->data();
-  char* o = first + start;
-  uint8_t lost = ByteTable::kLostNothing;
+// length: no branch a byte.
+char* PutEach(const ByteTable& t, std::string_view in, char* o, uint8_t* lost) {
+  uint8_t lostHere = ByteTable::kLostNothing;
   for (char c : in) {
     const uint8_t b = uint8_t(c);
     std::memcpy(o, t.bytes[b], ByteTable::kRoom);
     o += t.length[b];
-    lost |= t.lost[b];
+    lostHere |= t.lost[b];
   }
-  out->resize(size_t(o - first));
-  return lost;
+  *lost = lostHere;
+  return o;
 }
 
 }  // namespace
 
-uint8_t AppendLookedUp(const ByteTable& t, std::string_view in, std::string* out) {
-  if (!t.asciiKept) return AppendEach(t, in, out);
+char* PutLookedUp(const ByteTable& t, std::string_view in, char* out, uint8_t* lost) {
+  if (!t.asciiKept) return PutEach(t, in, out, lost);
   // Most text is ASCII, which such a table keeps: copied as it is up to
   // the first byte that is not.
   const size_t ascii = AsciiPrefix(in);
-  out->append(in.substr(0, ascii));
-  return ascii == in.size() ? ByteTable::kLostNothing : AppendEach(t, in.substr(ascii), out);
+  if (ascii > 0) std::memcpy(out, in.data(), ascii);
+  *lost = ByteTable::kLostNothing;
+  return ascii == in.size() ? out + ascii : PutEach(t, in.substr(ascii), out + ascii, lost);
 }
 
 uint64_t CountLost(const ByteTable& t, std::string_view in, uint8_t what) {

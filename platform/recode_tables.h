@@ -30,9 +30,13 @@ struct ByteTable {
 // How many bytes at the front of `s` are ASCII (below 80h).
 size_t AsciiPrefix(std::string_view s);
 
-// Appends the result of every byte of `in` to `out`; returns their losses
+// The room PutLookedUp needs for `n` bytes: each byte's slot is copied
+// whole.
+inline size_t LookedUpRoom(const ByteTable& t, size_t n) { return n * t.longest + ByteTable::kRoom; }
+// Writes the result of every byte of `in` at `out` (LookedUpRoom bytes of
+// room) and returns the end of what it wrote; *lost receives their losses
 // or-ed together.
-uint8_t AppendLookedUp(const ByteTable& t, std::string_view in, std::string* out);
+char* PutLookedUp(const ByteTable& t, std::string_view in, char* out, uint8_t* lost);
 // How many bytes of `in` lost `what`.
 uint64_t CountLost(const ByteTable& t, std::string_view in, uint8_t what);
 

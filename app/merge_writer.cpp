@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "app/layout.h"
+#include "app/option_records.h"
 #include "app/palette.h"
-#include "app/value_text.h"
 #include "dialogs/gauge.h"
 #include "dialogs/tag_list.h"
 #include "base/blank_scan.h"
@@ -19,7 +19,6 @@
 #include "screen/video.h"
 #include "screen/activity.h"
 #include "screen/window_stack.h"
-#include "runtime/country.h"
 #include "table/dbf_header.h"
 #include "table/field_types.h"
 #include "table/fields.h"
@@ -114,59 +113,6 @@ FieldPlan PlanField(const WorkArea& table, uint8_t field) {
   return p;
 }
 
-// ---- With options (--values, --codepage, --skip-deleted) --------------------
-
-// A chosen field as the options write it.
-struct OptionPlan {
-  uint8_t field = 0;
-  ValuePlan value;
-};
-
-OptionPlan PlanWithOptions(const WorkArea& table, uint8_t field, bool values) {
-  return {field, PlanValue(table.header.fields[field - 1], values)};
-}
-
-// The first value written as stored is named in the run's note.
-void NoteUnread(const WorkArea& table, MergeTally* tally, uint8_t field) {
-  if (tally->unread++ == 0) {
-    tally->firstUnreadRecord = RecNo(table);
-    tally->firstUnreadField = Field(table, field).str();
-  }
-}
-
-int WriteRecordsWith(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,
-                     const MergeOptions& options) {
-  std::vector<OptionPlan> plan;
-  plan.reserve(fields.size());
-  for (int32_t stored : fields) plan.push_back(PlanWithOptions(table, FieldNo(stored), options.values));
-  TableRecoding* recoding = options.recoding && options.recoding->active ? options.recoding : nullptr;
-  MergeTally unkept;
-  MergeTally* tally = options.tally ? options.tally : &unkept;
-  std::string value, line;
-  while (!dEOF(table)) {
-    // A record left out is still read, so the gauge follows every record.
-    if (options.skipDeleted && RecordDeleted(table)) {
-      ++tally->deletedLeftOut;
-      SKIP(table, 1);
-      continue;
-    }
-    for (size_t i = 0; i < plan.size(); ++i) {
-      const ValueFrom from = ValueText(plan[i].value, StoredField(table, plan[i].field), DateFormat, &value);
-      if (from == ValueFrom::kUnread) NoteUnread(table, tally, plan[i].field);
-      line.clear();
-      if (recoding && from != ValueFrom::kWord)
-        plat::Recode(&recoding->recoder, value, &line);
-      else
-        line = value;
-      if (i + 1 < plan.size()) line += '\\';
-      if (int rc = plat::TextWriteLn(out, line)) return rc;
-    }
-    SKIP(table, 1);
-    if (int rc = plat::TextWriteLn(out)) return rc;
-  }
-  return 0;
-}
-
 // Where the text file's buffer is short of room, a record's field lines are
 // put together in a local block and handed over in one write; a field line
 // is at most 255 characters, "\\" and CR LF.
@@ -178,7 +124,7 @@ constexpr size_t kFieldLineMax = Text::kMax + 3;
 int WriteMergeRecords(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,
                       const MergeOptions& options) {
   if (dEOF(table)) return 0;
-  if (HasOptions(options)) return WriteRecordsWith(table, out, fields, options);
+  if (HasOptions(options)) return WriteRecordsWithOptions(table, out, fields, options);
   std::vector<FieldPlan> plan;
   plan.reserve(fields.size());
   for (int32_t stored : fields) plan.push_back(PlanField(table, FieldNo(stored)));

@@ -5,15 +5,19 @@
 // like any other table.
 #include "app/table_check.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/driver.h"
 #include "app/merge_options.h"
 #include "app/value_text.h"
+#include "base/control_scan.h"
 #include "base/scoped_hook.h"
 #include "base/text_helpers.h"
 #include "platform/batch.h"
@@ -126,22 +130,24 @@ struct Findings {
   }
 };
 
-const char* BreakingByte(uint8_t c) {
-  switch (c) {
-    case 0x0D: return "a carriage return (0Dh)";
-    case 0x0A: return "a line feed (0Ah)";
-    case 0x00: return "a NUL byte (00h)";
-    case kEndByte: return "an end-of-file byte (1Ah)";
-    default: return nullptr;
-  }
+// What a byte that would break a line of DEFAULT.REC does there; null for
+// any other byte.
+constexpr std::array<const char*, 256> BreakingBytes() {
+  std::array<const char*, 256> what{};
+  what[0x0D] = "holds a carriage return (0Dh)";
+  what[0x0A] = "holds a line feed (0Ah)";
+  what[0x00] = "holds a NUL byte (00h)";
+  what[kEndByte] = "holds an end-of-file byte (1Ah)";
+  return what;
 }
+constexpr std::array<const char*, 256> kBreakingBytes = BreakingBytes();
 
-// Why a value line of DEFAULT.REC would break; empty when it would not.
-std::string Breaks(const std::string& written) {
+// Why a value line of DEFAULT.REC would break; null when it would not.
+const char* Breaks(std::string_view written) {
   for (char c : written)
-    if (const char* what = BreakingByte(uint8_t(c))) return std::string("holds ") + what;
+    if (const char* what = kBreakingBytes[uint8_t(c)]) return what;
   if (!written.empty() && written.back() == '\\') return "ends in a backslash";
-  return "";
+  return nullptr;
 }
 
 // The conversion the check finds the problems of: the options given, each
@@ -152,6 +158,11 @@ struct Conversion {
   bool codePage = false;  // --codepage given
   std::vector<ValuePlan> plans;  // one per field
   TableRecoding recoding;
+  // Without --values and --codepage a value is its stored characters or a
+  // word, so a record without a control byte or a backslash breaks no line.
+  bool asStored = false;
+  std::vector<uint8_t> room;  // a value's text, as ValueText writes it
+  std::string recoded;        // its recoding
 };
 
 struct Walk {
@@ -177,61 +188,90 @@ std::string RecodingProblem(uint64_t replaced, uint64_t malformed, const TableRe
   return what;
 }
 
-// One record the header counts, as the conversion would write every field.
+std::string FieldName(const FieldDescriptor& f) { return plat::EscapeControls(f.name.str()); }
+
+// Every field of one record the header counts, as the conversion would
+// write it; the names are escaped only for a problem found.
+[[gnu::noinline]] void CheckValues(const WorkArea& wa, const uint8_t* rec, int64_t number, Conversion& c,
+                                   Walk* w) {
+  TableRecoding* recoding = c.recoding.active ? &c.recoding : nullptr;
+  for (size_t i = 0; i < wa.header.fields.size(); ++i) {
+    std::string_view text;
+    const ValueFrom from = ValueText(c.plans[i], rec, DateFormat, c.room.data(), &text);
+    if (from == ValueFrom::kWord) continue;
+    const FieldDescriptor& f = wa.header.fields[i];
+    if (from == ValueFrom::kUnread)
+      w->unread.Add(number, FieldName(f),
+                    std::string(UnreadValueWhat(f.decoding)) + ": \"" + plat::EscapeControls(text) + "\"");
+    std::string_view written = text;
+    if (recoding) {
+      const uint64_t replaced = recoding->recoder.replaced, malformed = recoding->recoder.malformed;
+      written = RecodedValue(recoding, text, &c.recoded);
+      if (recoding->recoder.replaced != replaced || recoding->recoder.malformed != malformed)
+        w->recoded.Add(number, FieldName(f),
+                       RecodingProblem(recoding->recoder.replaced - replaced, recoding->recoder.malformed - malformed,
+                                       *recoding));
+    }
+    if (const char* why = Breaks(written)) w->breaking.Add(number, FieldName(f), why);
+  }
+}
+
+// One record the header counts.
 void CheckRecord(const WorkArea& wa, const uint8_t* rec, int64_t number, Conversion& c, Walk* w) {
   if (rec[0] == kDeletedMark) ++w->deleted;
   if (!IsFlagByte(rec[0])) w->flags.Add(number, "", Hex(rec[0]));
   if (c.skipDeleted && rec[0] == kDeletedMark) return;
-  TableRecoding* recoding = c.recoding.active ? &c.recoding : nullptr;
-  std::string text, recoded;
-  for (size_t i = 0; i < wa.header.fields.size(); ++i) {
-    const FieldDescriptor& f = wa.header.fields[i];
-    const ValueFrom from = ValueText(c.plans[i], rec + f.offset, DateFormat, &text);
-    if (from == ValueFrom::kWord) continue;
-    const std::string name = plat::EscapeControls(f.name.str());
-    if (from == ValueFrom::kUnread)
-      w->unread.Add(number, name,
-                    std::string(UnreadValueWhat(f.decoding)) + ": \"" + plat::EscapeControls(text) + "\"");
-    const std::string* written = &text;
-    if (recoding) {
-      const uint64_t replaced = recoding->recoder.replaced, malformed = recoding->recoder.malformed;
-      recoded.clear();
-      plat::Recode(&recoding->recoder, text, &recoded);
-      if (recoding->recoder.replaced != replaced || recoding->recoder.malformed != malformed)
-        w->recoded.Add(number, name,
-                       RecodingProblem(recoding->recoder.replaced - replaced, recoding->recoder.malformed - malformed,
-                                       *recoding));
-      written = &recoded;
-    }
-    if (std::string why = Breaks(*written); !why.empty()) w->breaking.Add(number, name, why);
-  }
+  if (c.asStored && !HoldsControlOr(rec, wa.header.recordLength, '\\')) return;
+  CheckValues(wa, rec, number, c, w);
+}
+
+// Records are read this many bytes at a time, rounded down to whole records.
+constexpr size_t kWalkBlock = 256 * 1024;
+
+// The bytes after the last whole record: `first` of them at hand, then
+// whatever the file still holds.
+void ReadTail(plat::File& f, const uint8_t* first, size_t n, Walk* w) {
+  w->tail = n;
+  if (n > 0) w->firstTail = first[0];
+  uint8_t more[4096];
+  size_t got = 0;
+  while (plat::FileRead(&f, more, sizeof more, &got) == 0 && got > 0) w->tail += got;
 }
 
 // Reads every record the file holds, from the first, through the work
-// area's own handle: those the header counts, then as many whole ones after
-// them as start with a blank or "*" (a 1Ah or anything else there is the end
-// of the records).
+// area's own handle, a block of records at a time: those the header counts,
+// then as many whole ones after them as start with a blank or "*" (a 1Ah or
+// anything else there is the end of the records).
 Walk WalkRecords(WorkArea& wa, Conversion& c) {
   Walk w;
   plat::File& f = wa.file;
   const DbfHeader& header = wa.header;
   plat::FileSeek(&f, header.headerLength);
-  std::vector<uint8_t> rec(header.recordLength ? header.recordLength : 1);
+  const size_t length = header.recordLength;
+  if (length == 0) {
+    uint8_t first = 0;
+    size_t got = 0;
+    if ((w.readError = plat::FileRead(&f, &first, 1, &got)) == 0) ReadTail(f, &first, got, &w);
+    return w;
+  }
+  std::vector<uint8_t> block(std::max<size_t>(kWalkBlock / length, 1) * length);
   for (;;) {
     size_t got = 0;
-    if ((w.readError = plat::FileRead(&f, rec.data(), rec.size(), &got)) != 0) break;
-    const bool pastTheCount = w.whole >= header.recordCount;
-    if (got < rec.size() || header.recordLength == 0 || (pastTheCount && !IsFlagByte(rec[0]))) {
-      w.tail = got;
-      if (got > 0) w.firstTail = rec[0];
-      // Anything further only adds to the tail.
-      uint8_t more[4096];
-      while (plat::FileRead(&f, more, sizeof more, &got) == 0 && got > 0) w.tail += got;
+    if ((w.readError = plat::FileRead(&f, block.data(), block.size(), &got)) != 0) break;
+    size_t at = 0;
+    for (; got - at >= length; at += length) {
+      const uint8_t* rec = block.data() + at;
+      const bool pastTheCount = w.whole >= header.recordCount;
+      if (pastTheCount && !IsFlagByte(rec[0])) break;
+      ++w.whole;
+      if (!pastTheCount) CheckRecord(wa, rec, w.whole, c, &w);
+    }
+    plat::Poll();  // a long table still answers Ctrl+C and signals, as a conversion does
+    // The end of the records: a part of one, or a record that is none.
+    if (at < got || got < block.size()) {
+      ReadTail(f, block.data() + at, got - at, &w);
       break;
     }
-    ++w.whole;
-    plat::Poll();  // a long table still answers Ctrl+C and signals, as a conversion does
-    if (!pastTheCount) CheckRecord(wa, rec.data(), w.whole, c, &w);
   }
   return w;
 }
@@ -314,9 +354,15 @@ int TableCheck::Run(WorkAreas& areas, const std::string& table, const CommandLin
   c.values = options.Has("--values");
   c.skipDeleted = options.Has("--skip-deleted");
   c.codePage = options.Has("--codepage");
-  for (const FieldDescriptor& f : header.fields) c.plans.push_back(PlanValue(f, c.values));
+  size_t room = 1;
+  for (const FieldDescriptor& f : header.fields) {
+    c.plans.push_back(PlanValue(f, c.values));
+    room = std::max(room, ValueRoom(c.plans.back()));
+  }
+  c.room.resize(room);
   const CodePageOption codePage = ParseCodePageOption(options.Value("--codepage"));
   if (c.codePage) SetUpRecoding(codePage, wa.path, header.copy, &c.recoding);
+  c.asStored = !c.values && !c.recoding.active;
   Walk w = WalkRecords(wa, c);
   if (w.readError != 0) {
     Line("Result", "the table could not be read: " + plat::LastFailureReason());

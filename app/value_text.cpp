@@ -1,6 +1,9 @@
 // The value texts of a conversion, from the stored bytes of a field.
 #include "app/value_text.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "base/blank_scan.h"
 #include "table/decode.h"
 #include "table/workarea.h"
@@ -70,17 +73,40 @@ bool IsCalendarDate(std::string_view s) {
   return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= DaysIn(year, month);
 }
 
-// The date in the country's order and separator, with its four-digit year.
-void WriteDate(std::string_view yyyymmdd, uint8_t dateFormat, std::string* out) {
-  const std::string_view year = yyyymmdd.substr(0, 4), month = yyyymmdd.substr(4, 2), day = yyyymmdd.substr(6, 2);
-  const char sep = char(DateSeparator(dateFormat));
-  std::string_view parts[3];
+// The length of a written date: DD, MM and YYYY and two separators.
+constexpr size_t kDateWritten = 10;
+
+// The date at `out` in the country's order and separator, with its
+// four-digit year.
+void WriteDate(const char* yyyymmdd, uint8_t dateFormat, uint8_t* out) {
+  const char* const year = yyyymmdd;
+  const char* const month = yyyymmdd + 4;
+  const char* const day = yyyymmdd + 6;
+  const uint8_t sep = DateSeparator(dateFormat);
+  // Month and day, two digits each, at `at`.
+  const auto two = [out](size_t at, const char* digits) {
+    out[at] = uint8_t(digits[0]);
+    out[at + 1] = uint8_t(digits[1]);
+  };
   switch (dateFormat) {
-    case 0: parts[0] = month; parts[1] = day; parts[2] = year; break;
-    case 1: parts[0] = year; parts[1] = month; parts[2] = day; break;
-    default: parts[0] = day; parts[1] = month; parts[2] = year; break;
+    case 0:  // MM/DD/YYYY
+      two(0, month);
+      two(3, day);
+      std::memcpy(out + 6, year, 4);
+      break;
+    case 1:  // YYYY.MM.DD
+      std::memcpy(out, year, 4);
+      two(5, month);
+      two(8, day);
+      break;
+    default:  // DD.MM.YYYY
+      two(0, day);
+      two(3, month);
+      std::memcpy(out + 6, year, 4);
+      break;
   }
-  out->append(parts[0]).append(1, sep).append(parts[1]).append(1, sep).append(parts[2]);
+  out[dateFormat == 1 ? 4 : 2] = sep;
+  out[dateFormat == 1 ? 7 : 5] = sep;
 }
 
 bool IsLogicalLetter(uint8_t c) {
@@ -92,9 +118,39 @@ bool IsLogicalLetter(uint8_t c) {
 
 uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
 
-ValueFrom AsStored(std::string_view text, std::string* out) {
-  out->assign(text);
+ValueFrom AsStored(std::string_view stored, std::string_view* text) {
+  *text = stored;
   return ValueFrom::kUnread;
+}
+
+// The values stored as text: N, D, L.
+ValueFrom StoredText(const ValuePlan& plan, const uint8_t* stored, uint8_t dateFormat, uint8_t* room,
+                     std::string_view* text) {
+  const std::string_view trimmed = Trimmed(stored, plan.width);
+  if (trimmed.empty()) return ValueFrom::kTable;
+  switch (plan.type) {
+    case Decoding::kNumber:
+      if (AllAre(trimmed, char(kNoValue))) return ValueFrom::kTable;
+      if (!IsNumber(trimmed)) return AsStored(trimmed, text);
+      *text = trimmed;
+      return ValueFrom::kTable;
+    case Decoding::kDate:
+      if (AllAre(trimmed, '0')) return ValueFrom::kTable;
+      if (!IsCalendarDate(trimmed)) return AsStored(trimmed, text);
+      WriteDate(trimmed.data(), dateFormat, room);
+      *text = {reinterpret_cast<const char*>(room), kDateWritten};
+      return ValueFrom::kTable;
+    case Decoding::kLogical: {
+      const uint8_t c = stored[0];
+      if (c == ' ' || c == '?') return ValueFrom::kTable;
+      if (!IsLogicalLetter(c)) return AsStored(trimmed, text);
+      room[0] = Upper(c);
+      *text = {reinterpret_cast<const char*>(room), 1};
+      return ValueFrom::kTable;
+    }
+    default:
+      return ValueFrom::kTable;
+  }
 }
 
 }  // namespace
@@ -103,45 +159,32 @@ ValuePlan PlanValue(const FieldDescriptor& field, bool values) {
   ValuePlan p;
   p.type = field.decoding;
   p.width = field.length;
+  p.offset = field.offset;
   const FieldTypeInfo* t = FieldTypeFor(field.type);
   if (!t || t->valueWord.empty() || (values && t->readByValues)) return p;
   p.word = t->valueWord;
   return p;
 }
 
-ValueFrom ValueText(const ValuePlan& plan, const uint8_t* stored, uint8_t dateFormat, std::string* out) {
-  out->clear();
-  if (plan.type == Decoding::kText) {
-    out->assign(reinterpret_cast<const char*>(stored), TrimmedLength(stored, plan.width));
-    return ValueFrom::kTable;
-  }
+size_t ValueRoom(const ValuePlan& plan) {
+  if (!plan.word.empty() || plan.type == Decoding::kNone) return plan.word.size();
+  // A value written as stored is at most as long as the field.
+  return plan.type == Decoding::kDate ? std::max(size_t{plan.width}, kDateWritten) : plan.width;
+}
+
+ValueFrom ValueText(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
+                    std::string_view* text) {
+  *text = {};
+  const uint8_t* const stored = record + plan.offset;
   if (!plan.word.empty() || plan.type == Decoding::kNone) {
-    out->assign(plan.word);
+    *text = plan.word;
     return ValueFrom::kWord;
   }
-  const std::string_view text = Trimmed(stored, plan.width);
-  if (text.empty()) return ValueFrom::kTable;
-  switch (plan.type) {
-    case Decoding::kNumber:
-      if (AllAre(text, char(kNoValue))) return ValueFrom::kTable;
-      if (!IsNumber(text)) return AsStored(text, out);
-      out->assign(text);
-      return ValueFrom::kTable;
-    case Decoding::kDate:
-      if (AllAre(text, '0')) return ValueFrom::kTable;
-      if (!IsCalendarDate(text)) return AsStored(text, out);
-      WriteDate(text, dateFormat, out);
-      return ValueFrom::kTable;
-    case Decoding::kLogical: {
-      const uint8_t c = stored[0];
-      if (c == ' ' || c == '?') return ValueFrom::kTable;
-      if (!IsLogicalLetter(c)) return AsStored(text, out);
-      out->push_back(char(Upper(c)));
-      return ValueFrom::kTable;
-    }
-    default:
-      return ValueFrom::kTable;
+  if (plan.type == Decoding::kText) {
+    *text = {reinterpret_cast<const char*>(stored), TrimmedLength(stored, plan.width)};
+    return ValueFrom::kTable;
   }
+  return StoredText(plan, stored, dateFormat, room, text);
 }
 
 const char* UnreadValueWhat(Decoding type) {

@@ -15,6 +15,7 @@
 struct ValuePlan {
   Decoding type = Decoding::kNone;
   uint8_t width = 0;      // the stored length
+  uint16_t offset = 0;    // its first byte in the record (the deletion mark is byte 0)
   std::string_view word;  // written instead of the value; empty: the value
 };
 // `values`: --values is given.
@@ -26,8 +27,12 @@ enum class ValueFrom : uint8_t {
   kWord,    // the program's own word
 };
 
-// The text of `plan` for the stored bytes `stored` (plan.width of them),
-// into *out:
+// The longest text ValueText gives for `plan`, and the room it may write at.
+size_t ValueRoom(const ValuePlan& plan);
+
+// The text of `plan` for the record `record` as the table stores it, in
+// *text: where the record (or the word) holds it already, or written at
+// `room` (ValueRoom(plan) bytes):
 // - C: the characters without trailing blanks;
 // - D: a calendar date YYYYMMDD (blanks around it aside) in the order and
 //   with the separator of `dateFormat`, four-digit years (03/04/1991,
@@ -36,7 +41,9 @@ enum class ValueFrom : uint8_t {
 //   value, or an overflow) gives an empty text;
 // - L: T, F, Y or N, upper-cased; blank or "?" gives an empty text;
 // - any other stored text of D, N and L: as stored, blanks trimmed (kUnread).
-ValueFrom ValueText(const ValuePlan& plan, const uint8_t* stored, uint8_t dateFormat, std::string* out);
+// The writer and the table check both read every value here.
+ValueFrom ValueText(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
+                    std::string_view* text);
 
 // What a value of `type` that cannot be read is not: "a calendar date", ...
 const char* UnreadValueWhat(Decoding type);

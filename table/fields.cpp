@@ -73,6 +73,12 @@ const uint8_t* StoredField(const WorkArea& wa, uint8_t n) {
   return wa.rawRecord.data() + f.offset;
 }
 
+const uint8_t* StoredRecord(const WorkArea& wa) {
+  NoDatabaseInUse(wa, "StoredRecord()");
+  if (wa.eof || wa.recNo < 1 || wa.rawRecord.empty()) return nullptr;
+  return wa.rawRecord.data();
+}
+
 bool RecordDeleted(const WorkArea& wa) {
   NoDatabaseInUse(wa, "RecordDeleted()");
   if (wa.eof || wa.recNo < 1 || wa.rawRecord.empty()) return false;

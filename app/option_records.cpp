@@ -4,12 +4,14 @@
 #include "app/option_records.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/value_text.h"
 #include "base/short_copy.h"
+#include "platform/recode_tables.h"
 #include "runtime/country.h"
 #include "table/fields.h"
 #include "table/navigation.h"
@@ -26,11 +28,23 @@ constexpr size_t kRecordEnd = 2;  // the blank line's CR LF
 // and at the record's end.
 constexpr size_t kBlockBytes = 8 * 1024;
 
+// How a field's value reaches its line.
+enum class Way : uint8_t {
+  kAsIs,         // written or copied into the line
+  kAsciiAsIs,    // the same, and recoded from its first byte past ASCII on
+  kRecoded,      // recoded into the line (a recoding that does not keep ASCII)
+};
+
 // A chosen field as the options write it, worked out once per run.
 struct OptionField {
   uint8_t field = 0;
   ValuePlan value;
+  Way way = Way::kAsIs;
   bool recoded = false;  // its text takes the output code page
+  // A C field: its text is where the record holds it, and the whole field
+  // is copied, the same length for every record, as the plain conversion
+  // copies it; the room for its line is there either way.
+  bool wholeField = false;
   // The most bytes its line takes in the output; 0 when the recoding
   // cannot say (a source read through iconv): the line then goes through
   // the text file's own writes.
@@ -44,6 +58,8 @@ OptionField PlanOptionField(WorkArea& table, uint8_t field, bool values, const p
   f.value = PlanValue(table.header.fields[size_t{field} - 1], values);
   const size_t room = ValueRoom(f.value);
   f.recoded = recoder && f.value.word.empty() && f.value.type != Decoding::kNone;
+  f.wholeField = f.value.type == Decoding::kText;
+  f.way = !f.recoded ? Way::kAsIs : plat::KeepsAscii(*recoder) ? Way::kAsciiAsIs : Way::kRecoded;
   if (!f.recoded) {
     f.lineRoom = room + kLineEnd;
   } else if (const size_t recoded = plat::RecodeRoom(*recoder, room)) {
@@ -60,6 +76,71 @@ OptionField PlanOptionField(WorkArea& table, uint8_t field, bool values, const p
   }
 }
 
+// What every line is put with, the same for every record; taken by value,
+// so that it stays in registers while the bytes of the lines are stored.
+struct LineTools {
+  plat::Recoder* recoder = nullptr;
+  uint8_t* scratch = nullptr;  // a value's text before its recoding (room for the longest)
+  const WorkArea* table = nullptr;
+  MergeTally* tally = nullptr;
+  uint8_t dateFormat = 0;
+};
+
+// The value's text, noting one written as stored. This and the two below
+// are put in line in the record's loop: called, they cost more than the
+// work of most values.
+[[gnu::always_inline]] inline ValueFrom ReadValue(const OptionField& f, const uint8_t* record, uint8_t* room, const LineTools& t,
+                    std::string_view* text) {
+  const ValueFrom from = ValueText(f.value, record, t.dateFormat, room, text);
+  if (from == ValueFrom::kUnread) NoteUnread(*t.table, t.tally, f.field);
+  return from;
+}
+
+// The text at dst as it is, unless it was written there.
+[[gnu::always_inline]] inline void PutAsIs(const OptionField& f, std::string_view text, uint8_t* dst) {
+  const uint8_t* const from = reinterpret_cast<const uint8_t*>(text.data());
+  if (f.wholeField)
+    ShortCopy(dst, from, f.value.width);
+  else if (from != dst)
+    ShortCopy(dst, from, text.size());
+}
+
+// The line of field `f` at dst (f.lineRoom bytes); returns its end.
+[[gnu::always_inline]] inline uint8_t* PutLine(const OptionField& f, const uint8_t* record, bool last, uint8_t* dst,
+                                               const LineTools t) {
+  std::string_view text;
+  if (f.way == Way::kRecoded) {
+    ReadValue(f, record, t.scratch, t, &text);
+    dst += plat::RecodeInto(t.recoder, text, reinterpret_cast<char*>(dst));
+  } else {
+    ReadValue(f, record, dst, t, &text);
+    PutAsIs(f, text, dst);
+    // Most text is ASCII, which the recoding keeps.
+    const size_t kept = f.way == Way::kAsIs ? text.size() : plat::AsciiPrefix(text);
+    if (kept < text.size()) {
+      std::string_view rest = text.substr(kept);
+      if (rest.data() == reinterpret_cast<const char*>(dst + kept)) {
+        // Written where its recoding goes: recoded from a copy.
+        std::memcpy(t.scratch, rest.data(), rest.size());
+        rest = {reinterpret_cast<const char*>(t.scratch), rest.size()};
+      }
+      dst += plat::RecodeInto(t.recoder, rest, reinterpret_cast<char*>(dst + kept));
+    }
+    dst += kept;
+  }
+  if (!last) *dst++ = '\\';
+  *dst++ = '\r';
+  *dst++ = '\n';
+  return dst;
+}
+
+// Where a record's bytes go: room in the text file's buffer, or the local
+// block.
+struct Room {
+  uint8_t* start = nullptr;
+  bool direct = false;
+};
+
 // What a run writes with: the plan, the recoder and the buffers, each
 // made once.
 class OptionRecords {
@@ -69,18 +150,12 @@ class OptionRecords {
 
  private:
   int WriteRecord(const uint8_t* record);
-  // The line of field `f` at dst (f.lineRoom bytes); returns its end.
-  uint8_t* PutLine(const OptionField& f, const uint8_t* record, bool last, uint8_t* dst);
   // The line of a field without a bound, through the text file's writes.
   int WriteLine(const OptionField& f, const uint8_t* record, bool last);
-  // Room for what is left of the record: in the text file's buffer, or the
-  // local block.
-  void Reserve();
-  // Hands over the bytes put since Reserve.
-  int HandOver();
-  void Note(ValueFrom from, uint8_t field) {
-    if (from == ValueFrom::kUnread) NoteUnread(table_, tally_, field);
-  }
+  // Room for the rest of the record.
+  Room Reserve();
+  // Hands over the bytes put in `room` up to `end`.
+  int HandOver(const Room& room, const uint8_t* end);
 
   WorkArea& table_;
   plat::TextFile* out_;
@@ -88,22 +163,19 @@ class OptionRecords {
   TableRecoding* recoding_ = nullptr;
   MergeTally unkept_;
   MergeTally* tally_;
-  uint8_t dateFormat_ = 0;
   std::vector<OptionField> plan_;
   size_t recordRoom_ = kRecordEnd;
-  std::vector<uint8_t> scratch_;  // a value's text before its recoding
+  std::vector<uint8_t> scratch_;
   std::vector<uint8_t> block_;
-  std::string spill_;              // a value recoded through iconv
-  uint8_t* direct_ = nullptr;      // the room in the text file's buffer, when it had it
-  uint8_t* start_ = nullptr;       // where the bytes go: direct_ or the block
-  size_t len_ = 0;                 // the bytes put there
+  std::string spill_;  // a value recoded through iconv
+  LineTools tools_;
 };
 
 OptionRecords::OptionRecords(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,
                              const MergeOptions& options)
     : table_(table), out_(out), options_(options), tally_(options.tally ? options.tally : &unkept_) {
   if (options.recoding && options.recoding->active) recoding_ = options.recoding;
-  const plat::Recoder* recoder = recoding_ ? &recoding_->recoder : nullptr;
+  plat::Recoder* recoder = recoding_ ? &recoding_->recoder : nullptr;
   size_t longestValue = 1, longestLine = 0;
   plan_.reserve(fields.size());
   for (int32_t stored : fields) {
@@ -114,80 +186,62 @@ OptionRecords::OptionRecords(WorkArea& table, plat::TextFile* out, std::span<con
   }
   scratch_.resize(longestValue);
   block_.resize(std::max(kBlockBytes, longestLine + kRecordEnd));
+  tools_ = {recoder, scratch_.data(), &table_, tally_, DateFormat};
 }
 
-void OptionRecords::Reserve() {
-  direct_ = plat::TextReserve(out_, recordRoom_);
-  start_ = direct_ ? direct_ : block_.data();
-  len_ = 0;
+Room OptionRecords::Reserve() {
+  uint8_t* const direct = plat::TextReserve(out_, recordRoom_);
+  return {direct ? direct : block_.data(), direct != nullptr};
 }
 
-int OptionRecords::HandOver() {
-  if (direct_) {
-    plat::TextCommit(out_, len_);
+int OptionRecords::HandOver(const Room& room, const uint8_t* end) {
+  const size_t len = size_t(end - room.start);
+  if (room.direct) {
+    plat::TextCommit(out_, len);
     return 0;
   }
-  return plat::TextWrite(out_, {reinterpret_cast<const char*>(start_), len_});
-}
-
-uint8_t* OptionRecords::PutLine(const OptionField& f, const uint8_t* record, bool last, uint8_t* dst) {
-  std::string_view text;
-  if (f.recoded) {
-    const ValueFrom from = ValueText(f.value, record, dateFormat_, scratch_.data(), &text);
-    Note(from, f.field);
-    dst += plat::RecodeInto(&recoding_->recoder, text, reinterpret_cast<char*>(dst));
-  } else {
-    // The value is written where its line goes; one the record holds as it
-    // is written is copied from there.
-    const ValueFrom from = ValueText(f.value, record, dateFormat_, dst, &text);
-    Note(from, f.field);
-    if (text.data() != reinterpret_cast<const char*>(dst))
-      ShortCopy(dst, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    dst += text.size();
-  }
-  if (!last) *dst++ = '\\';
-  *dst++ = '\r';
-  *dst++ = '\n';
-  return dst;
+  return plat::TextWrite(out_, {reinterpret_cast<const char*>(room.start), len});
 }
 
 int OptionRecords::WriteLine(const OptionField& f, const uint8_t* record, bool last) {
   std::string_view text;
-  const ValueFrom from = ValueText(f.value, record, dateFormat_, scratch_.data(), &text);
-  Note(from, f.field);
+  ReadValue(f, record, scratch_.data(), tools_, &text);
   if (f.recoded) text = RecodedValue(recoding_, text, &spill_);
   if (int rc = plat::TextWrite(out_, text)) return rc;
   return plat::TextWriteLn(out_, last ? "" : "\\");
 }
 
 int OptionRecords::WriteRecord(const uint8_t* record) {
-  // The plan in locals: the bytes stored below could otherwise point at
-  // the vector, and its pointers would be read again after each one.
+  // The plan and the tools in locals: the bytes stored below could
+  // otherwise point at them, and they would be read again after each one.
   const OptionField* const planned = plan_.data();
   const size_t count = plan_.size();
-  Reserve();
+  const size_t blockBytes = block_.size();
+  const LineTools tools = tools_;
+  Room room = Reserve();
+  uint8_t* at = room.start;
   for (size_t i = 0; i < count; ++i) {
     const OptionField& f = planned[i];
     const bool last = i + 1 == count;
     if (f.lineRoom == 0) {
-      if (int rc = HandOver()) return rc;
+      if (int rc = HandOver(room, at)) return rc;
       if (int rc = WriteLine(f, record, last)) return rc;
-      Reserve();
+      room = Reserve();
+      at = room.start;
       continue;
     }
-    if (!direct_ && len_ + f.lineRoom + kRecordEnd > block_.size()) {
-      if (int rc = HandOver()) return rc;
-      len_ = 0;
+    if (!room.direct && size_t(at - room.start) + f.lineRoom + kRecordEnd > blockBytes) {
+      if (int rc = HandOver(room, at)) return rc;
+      at = room.start;
     }
-    len_ = size_t(PutLine(f, record, last, start_ + len_) - start_);
+    at = PutLine(f, record, last, at, tools);
   }
-  start_[len_++] = '\r';
-  start_[len_++] = '\n';
-  return HandOver();
+  *at++ = '\r';
+  *at++ = '\n';
+  return HandOver(room, at);
 }
 
 int OptionRecords::Write() {
-  dateFormat_ = DateFormat;
   while (!dEOF(table_)) {
     // A record left out is still read, so the gauge follows every record.
     if (options_.skipDeleted && RecordDeleted(table_)) {

@@ -2,6 +2,7 @@
 #include "app/value_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "base/blank_scan.h"
@@ -25,7 +26,7 @@ std::string_view Trimmed(const uint8_t* stored, size_t width) {
 
 // An optional sign, digits with at most one point among or around them (at
 // least one digit), and an optional exponent.
-bool IsNumber(std::string_view s) {
+bool IsNumberAtLength(std::string_view s) {
   size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   size_t digits = 0;
@@ -50,10 +51,31 @@ bool IsNumber(std::string_view s) {
   return i == s.size();
 }
 
-int Number(std::string_view digits) {
-  int v = 0;
-  for (char c : digits) v = v * 10 + (c - '0');
-  return v;
+// What a byte is to a number at a glance: a digit, the point, or anything
+// else (a sign, an exponent, a stray character).
+enum NumberByte : uint8_t { kDigitByte = 1, kPointByte = 2, kOtherByte = 4 };
+constexpr std::array<uint8_t, 256> NumberBytes() {
+  std::array<uint8_t, 256> k{};
+  k.fill(kOtherByte);
+  for (int c = '0'; c <= '9'; ++c) k[size_t(c)] = kDigitByte;
+  k['.'] = kPointByte;
+  return k;
+}
+constexpr std::array<uint8_t, 256> kNumberBytes = NumberBytes();
+
+// Most numbers are digits with a point, perhaps a sign before them: told
+// without a branch a byte. Anything else is read the long way. `s` is not
+// empty.
+bool IsNumber(std::string_view s) {
+  size_t i = s[0] == '+' || s[0] == '-' ? 1 : 0;
+  unsigned seen = 0, points = 0;
+  for (; i < s.size(); ++i) {
+    const uint8_t k = kNumberBytes[uint8_t(s[i])];
+    seen |= k;
+    points += k >> 1;
+  }
+  if (seen & kOtherByte) return IsNumberAtLength(s);
+  return (seen & kDigitByte) && points <= 1;
 }
 
 bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -63,14 +85,26 @@ int DaysIn(int year, int month) {
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
+// Whether each of the eight bytes of w is a digit: its high half 3 (30h to
+// 3Fh), and still 3 with 6 added (30h to 39h).
+bool AllDigits(uint64_t w) {
+  constexpr uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0u, kThrees = 0x3030303030303030u,
+                     kSixes = 0x0606060606060606u;
+  return (w & kHighHalves) == kThrees && ((w + kSixes) & kHighHalves) == kThrees;
+}
+
+int Digit(char c) { return c - '0'; }
+
 // A YYYYMMDD of the calendar: years 1 to 9999, months 1 to 12, the days
 // the month has (29 February in leap years only).
 bool IsCalendarDate(std::string_view s) {
   if (s.size() != size_t(kDateTextLen)) return false;
-  for (char c : s)
-    if (!IsDigit(uint8_t(c))) return false;
-  const int year = Number(s.substr(0, 4)), month = Number(s.substr(4, 2)), day = Number(s.substr(6, 2));
-  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= DaysIn(year, month);
+  uint64_t w;
+  std::memcpy(&w, s.data(), sizeof w);
+  if (!AllDigits(w)) return false;
+  const int year = Digit(s[0]) * 1000 + Digit(s[1]) * 100 + Digit(s[2]) * 10 + Digit(s[3]);
+  const int month = Digit(s[4]) * 10 + Digit(s[5]), day = Digit(s[6]) * 10 + Digit(s[7]);
+  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && (day <= 28 || day <= DaysIn(year, month));
 }
 
 // The length of a written date: DD, MM and YYYY and two separators.
@@ -126,28 +160,29 @@ ValueFrom AsStored(std::string_view stored, std::string_view* text) {
 // The values stored as text: N, D, L.
 ValueFrom StoredText(const ValuePlan& plan, const uint8_t* stored, uint8_t dateFormat, uint8_t* room,
                      std::string_view* text) {
+  if (plan.type == Decoding::kLogical) {
+    // Its first byte says all, unless it is none of the letters.
+    const uint8_t c = stored[0];
+    if (c == ' ' || c == '?') return ValueFrom::kTable;
+    if (!IsLogicalLetter(c)) return AsStored(Trimmed(stored, plan.width), text);
+    room[0] = Upper(c);
+    *text = {reinterpret_cast<const char*>(room), 1};
+    return ValueFrom::kTable;
+  }
   const std::string_view trimmed = Trimmed(stored, plan.width);
   if (trimmed.empty()) return ValueFrom::kTable;
   switch (plan.type) {
     case Decoding::kNumber:
-      if (AllAre(trimmed, char(kNoValue))) return ValueFrom::kTable;
+      if (trimmed[0] == char(kNoValue) && AllAre(trimmed, char(kNoValue))) return ValueFrom::kTable;
       if (!IsNumber(trimmed)) return AsStored(trimmed, text);
       *text = trimmed;
       return ValueFrom::kTable;
     case Decoding::kDate:
-      if (AllAre(trimmed, '0')) return ValueFrom::kTable;
+      if (trimmed[0] == '0' && AllAre(trimmed, '0')) return ValueFrom::kTable;
       if (!IsCalendarDate(trimmed)) return AsStored(trimmed, text);
       WriteDate(trimmed.data(), dateFormat, room);
       *text = {reinterpret_cast<const char*>(room), kDateWritten};
       return ValueFrom::kTable;
-    case Decoding::kLogical: {
-      const uint8_t c = stored[0];
-      if (c == ' ' || c == '?') return ValueFrom::kTable;
-      if (!IsLogicalLetter(c)) return AsStored(trimmed, text);
-      room[0] = Upper(c);
-      *text = {reinterpret_cast<const char*>(room), 1};
-      return ValueFrom::kTable;
-    }
     default:
       return ValueFrom::kTable;
   }
@@ -172,19 +207,10 @@ size_t ValueRoom(const ValuePlan& plan) {
   return plan.type == Decoding::kDate ? std::max(size_t{plan.width}, kDateWritten) : plan.width;
 }
 
-ValueFrom ValueText(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
-                    std::string_view* text) {
+ValueFrom ReadValueText(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
+                        std::string_view* text) {
   *text = {};
-  const uint8_t* const stored = record + plan.offset;
-  if (!plan.word.empty() || plan.type == Decoding::kNone) {
-    *text = plan.word;
-    return ValueFrom::kWord;
-  }
-  if (plan.type == Decoding::kText) {
-    *text = {reinterpret_cast<const char*>(stored), TrimmedLength(stored, plan.width)};
-    return ValueFrom::kTable;
-  }
-  return StoredText(plan, stored, dateFormat, room, text);
+  return StoredText(plan, record + plan.offset, dateFormat, room, text);
 }
 
 const char* UnreadValueWhat(Decoding type) {

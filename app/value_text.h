@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/blank_scan.h"
 #include "table/dbf_header.h"
 #include "table/field_types.h"
 
@@ -41,9 +42,24 @@ size_t ValueRoom(const ValuePlan& plan);
 //   value, or an overflow) gives an empty text;
 // - L: T, F, Y or N, upper-cased; blank or "?" gives an empty text;
 // - any other stored text of D, N and L: as stored, blanks trimmed (kUnread).
-// The writer and the table check both read every value here.
-ValueFrom ValueText(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
-                    std::string_view* text);
+// The writer and the table check both read every value here: characters
+// and words, the most of every conversion, in line; the values --values
+// reads through ReadValueText.
+ValueFrom ReadValueText(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
+                        std::string_view* text);
+inline ValueFrom ValueText(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
+                           std::string_view* text) {
+  if (!plan.word.empty() || plan.type == Decoding::kNone) {
+    *text = plan.word;
+    return ValueFrom::kWord;
+  }
+  if (plan.type == Decoding::kText) {
+    const uint8_t* const stored = record + plan.offset;
+    *text = {reinterpret_cast<const char*>(stored), TrimmedLength(stored, plan.width)};
+    return ValueFrom::kTable;
+  }
+  return ReadValueText(plan, record, dateFormat, room, text);
+}
 
 // What a value of `type` that cannot be read is not: "a calendar date", ...
 const char* UnreadValueWhat(Decoding type);

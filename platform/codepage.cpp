@@ -423,6 +423,8 @@ size_t RecodeInto(Recoder* r, std::string_view in, char* out) {
   return size_t(end - out);
 }
 
+bool KeepsAscii(const Recoder& r) { return r.source != Recoder::Source::kIconv && r.bytes.asciiKept; }
+
 void Recode(Recoder* r, std::string_view in, std::string* out) {
   if (r->source == Recoder::Source::kIconv) return RecodeThroughIconv(r, in, out);
   const size_t start = out->size();

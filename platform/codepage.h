@@ -66,6 +66,11 @@ void Recode(Recoder* r, std::string_view in, std::string* out);
 // many it wrote; it counts as Recode does.
 size_t RecodeRoom(const Recoder& r, size_t n);
 size_t RecodeInto(Recoder* r, std::string_view in, char* out);
+// True when `r` writes every ASCII byte as itself, and a text may be
+// recoded from any byte past ASCII on as well as from its start (a source
+// read by table or as UTF-8): a text's ASCII beginning (AsciiPrefix) can
+// then be copied as it is.
+bool KeepsAscii(const Recoder& r);
 void RecoderClose(Recoder* r);
 
 }  // namespace plat

@@ -4,17 +4,6 @@
 
 namespace plat {
 
-size_t AsciiPrefix(std::string_view s) {
-  constexpr uint64_t kHighBits = 0x8080808080808080u;
-  size_t i = 0;
-  for (uint64_t word = 0; i + sizeof word <= s.size(); i += sizeof word) {
-    std::memcpy(&word, s.data() + i, sizeof word);
-    if (word & kHighBits) break;
-  }
-  while (i < s.size() && uint8_t(s[i]) < 0x80) ++i;
-  return i;
-}
-
 namespace {
 
 // Every byte's slot is copied whole and the end moves on by its result's

@@ -128,6 +128,22 @@ TEST(PlatformCodePage, RecodesAndCountsWhatHasNoEquivalentAndWhatIsMalformed) {
   }
 }
 
+// The ASCII beginning a recoding that keeps ASCII copies as it is: every
+// length, the first byte past ASCII at every place; bytes past the text are
+// not ASCII, so a scan that strays shows.
+TEST(PlatformCodePage, AsciiPrefixStopsAtTheFirstBytePastAscii) {
+  for (size_t n = 0; n <= 40; ++n) {
+    for (size_t k = 0; k <= n; ++k) {
+      for (char high : {'\x80', '\xFF'}) {
+        std::string text(n, 'a');
+        text += std::string(8, '\xC3');
+        if (k < n) text[k] = high;
+        ASSERT_EQ(plat::AsciiPrefix(std::string_view(text).substr(0, n)), k) << "n=" << n << " k=" << k;
+      }
+    }
+  }
+}
+
 // DEFAULT.REC's line ends and "?" must stay single ASCII bytes in a target.
 TEST(PlatformCodePage, TargetsThatWriteLineEndsAndQuestionMarksAsAscii) {
   for (const char* name : {"437", "850", "1252", "ISO-8859-1", "UTF-8", "932"})

@@ -94,8 +94,10 @@ bench: deps build
 	@bash scripts/deps.sh pgdbf time
 	python3 scripts/bench.py
 
-# make install [PREFIX=/usr/local] [DESTDIR=...]: karvelo, stripped, and
-# karvelo.1. Only the program is built, not the tests.
+# make install [PREFIX=/usr/local] [DESTDIR=...]: karvelo, stripped,
+# karvelo.1 and, where bash-completion is installed, the bash completion
+# (in PREFIX/share/bash-completion/completions). Only the program is built,
+# not the tests.
 PREFIX ?= /usr/local
 install: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target karvelo

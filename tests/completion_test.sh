@@ -97,6 +97,7 @@ check 'karvelo --f' '' '--fields= --force' nospace
 check 'karvelo --fo' '' '--force'
 check 'karvelo --v' '' '--values --version'
 check 'karvelo --codepage=auto --c' '' '--check'
+check 'karvelo --force' '' '--force'
 check 'karvelo -- --c' '' ''
 
 # Code pages: auto and names as FROM, names after the ":" as TO.
@@ -120,6 +121,7 @@ check 'karvelo --fields=' ' sub/pipe.dbf' ''
 # Tables (.dbf in any case) and folders; any file after --output=.
 check 'karvelo ' '' 'CUSTOMER.DBF Old.Dbf cities.dbf sub'
 check 'karvelo --values c' '' 'cities.dbf'
+check 'karvelo --fields ' '' 'CUSTOMER.DBF Old.Dbf cities.dbf sub'
 check 'karvelo sub/' '' 'sub/inner.DBF sub/pipe.dbf'
 check 'karvelo --output=' '' 'CUSTOMER.DBF Old.Dbf cities.dbf notes.txt sub'
 

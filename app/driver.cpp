@@ -177,6 +177,7 @@ void RunProgram(Job& job) {
     ShowTitleScreen();
   }
   job.tablePath = ChooseTable(job.line.table);
+  job.areas.opening = TableOpeningFor(job.line);
   if (!job.tablePath.empty()) {
     WorkArea& table = *USE(job.areas, UseNameFor(job.tablePath));
     job.options = MergeOptionsFor(job.line, table, &job.recoding, &job.tally);

@@ -50,6 +50,7 @@ enum class MemoFault : uint8_t {
   kNotText,         // the block holds a picture or an object, not text
   kBadBlockNumber,  // the record's block number is no number
 };
+constexpr size_t kMemoFaultCount = static_cast<size_t>(MemoFault::kBadBlockNumber) + 1;
 // A few words for a fault ("missing memo file", "block beyond its end", ...).
 const char* MemoFaultText(MemoFault fault);
 

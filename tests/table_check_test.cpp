@@ -208,7 +208,8 @@ bool LosesRecordsSilently(const std::vector<uint8_t>& b) {
 // A note of the conversion saying that something was not written as asked.
 bool NotesALoss(const std::string& err) {
   for (const char* loss :
-       {"no equivalent", "not valid in code page", "unreadable value", "holds no code page name", "is not known"})
+       {"no equivalent", "not valid in code page", "unreadable value", "holds no code page name", "is not known",
+        "memo text"})
     if (err.find(loss) != std::string::npos) return true;
   return false;
 }
@@ -235,13 +236,16 @@ TEST_F(TableCheck, AgreesWithTheConversionOnEveryTableOfTheSuite) {
       {}, {"--values"}, {"--values", "--codepage=auto"}, {"--skip-deleted"}};
   int clean = 0, refused = 0, halting = 0, breaking = 0, losing = 0;
   for (const std::string& name : names) {
-    tmux::PlainRun list = Karvelo({"--list-fields", name});
-    const std::string fields = AllFields(list.out);
     const bool loses = LosesRecordsSilently(dbf::ReadBytes(dir_ + "/" + name));
     for (const std::vector<std::string>& options : optionSets) {
       std::string given;
       for (const std::string& o : options) given += " " + o;
       SCOPED_TRACE(name + given);
+      // --values opens the later families too.
+      const bool values = std::find(options.begin(), options.end(), "--values") != options.end();
+      tmux::PlainRun list = Karvelo(values ? std::vector<std::string>{"--list-fields", "--values", name}
+                                           : std::vector<std::string>{"--list-fields", name});
+      const std::string fields = AllFields(list.out);
       std::vector<std::string> args = {"--check"};
       args.insert(args.end(), options.begin(), options.end());
       args.push_back(name);
@@ -329,8 +333,9 @@ TEST_F(TableCheck, ReportNamesLayoutRecordsCodePageAndEachProblem) {
       {"values.dbf", 0, {"Result:     converts cleanly\n"}},
       {"no-end-byte.dbf", 0, {"End byte:   none (the file ends after the last record)\n"}},
       {"later-family.dbf", 210,
-       {"Layout:     version 30h: Visual FoxPro, not read by KARVELO\n",
-        "Result:     not opened: error 210 (Not a dBASE data file): "}},
+       {"Layout:     version 30h: Visual FoxPro, read with --values\n",
+        "Result:     not opened: error 210 (Not a dBASE data file): ",
+        "is not a dBASE database. Version 30h: Visual FoxPro; karvelo --values reads it.\n"}},
       {"two-missing.dbf", 65,
        {"Records:    5 in the header, 3 in the file; record 4 is missing\n",
         "Result:     a conversion would halt at record 4 with error 213 (End of file found unexpectedly)\n"}},

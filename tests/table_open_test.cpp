@@ -253,10 +253,16 @@ struct Refusal {
 void Rebuild(std::vector<uint8_t>& b, const dbf::Table& t) { b = dbf::Build(t); }
 
 const Refusal kRefusals[] = {
-    {"version 04h", [](auto& b, auto&) { b[0] = 0x04; }, 210, " is not a dBASE database."},
-    {"version 30h", [](auto& b, auto&) { b[0] = 0x30; }, 210, " is not a dBASE database."},
-    {"version 8Bh", [](auto& b, auto&) { b[0] = 0x8B; }, 210, " is not a dBASE database."},
-    {"version F5h", [](auto& b, auto&) { b[0] = 0xF5; }, 210, " is not a dBASE database."},
+    // A family not read is named on a second line; the later families are
+    // read only when asked for.
+    {"version 04h", [](auto& b, auto&) { b[0] = 0x04; }, 210,
+     " is not a dBASE database.\n\rVersion 04h: dBASE 7, which is not read."},
+    {"version 30h", [](auto& b, auto&) { b[0] = 0x30; }, 210,
+     " is not a dBASE database.\n\rVersion 30h: Visual FoxPro."},
+    {"version 8Bh", [](auto& b, auto&) { b[0] = 0x8B; }, 210,
+     " is not a dBASE database.\n\rVersion 8Bh: dBASE IV with a memo file."},
+    {"version F5h", [](auto& b, auto&) { b[0] = 0xF5; }, 210,
+     " is not a dBASE database.\n\rVersion F5h: FoxPro 2 with a memo file."},
     {"version 00h", [](auto& b, auto&) { b[0] = 0x00; }, 210, " is not a dBASE database."},
     {"empty file", [](auto& b, auto&) { b.clear(); }, 210, " is not a dBASE database."},
     {"cut inside the first 32 bytes", [](auto& b, auto&) { b.resize(20); }, 210,
@@ -310,7 +316,7 @@ TEST_P(TableOpenRefused, HaltsWithCodeAndContext) {
   dbf::WriteBytes(dir_ + "/bad.dbf", b);
   size_t before = plat::HeapInUse();
   const long descriptors = OpenDescriptors();
-  EXPECT_HALT(GetParam().code, PathOf("BAD.DBF") + GetParam().suffix, USE(areas, "bad"));
+  EXPECT_HALT(GetParam().code, tabletest::AsRows(PathOf("BAD.DBF") + GetParam().suffix), USE(areas, "bad"));
   EXPECT_EQ(areas.Current(), nullptr);
   EXPECT_EQ(plat::HeapInUse(), before);  // nothing of the refused table is kept
   EXPECT_EQ(OpenDescriptors(), descriptors);
@@ -342,7 +348,7 @@ TEST(TableHeader, FieldsAtTheLimitsAreAccepted) {
   std::vector<uint8_t> b = dbf::Build(t);
   DbfHeader h;
   HeaderRefusal why;
-  ASSERT_TRUE(ParseDbfHeader(b.data(), b.size(), &h, &why)) << why.note.str();
+  ASSERT_TRUE(ParseDbfHeader(b.data(), b.size(), false, &h, &why)) << why.note.str();
   EXPECT_EQ(h.fields.size(), 6);
   EXPECT_EQ(h.recordLength, 700);
   EXPECT_EQ(h.fields[1].offset, 1);
@@ -488,8 +494,20 @@ TEST_F(TableOpen, TablesFromOtherPrograms) {
   for (uint8_t i = 1; i <= FieldCount(Area()); ++i)
     for (int k = 0; k < Field(Area(), i).size(); ++k) lower |= Field(Area(), i)[k] >= 'a' && Field(Area(), i)[k] <= 'z';
   EXPECT_TRUE(lower);
-  EXPECT_HALT(210, plat::FullPath(data + "dbfread-memotest.dbf") + " is not a dBASE database.",
+  areas.opening.laterFamiliesHint = "karvelo --values reads it";
+  EXPECT_HALT(210,
+              tabletest::AsRows(plat::FullPath(data + "dbfread-memotest.dbf") + " is not a dBASE database.\n\r" +
+                                "Version 30h: Visual FoxPro; karvelo --values reads it."),
               USE(areas, data + "dbfread-memotest.dbf"));
+  // Read with the later families: its fields, its memo file beside it.
+  areas.opening.laterFamilies = true;
+  USE(areas, data + "dbfread-memotest.dbf");
+  EXPECT_EQ(RecCount(Area()), 3);
+  ASSERT_EQ(FieldCount(Area()), 3);
+  EXPECT_EQ(FieldType(Area(), 3), 'M');
+  EXPECT_EQ(FieldLen(Area(), 3), 4);
+  EXPECT_EQ(Area().memo.OpenFault(), MemoFault::kNone);
+  EXPECT_EQ(Area().memo.Layout(), MemoLayout::kFoxPro);
 }
 
 }  // namespace

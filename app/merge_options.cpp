@@ -46,6 +46,19 @@ std::string FileName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Why memo texts were lost, naming the memo file: the file itself, for
+// every memo alike, or the first memo of a fault of its own.
+std::string WhyMemosLost(MemoFault fault, const MergeTally& t) {
+  const std::string file = plat::EscapeControls(FileName(t.memoFile));
+  switch (fault) {
+    case MemoFault::kMissingFile: return file + " is missing";
+    case MemoFault::kUnreadableFile: return file + " cannot be read";
+    case MemoFault::kDamagedHeader: return file + " has a damaged header";
+    default:
+      return std::string(MemoFaultText(fault)) + " in " + file + " (" + Where(t.memoLost[size_t(fault)]) + ")";
+  }
+}
+
 }  // namespace
 
 TableOpening TableOpeningFor(const CommandLine& cl) {
@@ -104,8 +117,7 @@ std::vector<std::string> ConversionNotes(const MergeOptions& o) {
     for (size_t fault = 0; fault < t->memoLost.size(); ++fault)
       if (const uint64_t n = t->memoLost[fault].count)
         notes.push_back(Counted(n, "memo text was", "memo texts were") + " written as " +
-                        (n == 1 ? "an empty line: " : "empty lines: ") + MemoFaultText(MemoFault(fault)) + " (" +
-                        plat::EscapeControls(FileName(t->memoFile)) + "; " + Where(t->memoLost[fault]) + ")");
+                        (n == 1 ? "an empty line: " : "empty lines: ") + WhyMemosLost(MemoFault(fault), *t));
     if (const uint64_t n = t->memoCut.count)
       notes.push_back(Counted(n, "memo text was", "memo texts were") + " cut after its first " +
                       std::to_string(kMemoTextMax) + " bytes (" + Where(t->memoCut) + ")");

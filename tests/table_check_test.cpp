@@ -434,6 +434,49 @@ TEST_F(TableCheck, WithTheOptionsTheValuesAreCheckedAsTheyWouldBeWritten) {
   }
 }
 
+// With --values the report names the field types and the memo file it
+// would read, with its layout and block size, and each memo that cannot be
+// read (its file missing, a block beyond its end) or would end in a
+// backslash is a problem with its record and field; without --values the
+// report is as it was.
+TEST_F(TableCheck, WithValuesTheMemoFileAndEveryMemoThatCannotBeReadAreNamed) {
+  dbf::Table t;
+  t.version = 0xF5;
+  t.fields = {{"NAME", 'C', 4, 0}, {"RATE", 'F', 6, 2}, {"NOTE", 'M', 10, 0}, {"PIC", 'P', 10, 0}};
+  t.records = {{{"one", "1.5", "8", ""}}, {{"two", "", "9", ""}}, {{"tri", "", "99", ""}}, {{"for", "", "", ""}}};
+  dbf::WriteTable(dir_ + "/notes.dbf", t);
+  dbf::WriteBytes(dir_ + "/notes.fpt",
+                  [] {
+                    const std::string b = dbf::MemoFileBytes(
+                        dbf::FoxProMemoHeader(64), 64,
+                        {{8, dbf::FoxProMemoBlock(1, "fine")}, {9, dbf::FoxProMemoBlock(1, "ends in \\\r\n")}});
+                    return std::vector<uint8_t>(b.begin(), b.end());
+                  }());
+  tmux::PlainRun r = Karvelo({"--check", "--values", "notes"});
+  EXPECT_EQ(r.status, 65) << r.out;
+  for (const char* line :
+       {"Layout:     version F5h: FoxPro 2 with a memo file\n"
+        "Header:     161 bytes, record length 31, 4 fields\n"
+        "Types:      1 Character, 1 Float, 1 Memo, 1 Picture\n"
+        "Memo file:  notes.fpt: FoxPro layout, 64-byte blocks\n",
+        "Values:     1 value would break a line of DEFAULT.REC:\n  record 2, field NOTE: ends in a backslash\n",
+        "Memo texts: 1 memo text cannot be read whole:\n  record 3, field NOTE: block beyond its end\n",
+        "Result:     DEFAULT.REC would hold broken lines; 1 memo text cannot be read whole\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+  fs::remove(dir_ + "/notes.fpt");
+  r = Karvelo({"--check", "--values", "notes"});
+  EXPECT_EQ(r.status, 65) << r.out;
+  for (const char* line : {"Memo file:  notes.fpt: missing\n",
+                           "Memo texts: 3 memo texts cannot be read whole:\n  record 1, field NOTE: missing memo file\n"
+                           "  record 2, field NOTE: missing memo file\n  record 3, field NOTE: missing memo file\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+  // Without --values: refused as a later family, as a conversion would be.
+  r = Karvelo({"--check", "notes"});
+  EXPECT_EQ(r.status, 210) << r.out;
+  EXPECT_NE(r.out.find("Layout:     version F5h: FoxPro 2 with a memo file, read with --values\n"), std::string::npos)
+      << r.out;
+}
+
 // A .cpg file that names no code page, or one iconv does not know, is named
 // as such, and is a problem when --codepage=auto would meet it; a dBASE II
 // table has no language-driver byte, whatever its offset 29 holds.

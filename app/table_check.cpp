@@ -312,21 +312,19 @@ void WrappedLine(const std::string& label, const std::vector<std::string>& items
 // The field types of the table, each with how many fields are of it, in
 // the order they first come: "2 Character", "1 Date", "1 Memo".
 std::vector<std::string> TypeItems(const DbfHeader& header) {
-  std::vector<std::pair<const FieldTypeInfo*, size_t>> seen;
+  std::vector<std::pair<std::string, size_t>> seen;  // the type's word, its fields
   for (const FieldDescriptor& f : header.fields) {
-    auto at = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == f.row; });
+    std::string word(f.row ? f.row->listWord : "?");
+    word.erase(word.find_last_not_of(' ') + 1);
+    auto at = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == word; });
     if (at == seen.end()) {
-      seen.push_back({f.row, 1});
+      seen.push_back({word, 1});
     } else {
       ++at->second;
     }
   }
   std::vector<std::string> items;
-  for (const auto& [row, n] : seen) {
-    std::string word(row ? row->listWord : "?");
-    word.erase(word.find_last_not_of(' ') + 1);
-    items.push_back(std::to_string(n) + " " + word);
-  }
+  for (const auto& [word, n] : seen) items.push_back(std::to_string(n) + " " + word);
   if (header.nullFlagsLength > 0) items.push_back("and the null flags (_NullFlags, not listed)");
   return items;
 }

@@ -182,18 +182,18 @@ TEST_F(LaterFamilies, VisualFoxProNullFlagsAndTheTypesPythonDbfDoesNotWrite) {
   t.fields = {{"NAME", 'C', 5, 0},       {"NOTE", 'V', 8, 0, kNullable}, {"QTY", 'I', 4, 0, kNullable},
               {"AT", 'T', 8, 0},         {"STAMP", '@', 8, 0},           {"NO", '+', 4, 0},
               {"SIZE", 'O', 8, 0},       {"PIC", 'P', 4, 0},             {"BLOB", 'W', 4, 0},
-              {"RAW", 'Q', 4, 0},        {"_NullFlags", '0', 1, 0, kSystem}};
+              {"RAW", 'Q', 4, 0},        {"PRICE", 'B', 8, 2},           {"_NullFlags", '0', 1, 0, kSystem}};
   const std::string none(4, '\0');
   t.records = {
       // Everything there: the V value fills its field (no length bit).
       {{"Ann", "abcdefgh", Le(5, 4), Stamp(2448320, 47109999), Stamp(2451545, 0), Le(1, 4), Double(2.5), none,
-        none, "\x01\x02\x03\x04", std::string(1, '\x00')}},
+        none, "\x01\x02\x03\x04", Double(0.5), std::string(1, '\x00')}},
       // A shorter V value (length bit 0, its length in the last byte), QTY null (bit 2).
       {{"Bo", std::string("ab  \0\0\0\x02", 8), Le(0xFFFFFFF4, 4), Stamp(0, 0), std::string(8, ' '), Le(2, 4),
-        Double(-1e-7), none, none, none, std::string(1, '\x05')}},
+        Double(-1e-7), none, none, none, Double(3), std::string(1, '\x05')}},
       // NOTE null (bit 1); a time of day past midnight and a NaN are no values.
       {{"Cy", "zzzzzzzz", Le(3, 4), Stamp(2451545, 86400000), Stamp(2451545, 1000), Le(3, 4),
-        Le(0x7FF8000000000000u, 8), none, none, none, std::string(1, '\x02')}},
+        Le(0x7FF8000000000000u, 8), none, none, none, Double(-2.25), std::string(1, '\x02')}},
   };
   Table("vfp9.dbf", t);
   const std::string fields = "NAME,NOTE,QTY,AT,STAMP,NO,SIZE,PIC,BLOB,RAW";
@@ -216,6 +216,12 @@ TEST_F(LaterFamilies, VisualFoxProNullFlagsAndTheTypesPythonDbfDoesNotWrite) {
             std::string::npos)
       << list.out;
   EXPECT_EQ(Batch({"--fields=_NullFlags", "--values", "--output=-", "vfp9"}).status, 64);
+  // B and O are both doubles: one type of the report, two fields.
+  tmux::PlainRun check = Batch({"--check", "--values", "vfp9"});
+  EXPECT_NE(check.out.find("Types:      1 Character, 1 Varchar, 1 Integer, 1 DateTime, 1 Timestamp,\n"
+                           "            1 Autoinc, 2 Double, 1 Picture, 1 Blob, 1 Varbinary,\n"),
+            std::string::npos)
+      << check.out;
 }
 
 // The full-screen program: every field tagged in table order gives the

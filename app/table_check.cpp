@@ -23,6 +23,7 @@
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "platform/process.h"
+#include "runtime/error_codes.h"
 #include "runtime/error_text.h"
 #include "runtime/country.h"
 #include "runtime/halt_screen.h"
@@ -39,14 +40,34 @@ namespace {
 
 constexpr size_t kProblemsShown = 20;
 constexpr uint8_t kEndByte = 0x1A;
-constexpr int kEndOfFileError = 213;  // what a conversion halts with at a missing record
-
-std::string g_report;  // what has been found so far, for the halt reporter too
 
 // The header's first bytes as the table part read them, for the layout line.
 struct Head {
   uint8_t bytes[32] = {};
   bool read = false;
+};
+
+struct Findings;
+
+// One check of a table: its report as it grows, until Flush writes it out.
+// A refusal of the table part adds the report's last line through the halt
+// reporter.
+class TableCheck {
+ public:
+  int Run(WorkAreas& areas, const std::string& table, const CommandLine& options);
+
+ private:
+  void Line(const std::string& label, const std::string& text);
+  void List(const Findings& found);
+  void Flush();
+  void LayoutLine();
+  void WrappedLine(const std::string& label, const std::vector<std::string>& items);
+  void ReportRefusal(uint16_t code, const Text& message, const Text& context);
+
+  std::string named_;  // the table as the user named it
+  bool values_ = false;  // --values is given
+  Head head_;          // the header's first bytes, once the open has read them
+  std::string report_;
 };
 
 std::string Hex(uint8_t b) {
@@ -60,16 +81,16 @@ std::string Count(uint64_t n, const char* one, const char* many) {
 }
 
 // A line of the report; what it says may quote a name or a file's text.
-void Line(const std::string& label, const std::string& text) {
+void TableCheck::Line(const std::string& label, const std::string& text) {
   std::string padded = label + ":";
   padded.resize(12, ' ');
-  g_report += padded + plat::EscapeControls(text) + "\n";
+  report_ += padded + plat::EscapeControls(text) + "\n";
 }
 
-void Flush() {
-  if (int rc = plat::WriteStdout(g_report))
+void TableCheck::Flush() {
+  if (int rc = plat::WriteStdout(report_))
     plat::RunError(rc, "CheckTable", "standard output: " + plat::LastFailureReason());
-  g_report.clear();
+  report_.clear();
 }
 
 void KeepHead(Head* head, const uint8_t* bytes, size_t got) {
@@ -79,19 +100,19 @@ void KeepHead(Head* head, const uint8_t* bytes, size_t got) {
 }
 
 // The version byte and the family it names, and whether it is read: the
-// later families with --values only. `values`: --values is given.
-void LayoutLine(const Head& head, bool values) {
-  if (!head.read) return;
-  const uint8_t version = head.bytes[0];
+// later families with --values only.
+void TableCheck::LayoutLine() {
+  if (!head_.read) return;
+  const uint8_t version = head_.bytes[0];
   VersionName v = NameOfVersion(version);
   MemoLayout memo;
   std::string how;
   switch (v.reading) {
     case VersionReading::kRead:
-      if (!values && MemoLayoutOfVersion(version, &memo)) how = "; memo fields are read as block numbers";
+      if (!values_ && MemoLayoutOfVersion(version, &memo)) how = "; memo fields are read as block numbers";
       break;
     case VersionReading::kLaterFamilies:
-      if (!values) how = ", read with --values";
+      if (!values_) how = ", read with --values";
       break;
     case VersionReading::kNotRead: how = ", not read by KARVELO"; break;
   }
@@ -99,12 +120,11 @@ void LayoutLine(const Head& head, bool values) {
 }
 
 // A refusal of the table part: the check's last line, then the halt ends
-// the run with the table part's code. `named`: the table as the user named it.
-void ReportRefusal(const Head& head, bool values, const std::string& named, uint16_t code, const Text& message,
-                   const Text& context) {
-  LayoutLine(head, values);
+// the run with the table part's code.
+void TableCheck::ReportRefusal(uint16_t code, const Text& message, const Text& context) {
+  LayoutLine();
   Line("Result", "not opened: error " + std::to_string(code) + " (" + message.str() + "): " +
-                     HaltContextText(WithTableNameForUser(context.str(), named), " "));
+                     HaltContextText(WithTableNameForUser(context.str(), named_), " "));
   Flush();
 }
 
@@ -249,12 +269,12 @@ std::string EndByteText(const Walk& w, int64_t counted) {
   return "none; " + Count(w.tail, "byte", "bytes") + " " + at + " (part of a record)";
 }
 
-void List(const Findings& found) {
+void TableCheck::List(const Findings& found) {
   for (const Problem& p : found.shown)
-    g_report += "  record " + std::to_string(p.record) + (p.field.empty() ? "" : ", field " + p.field) + ": " +
-                p.what + "\n";
+    report_ += "  record " + std::to_string(p.record) + (p.field.empty() ? "" : ", field " + p.field) + ": " +
+               p.what + "\n";
   if (found.total > found.shown.size())
-    g_report += "  and " + std::to_string(found.total - found.shown.size()) + " more\n";
+    report_ += "  and " + std::to_string(found.total - found.shown.size()) + " more\n";
 }
 
 // Where the records start when most of them start with a byte that is no
@@ -293,7 +313,7 @@ void Join(std::string* result, const std::string& part) {
 
 // A line of the report whose items are wrapped at 80 columns, the rows
 // after the first indented as its text is.
-void WrappedLine(const std::string& label, const std::vector<std::string>& items) {
+void TableCheck::WrappedLine(const std::string& label, const std::vector<std::string>& items) {
   constexpr size_t kWidth = 80, kIndent = 12;
   std::string padded = label + ":";
   padded.resize(kIndent, ' ');
@@ -301,12 +321,12 @@ void WrappedLine(const std::string& label, const std::vector<std::string>& items
   for (size_t i = 0; i < items.size(); ++i) {
     const std::string item = plat::EscapeControls(items[i]) + (i + 1 < items.size() ? "," : "");
     if (row.size() > kIndent && row.size() + 1 + item.size() > kWidth) {
-      g_report += row + "\n";
+      report_ += row + "\n";
       row = std::string(kIndent, ' ');
     }
     row += (row.size() > kIndent ? " " : "") + item;
   }
-  g_report += row + "\n";
+  report_ += row + "\n";
 }
 
 // The field types of the table, each with how many fields are of it, in
@@ -355,25 +375,24 @@ std::string MemoFileText(const MemoFile& memo) {
 
 }  // namespace
 
-int CheckTable(WorkAreas& areas, const std::string& table, const CommandLine& options) {
-  g_report.clear();
+int TableCheck::Run(WorkAreas& areas, const std::string& table, const CommandLine& options) {
   Text path = TablePath(table);
-  g_report += "Table check of " + plat::EscapeControls(TableNameForUser(table)) + "\n";
+  named_ = table;
+  values_ = options.Has("--values");
+  report_ += "Table check of " + plat::EscapeControls(TableNameForUser(table)) + "\n";
 
   // The open, with the header bytes kept for the layout line and a refusal
   // reported as the check's result.
-  Head head;
   WorkArea* opened = nullptr;
   {
     const ScopedHook keep(areas.hooks.headerReadHook,
-                          HeaderHook([&head](const uint8_t* bytes, size_t got) { KeepHead(&head, bytes, got); }));
-    const bool values = options.Has("--values");
-    const ScopedHook report(HaltReporter, HaltReport([&head, &table, values](uint16_t code, const Text& message,
-                                                                             const Text& context) {
-                              ReportRefusal(head, values, table, code, message, context);
+                          HeaderHook([this](const uint8_t* bytes, size_t got) { KeepHead(&head_, bytes, got); }));
+    const ScopedHook report(HaltReporter, HaltReport([this](uint16_t code, const Text& message, const Text& context) {
+                              ReportRefusal(code, message, context);
                             }));
     opened = USE(areas, UseNameFor(path));
   }
+  LayoutLine();
 
   WorkArea& wa = *opened;
   const DbfHeader& header = wa.header;
@@ -381,7 +400,6 @@ int CheckTable(WorkAreas& areas, const std::string& table, const CommandLine& op
   c.values = options.Has("--values");
   c.skipDeleted = options.Has("--skip-deleted");
   c.codePage = options.Has("--codepage");
-  LayoutLine(head, c.values);
   Line("Header", std::to_string(header.headerLength) + " bytes, record length " +
                      std::to_string(header.recordLength) + ", " + Count(header.fields.size(), "field", "fields"));
   const bool memoFields = c.values && HasMemoFields(header);
@@ -410,7 +428,7 @@ int CheckTable(WorkAreas& areas, const std::string& table, const CommandLine& op
   if (halts) {
     records += "; record " + std::to_string(w.whole + 1) + (w.tail > 1 ? " is cut short" : " is missing");
     result = "a conversion would halt at record " + std::to_string(w.whole + 1) + " with error " +
-             std::to_string(kEndOfFileError) + " (" + ErrorText(kEndOfFileError).str() + ")";
+             std::to_string(err::kUnexpectedEnd) + " (" + ErrorText(err::kUnexpectedEnd).str() + ")";
   }
   Line("Records", records);
   Line("End byte", EndByteText(w, counted));
@@ -423,7 +441,7 @@ int CheckTable(WorkAreas& areas, const std::string& table, const CommandLine& op
                            " with neither a blank nor *:");
     List(w.flags);
     if (w.flags.total * 2 > read) {
-      g_report += "  " + HeaderLengthText(header) + "\n";
+      report_ += "  " + HeaderLengthText(header) + "\n";
       Join(&result, HeaderLengthText(header));
     } else {
       Join(&result, Count(w.flags.total, "record starts", "records start") + " with neither a blank nor *");
@@ -477,4 +495,8 @@ int CheckTable(WorkAreas& areas, const std::string& table, const CommandLine& op
   Flush();
   CloseAll(areas);
   return result.empty() ? kCheckClean : kCheckProblems;
+}
+
+int CheckTable(WorkAreas& areas, const std::string& table, const CommandLine& options) {
+  return TableCheck().Run(areas, table, options);
 }

@@ -4,6 +4,7 @@
 #include "base/decimal_text.h"
 #include "platform/files.h"
 #include "platform/pc.h"
+#include "runtime/error_codes.h"
 #include "runtime/errors.h"
 #include "table/dbf_header.h"
 #include "table/decode.h"
@@ -16,7 +17,8 @@ Text RecordNumberText(int32_t n) { return DecimalText(n).Cut(6); }
 // GetDbfRecord's work: the raw record read, the buffer left as it is.
 void ReadRecordBytes(WorkArea& wa, int32_t n) {
   if (n > wa.header.recordCount || n < 1) {
-    RaiseError(212, "Invalid record number = " + RecordNumberText(n) + " (" + wa.path + ")  [GetDbfRecord]");
+    RaiseError(err::kBeyondRange,
+               "Invalid record number = " + RecordNumberText(n) + " (" + wa.path + ")  [GetDbfRecord]");
   }
   if (const RecordHooks* hooks = wa.hooks) {
     if (hooks->recordActivityHook) hooks->recordActivityHook();
@@ -37,7 +39,7 @@ void ReadRecordBytes(WorkArea& wa, int32_t n) {
   size_t got = 0;
   ErrorCode = static_cast<uint16_t>(plat::FileRead(&wa.file, wa.rawRecord.data(), length, &got));
   if (ErrorCode) RaiseError(ErrorCode, "File:  " + wa.path + "  [GetDbfRecord]");
-  if (got < length) RaiseError(213, "File:  " + wa.path + "  [GetDbfRecord]");
+  if (got < length) RaiseError(err::kUnexpectedEnd, "File:  " + wa.path + "  [GetDbfRecord]");
   wa.recNo = n;
 }
 
@@ -82,12 +84,12 @@ void SKIP(WorkArea& wa, int32_t n) {
     return;
   }
   if (n > 0 && wa.eof) {
-    RaiseError(212, "Database \"" + wa.path + "\" is past EOF." + " [SKIP]");
+    RaiseError(err::kBeyondRange, "Database \"" + wa.path + "\" is past EOF." + " [SKIP]");
   }
   if (count == 0) {
     wa.eof = true;
     wa.bof = true;
-    RaiseError(212, "Database \"" + wa.path + "\" is empty." + " [SKIP]");
+    RaiseError(err::kBeyondRange, "Database \"" + wa.path + "\" is empty." + " [SKIP]");
   }
   if (n < 0 && wa.bof) return;
 

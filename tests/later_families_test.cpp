@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -66,12 +67,26 @@ TEST_F(LaterFamilies, TablesOfPythonDbfConvertToWhatItsReaderGives) {
 }
 
 // Without --values: the later families are refused as before, with a
-// second line that names them; the dBASE III table opens and writes MEMO.
+// second line that names them (python3-dbf's tables, dbfread's with and
+// without its memo file, a dBASE IV one); the dBASE III table opens and
+// writes MEMO.
 TEST_F(LaterFamilies, WithoutValuesTheyAreRefusedWithALineNamingTheFamily) {
+  CopyData("dbfread-memotest.dbf", "memotest.dbf");
+  CopyData("dbfread-memotest.FPT", "memotest.FPT");
+  CopyData("dbfread-no_memofile.dbf", "nomemo.dbf");
+  dbf::Table iv;
+  iv.version = 0x8B;
+  iv.fields = {{"NAME", 'C', 4, 0}, {"NOTES", 'M', 10, 0}};
+  iv.records = {{{"one", ""}}};
+  Table("d4.dbf", iv);
   const struct {
     const char* table;
     const char* family;
-  } refused[] = {{"fp", "Version F5h: FoxPro 2 with a memo file"}, {"vfp", "Version 30h: Visual FoxPro"}};
+  } refused[] = {{"fp", "Version F5h: FoxPro 2 with a memo file"},
+                 {"vfp", "Version 30h: Visual FoxPro"},
+                 {"memotest", "Version 30h: Visual FoxPro"},
+                 {"nomemo", "Version 30h: Visual FoxPro"},
+                 {"d4", "Version 8Bh: dBASE IV with a memo file"}};
   for (const auto& c : refused) {
     SCOPED_TRACE(c.table);
     for (const char* way : {"--fields=NAME", "--list-fields"}) {
@@ -224,15 +239,29 @@ TEST_F(LaterFamilies, VisualFoxProNullFlagsAndTheTypesPythonDbfDoesNotWrite) {
       << check.out;
 }
 
-// The full-screen program: every field tagged in table order gives the
-// batch conversion's bytes, and the missing memo file's note stands above
-// the viewer's question.
+// The full-screen program: every field tagged in table order gives what
+// the independent reader gives (python3-dbf's tables, dbfread's), and the
+// missing memo file's note stands above the viewer's question.
 TEST_F(LaterFamilies, FullScreenProgramWritesMemoTextsAndNotesAMissingMemoFile) {
   plat::SetEnv("COUNTRY", "1");
-  auto run = Run({"--values", "vfp"}, Cat({Times(10, kSpace), {kEnter, Key('n')}}));
-  EXPECT_EQ(run.exitCode, 0) << Screen();
-  EXPECT_EQ(plat::KeysLeft(), 0u);
-  EXPECT_EQ(ReadFile("DEFAULT.REC"), ReadFile("vfp.values.rec"));
+  CopyData("dbfread-memotest.dbf", "memotest.dbf");
+  CopyData("dbfread-memotest.FPT", "memotest.FPT");
+  // dbfread's table as batch use converts it (checked against python3-dbf's reader above).
+  WriteFile("memotest.values.rec",
+            Batch({"--values", "--fields=NAME,BIRTHDATE,MEMO", "--output=-", "memotest"}).out);
+  const struct {
+    const char* table;
+    int fields;
+  } tables[] = {{"db3", 5}, {"fp", 4}, {"vfp", 10}, {"memotest", 3}};
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.table);
+    plat::HeadlessReset();
+    std::filesystem::remove(dir + "/DEFAULT.REC");
+    auto run = Run({"--values", t.table}, Cat({Times(t.fields, kSpace), {kEnter, Key('n')}}));
+    EXPECT_EQ(run.exitCode, 0) << Screen();
+    EXPECT_EQ(plat::KeysLeft(), 0u);
+    EXPECT_EQ(ReadFile("DEFAULT.REC"), ReadFile(std::string(t.table) + ".values.rec"));
+  }
 
   CopyData("dbfread-no_memofile.dbf", "nomemo.dbf");
   plat::HeadlessReset();

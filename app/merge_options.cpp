@@ -41,15 +41,10 @@ std::string Where(const TalliedValues& v) {
          plat::EscapeControls(v.firstField);
 }
 
-std::string FileName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Why memo texts were lost, naming the memo file: the file itself, for
 // every memo alike, or the first memo of a fault of its own.
 std::string WhyMemosLost(MemoFault fault, const MergeTally& t) {
-  const std::string file = plat::EscapeControls(FileName(t.memoFile));
+  const std::string file = plat::EscapeControls(t.memoFile);
   switch (fault) {
     case MemoFault::kMissingFile: return file + " is missing";
     case MemoFault::kUnreadableFile: return file + " cannot be read";

@@ -43,7 +43,7 @@ struct MergeTally {
   // (indexed by MemoFault), and those cut at the reader's limit.
   std::array<TalliedValues, kMemoFaultCount> memoLost;
   TalliedValues memoCut;
-  std::string memoFile;         // the memo file's path (empty: none was looked for)
+  std::string memoFile;         // the memo file's name (empty: none was looked for)
   uint64_t deletedLeftOut = 0;  // records --skip-deleted left out
 };
 

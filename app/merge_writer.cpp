@@ -151,7 +151,7 @@ int WriteRecordsWith(WorkArea& table, plat::TextFile* out, std::span<const int32
   TableRecoding* recoding = options.recoding && options.recoding->active ? options.recoding : nullptr;
   MergeTally unkept;
   MergeTally* tally = options.tally ? options.tally : &unkept;
-  tally->memoFile = table.memo.Path();
+  tally->memoFile = table.memo.Name();
   std::string value, line;
   while (!dEOF(table)) {
     // A record left out is still read, so the gauge follows every record.

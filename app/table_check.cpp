@@ -349,20 +349,10 @@ std::vector<std::string> TypeItems(const DbfHeader& header) {
   return items;
 }
 
-bool HasMemoFields(const DbfHeader& header) {
-  return std::any_of(header.fields.begin(), header.fields.end(),
-                     [](const FieldDescriptor& f) { return f.decoding == Decoding::kMemo; });
-}
-
-std::string FileName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The memo file --values would read: its name, then its layout and block
 // size, or why it cannot be read.
 std::string MemoFileText(const MemoFile& memo) {
-  std::string text = FileName(memo.Path()) + ": ";
+  std::string text = memo.Name() + ": ";
   switch (memo.OpenFault()) {
     case MemoFault::kNone:
       return text + MemoLayoutName(memo.Layout()) + " layout, " + std::to_string(memo.BlockSize()) + "-byte blocks";

@@ -149,3 +149,9 @@ bool ParseDbfHeader(const uint8_t* bytes, size_t got, bool laterFamilies, DbfHea
                            DecimalText(out->recordLength));
   return true;
 }
+
+bool HasMemoFields(const DbfHeader& header) {
+  for (const FieldDescriptor& f : header.fields)
+    if (f.decoding == Decoding::kMemo) return true;
+  return false;
+}

@@ -179,3 +179,7 @@ struct HeaderRefusal {
 // layouts open, and the dBASE IV types in a version 3 table.
 bool ParseDbfHeader(const uint8_t* bytes, size_t got, bool laterFamilies, DbfHeader* out, HeaderRefusal* why);
 
+// Whether a field of the table gives memo texts (what its memo file is
+// opened for).
+bool HasMemoFields(const DbfHeader& header);
+

@@ -63,14 +63,6 @@ Text FamilyLine(uint8_t version, bool laterFamily, const TableOpening& opening) 
   return named + "; " + opening.laterFamiliesHint + ".";
 }
 
-// Whether a field of the table gives memo texts: what the memo file is
-// opened for.
-bool ReadsMemos(const DbfHeader& header) {
-  for (const FieldDescriptor& f : header.fields)
-    if (f.decoding == Decoding::kMemo) return true;
-  return false;
-}
-
 // The memo file of a table of the later families' reading: the layout its
 // version byte names, else (a version 3 table that has memo fields all the
 // same) dBASE III's.
@@ -179,7 +171,7 @@ WorkArea OpenDbf(const Text& path, const TableOpening& opening, const HeaderHook
     RaiseError(err::kNotADbfFile, context);
   }
   wa.rawRecord.assign(wa.header.recordLength, ' ');
-  if (opening.laterFamilies && ReadsMemos(wa.header)) wa.memo = MemoFileOf(path, wa.header);
+  if (opening.laterFamilies && HasMemoFields(wa.header)) wa.memo = MemoFileOf(path, wa.header);
   if (wa.header.recordCount > 0) {
     wa.recNo = 1;
   } else {

@@ -37,7 +37,7 @@ int WriteText(plat::TextFile* out, const Text& t) { return plat::TextWrite(out, 
 }  // namespace
 
 Text FieldTypeWord(const WorkArea& table, uint8_t field) {
-  const FieldTypeInfo* t = FieldTypeFor(UpCase(FieldType(table, field)));
+  const FieldTypeInfo* t = FieldTypeRow(table, field);
   return t ? Text(t->listWord) : Text("         ");
 }
 
@@ -102,7 +102,7 @@ struct FieldPlan {
 
 FieldPlan PlanField(const WorkArea& table, uint8_t field) {
   FieldPlan p;
-  const FieldTypeInfo* t = FieldTypeFor(UpCase(FieldType(table, field)));
+  const FieldTypeInfo* t = FieldTypeRow(table, field);
   p.width = FieldLen(table, field);
   if (!t) return p;
   if (t->decoding == Decoding::kText) {

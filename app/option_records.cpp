@@ -27,6 +27,8 @@ constexpr size_t kRecordEnd = 2;  // the blank line's CR LF
 // together in a local block, written whenever the next line might not fit
 // and at the record's end.
 constexpr size_t kBlockBytes = 8 * 1024;
+// A long text recoded byte by byte goes out in pieces of this many bytes.
+constexpr size_t kRecodedPiece = 64 * 1024;
 
 // How a field's value reaches its line.
 enum class Way : uint8_t {
@@ -45,9 +47,9 @@ struct OptionField {
   // is copied, the same length for every record, as the plain conversion
   // copies it; the room for its line is there either way.
   bool wholeField = false;
-  // The most bytes its line takes in the output; 0 when the recoding
-  // cannot say (a source read through iconv): the line then goes through
-  // the text file's own writes.
+  // The most bytes its line takes in the output; 0 for a memo's text (up to
+  // a MiB), and when the recoding cannot say (a source read through
+  // iconv): the line then goes through the text file's own writes.
   size_t lineRoom = 0;
 };
 
@@ -55,11 +57,12 @@ OptionField PlanOptionField(WorkArea& table, uint8_t field, bool values, const p
   FieldType(table, field);  // the field number checked as the plain plan checks it
   OptionField f;
   f.field = field;
-  f.value = PlanValue(table.header.fields[size_t{field} - 1], values);
+  f.value = PlanValue(table, size_t{field} - 1, values);
   const size_t room = ValueRoom(f.value);
   f.recoded = recoder && f.value.word.empty() && f.value.type != Decoding::kNone;
-  f.wholeField = f.value.type == Decoding::kText;
+  f.wholeField = f.value.type == Decoding::kText && f.value.nullBit < 0;
   f.way = !f.recoded ? Way::kAsIs : plat::KeepsAscii(*recoder) ? Way::kAsciiAsIs : Way::kRecoded;
+  if (HoldsLongText(f.value)) return f;
   if (!f.recoded) {
     f.lineRoom = room + kLineEnd;
   } else if (const size_t recoded = plat::RecodeRoom(*recoder, room)) {
@@ -68,12 +71,20 @@ OptionField PlanOptionField(WorkArea& table, uint8_t field, bool values, const p
   return f;
 }
 
-// The first value written as stored is named in the run's note.
-[[gnu::noinline]] void NoteUnread(const WorkArea& table, MergeTally* tally, uint8_t field) {
-  if (tally->unread++ == 0) {
-    tally->firstUnreadRecord = RecNo(table);
-    tally->firstUnreadField = Field(table, field).str();
+// The first value of each kind of trouble is named in the run's note.
+void NoteValue(const WorkArea& table, TalliedValues* values, uint8_t field) {
+  if (values->count++ == 0) {
+    values->firstRecord = RecNo(table);
+    values->firstField = Field(table, field).str();
   }
+}
+
+[[gnu::noinline]] void NoteRead(const WorkArea& table, MergeTally* tally, uint8_t field, const ValueRead& read) {
+  if (read.from == ValueFrom::kUnread) NoteValue(table, &tally->unread, field);
+  if (read.from == ValueFrom::kLost)
+    NoteValue(table, read.memoFault == MemoFault::kNone ? &tally->lost : &tally->memoLost[size_t(read.memoFault)],
+              field);
+  if (read.memoCut) NoteValue(table, &tally->memoCut, field);
 }
 
 // What every line is put with, the same for every record; taken by value,
@@ -86,14 +97,14 @@ struct LineTools {
   uint8_t dateFormat = 0;
 };
 
-// The value's text, noting one written as stored. This and the two below
-// are put in line in the record's loop: called, they cost more than the
-// work of most values.
-[[gnu::always_inline]] inline ValueFrom ReadValue(const OptionField& f, const uint8_t* record, uint8_t* room, const LineTools& t,
-                    std::string_view* text) {
-  const ValueFrom from = ValueText(f.value, record, t.dateFormat, room, text);
-  if (from == ValueFrom::kUnread) NoteUnread(*t.table, t.tally, f.field);
-  return from;
+// The value's text, noting one that is not written as read. This and the
+// two below are put in line in the record's loop: called, they cost more
+// than the work of most values.
+[[gnu::always_inline]] inline void ReadValue(const OptionField& f, const uint8_t* record, uint8_t* room,
+                                             const LineTools& t, std::string_view* text) {
+  const ValueRead read = ValueText(f.value, record, t.dateFormat, room, text);
+  if (read.from == ValueFrom::kUnread || read.from == ValueFrom::kLost || read.memoCut)
+    NoteRead(*t.table, t.tally, f.field, read);
 }
 
 // The text at dst as it is, unless it was written there.
@@ -187,6 +198,7 @@ OptionRecords::OptionRecords(WorkArea& table, plat::TextFile* out, std::span<con
   scratch_.resize(longestValue);
   block_.resize(std::max(kBlockBytes, longestLine + kRecordEnd));
   tools_ = {recoder, scratch_.data(), &table_, tally_, DateFormat};
+  tally_->memoFile = table.memo.Name();
 }
 
 Room OptionRecords::Reserve() {
@@ -206,8 +218,16 @@ int OptionRecords::HandOver(const Room& room, const uint8_t* end) {
 int OptionRecords::WriteLine(const OptionField& f, const uint8_t* record, bool last) {
   std::string_view text;
   ReadValue(f, record, scratch_.data(), tools_, &text);
-  if (f.recoded) text = RecodedValue(recoding_, text, &spill_);
-  if (int rc = plat::TextWrite(out_, text)) return rc;
+  // A source read by table is recoded byte by byte: a long text goes in
+  // pieces, so that it takes no more room than one of them.
+  const size_t piece = recoding_ && recoding_->recoder.source == plat::Recoder::Source::kByteTable
+                           ? kRecodedPiece
+                           : text.size();
+  while (!text.empty()) {
+    const std::string_view part = text.substr(0, piece);
+    text.remove_prefix(part.size());
+    if (int rc = plat::TextWrite(out_, f.recoded ? RecodedValue(recoding_, part, &spill_) : part)) return rc;
+  }
   return plat::TextWriteLn(out_, last ? "" : "\\");
 }
 

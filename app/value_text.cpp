@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/blank_scan.h"
+#include "table/binary_values.h"
 #include "table/decode.h"
 #include "table/workarea.h"
 
@@ -152,50 +153,109 @@ bool IsLogicalLetter(uint8_t c) {
 
 uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
 
-ValueFrom AsStored(std::string_view stored, std::string_view* text) {
+ValueRead AsStored(std::string_view stored, std::string_view* text) {
   *text = stored;
-  return ValueFrom::kUnread;
+  return {ValueFrom::kUnread};
 }
 
-// The values stored as text: N, D, L.
-ValueFrom StoredText(const ValuePlan& plan, const uint8_t* stored, uint8_t dateFormat, uint8_t* room,
+// A value formatted at `room`: `n` bytes there, none when it is no value.
+ValueRead Written(const uint8_t* room, size_t n, std::string_view* text) {
+  if (n == 0) return {ValueFrom::kLost};
+  *text = {reinterpret_cast<const char*>(room), n};
+  return {};
+}
+
+char* Chars(uint8_t* room) { return reinterpret_cast<char*>(room); }
+
+// The length of a written date and time: the date, a blank, HH:MM:SS.
+constexpr size_t kTimeLength = 8;
+constexpr size_t kDateTimeWritten = kDateWritten + 1 + kTimeLength;
+
+// T and @: the date as a D field's is written, a blank, the time of day.
+ValueRead DateTimeText(const uint8_t* stored, uint8_t dateFormat, uint8_t* room, std::string_view* text) {
+  CalendarDateTime dt;
+  switch (DecodeDateTime(stored, &dt)) {
+    case DateTimeStatus::kEmpty: return {};
+    case DateTimeStatus::kUnreadable: return {ValueFrom::kLost};
+    case DateTimeStatus::kValue: break;
+  }
+  uint8_t digits[kDateTextLen];
+  DateDigits(dt, digits);
+  WriteDate(reinterpret_cast<const char*>(digits), dateFormat, room);
+  room[kDateWritten] = ' ';
+  TimeText(dt, Chars(room + kDateWritten + 1));
+  *text = {Chars(room), kDateTimeWritten};
+  return {};
+}
+
+// V: as many characters as its length bit says, trailing blanks cut.
+ValueRead VarcharText(const ValuePlan& plan, const uint8_t* record, std::string_view* text) {
+  const uint8_t* stored = record + plan.offset;
+  const bool shorter = NullFlagSet(record + plan.nullFlagsAt, plan.nullFlagsLength, plan.lengthBit);
+  uint8_t length = 0;
+  if (!VarLength(stored, plan.width, shorter, &length)) return AsStored(Trimmed(stored, plan.width), text);
+  *text = {reinterpret_cast<const char*>(stored), TrimmedLength(stored, length)};
+  return {};
+}
+
+// The memo's text stays in the memo file's buffer.
+ValueRead MemoValue(const ValuePlan& plan, const uint8_t* stored, std::string_view* text) {
+  if (!plan.memo) return {ValueFrom::kLost, MemoFault::kMissingFile};
+  const MemoText t = plan.memo->ReadField(stored, plan.width, plan.binaryBlock);
+  if (t.fault != MemoFault::kNone) return {ValueFrom::kLost, t.fault};
+  *text = t.text;
+  return {ValueFrom::kTable, MemoFault::kNone, t.cut};
+}
+
+// The values stored as text: N and F, D, L.
+ValueRead StoredText(const ValuePlan& plan, const uint8_t* stored, uint8_t dateFormat, uint8_t* room,
                      std::string_view* text) {
   if (plan.type == Decoding::kLogical) {
     // Its first byte says all, unless it is none of the letters.
     const uint8_t c = stored[0];
-    if (c == ' ' || c == '?') return ValueFrom::kTable;
+    if (c == ' ' || c == '?') return {};
     if (!IsLogicalLetter(c)) return AsStored(Trimmed(stored, plan.width), text);
     room[0] = Upper(c);
-    *text = {reinterpret_cast<const char*>(room), 1};
-    return ValueFrom::kTable;
+    *text = {Chars(room), 1};
+    return {};
   }
   const std::string_view trimmed = Trimmed(stored, plan.width);
-  if (trimmed.empty()) return ValueFrom::kTable;
+  if (trimmed.empty()) return {};
   switch (plan.type) {
     case Decoding::kNumber:
-      if (trimmed[0] == char(kNoValue) && AllAre(trimmed, char(kNoValue))) return ValueFrom::kTable;
+      if (trimmed[0] == char(kNoValue) && AllAre(trimmed, char(kNoValue))) return {};
       if (!IsNumber(trimmed)) return AsStored(trimmed, text);
       *text = trimmed;
-      return ValueFrom::kTable;
+      return {};
     case Decoding::kDate:
-      if (trimmed[0] == '0' && AllAre(trimmed, '0')) return ValueFrom::kTable;
+      if (trimmed[0] == '0' && AllAre(trimmed, '0')) return {};
       if (!IsCalendarDate(trimmed)) return AsStored(trimmed, text);
       WriteDate(trimmed.data(), dateFormat, room);
-      *text = {reinterpret_cast<const char*>(room), kDateWritten};
-      return ValueFrom::kTable;
+      *text = {Chars(room), kDateWritten};
+      return {};
     default:
-      return ValueFrom::kTable;
+      return {};
   }
 }
 
 }  // namespace
 
-ValuePlan PlanValue(const FieldDescriptor& field, bool values) {
+ValuePlan PlanValue(WorkArea& table, size_t field, bool values) {
+  const DbfHeader& header = table.header;
+  const FieldDescriptor& f = header.fields[field];
   ValuePlan p;
-  p.type = field.decoding;
-  p.width = field.length;
-  p.offset = field.offset;
-  const FieldTypeInfo* t = FieldTypeFor(field.type);
+  p.type = f.decoding;
+  p.width = f.length;
+  p.offset = f.offset;
+  p.nullBit = f.nullBit;
+  p.lengthBit = f.lengthBit;
+  p.nullFlagsAt = header.nullFlagsAt;
+  p.nullFlagsLength = header.nullFlagsLength;
+  const FieldTypeInfo* t = f.row;
+  if (p.type == Decoding::kMemo) {
+    p.memo = &table.memo;
+    p.binaryBlock = t->binary;
+  }
   if (!t || t->valueWord.empty() || (values && t->readByValues)) return p;
   p.word = t->valueWord;
   return p;
@@ -203,14 +263,37 @@ ValuePlan PlanValue(const FieldDescriptor& field, bool values) {
 
 size_t ValueRoom(const ValuePlan& plan) {
   if (!plan.word.empty() || plan.type == Decoding::kNone) return plan.word.size();
-  // A value written as stored is at most as long as the field.
-  return plan.type == Decoding::kDate ? std::max(size_t{plan.width}, kDateWritten) : plan.width;
+  switch (plan.type) {
+    case Decoding::kDate: return std::max(size_t{plan.width}, kDateWritten);
+    case Decoding::kInteger: return kInt32TextMax;
+    case Decoding::kDouble: return kDoubleTextMax;
+    case Decoding::kCurrency: return kCurrencyTextMax;
+    case Decoding::kDateTime: return kDateTimeWritten;
+    case Decoding::kMemo: return 0;
+    // The characters, or a value written as stored: at most the field.
+    default: return plan.width;
+  }
 }
 
-ValueFrom ReadValueText(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
+bool HoldsLongText(const ValuePlan& plan) { return plan.word.empty() && plan.type == Decoding::kMemo; }
+
+ValueRead ReadValueText(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
                         std::string_view* text) {
   *text = {};
-  return StoredText(plan, record + plan.offset, dateFormat, room, text);
+  const uint8_t* const stored = record + plan.offset;
+  if (plan.nullBit >= 0 && NullFlagSet(record + plan.nullFlagsAt, plan.nullFlagsLength, plan.nullBit)) return {};
+  switch (plan.type) {
+    case Decoding::kText:
+      *text = {reinterpret_cast<const char*>(stored), TrimmedLength(stored, plan.width)};
+      return {};
+    case Decoding::kInteger: return Written(room, FormatInteger32(stored, Chars(room)), text);
+    case Decoding::kDouble: return Written(room, FormatDouble(stored, Chars(room)), text);
+    case Decoding::kCurrency: return Written(room, FormatCurrency(stored, Chars(room)), text);
+    case Decoding::kDateTime: return DateTimeText(stored, dateFormat, room, text);
+    case Decoding::kVarchar: return VarcharText(plan, record, text);
+    case Decoding::kMemo: return MemoValue(plan, stored, text);
+    default: return StoredText(plan, stored, dateFormat, room, text);
+  }
 }
 
 const char* UnreadValueWhat(Decoding type) {
@@ -218,6 +301,9 @@ const char* UnreadValueWhat(Decoding type) {
     case Decoding::kNumber: return "not a number";
     case Decoding::kDate: return "not a calendar date";
     case Decoding::kLogical: return "not a logical letter";
+    case Decoding::kDouble: return "not a number";
+    case Decoding::kDateTime: return "not a date and time";
+    case Decoding::kVarchar: return "not a varchar length";
     default: return "not a value";
   }
 }

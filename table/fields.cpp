@@ -41,8 +41,13 @@ uint8_t FieldType(const WorkArea& wa, uint8_t n) {
 uint8_t FieldLen(const WorkArea& wa, uint8_t n) {
   NoDatabaseInUse(wa, "FieldLen()");
   const FieldDescriptor& f = Checked(wa, n, "FieldLen");
-  const FieldTypeInfo* type = FieldTypeFor(f.type);
+  const FieldTypeInfo* type = f.row;
   return type && type->listedLength > 0 ? type->listedLength : f.length;
+}
+
+const FieldTypeInfo* FieldTypeRow(const WorkArea& wa, uint8_t n) {
+  NoDatabaseInUse(wa, "FieldTypeRow()");
+  return Checked(wa, n, "FieldTypeRow").row;
 }
 
 uint8_t FieldDec(const WorkArea& wa, uint8_t n) {

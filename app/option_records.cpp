@@ -32,9 +32,13 @@ constexpr size_t kRecodedPiece = 64 * 1024;
 
 // How a field's value reaches its line.
 enum class Way : uint8_t {
-  kAsIs,         // written or copied into the line
-  kAsciiAsIs,    // the same, and recoded from its first byte past ASCII on
-  kRecoded,      // recoded into the line (a recoding that does not keep ASCII)
+  kAsIs,       // copied into the line, or written there
+  kAsciiAsIs,  // the same, then recoded from its first byte past ASCII on (a recoding that keeps ASCII)
+  kRecoded,    // recoded whole (a recoding that does not keep ASCII)
+  // Through the text file's own writes: a memo's text (up to a MiB), or a
+  // recoding that cannot say how long its result may be (a source read
+  // through iconv).
+  kLong,
 };
 
 // A chosen field as the options write it, worked out once per run.
@@ -43,31 +47,29 @@ struct OptionField {
   ValuePlan value;
   Way way = Way::kAsIs;
   bool recoded = false;  // its text takes the output code page
-  // A C field: its text is where the record holds it, and the whole field
-  // is copied, the same length for every record, as the plain conversion
-  // copies it; the room for its line is there either way.
+  // A C field's characters are copied as the plain conversion copies them:
+  // the whole field, the same length for every record, cut at its trailing
+  // blanks (the room for the line is there either way).
   bool wholeField = false;
-  // The most bytes its line takes in the output; 0 for a memo's text (up to
-  // a MiB), and when the recoding cannot say (a source read through
-  // iconv): the line then goes through the text file's own writes.
-  size_t lineRoom = 0;
+  size_t lineRoom = 0;  // the most bytes its line takes in the output (not kLong)
 };
+
+Way WayOf(const ValuePlan& value, const plat::Recoder* recoder, bool recoded) {
+  if (HoldsLongText(value) || (recoded && plat::RecodeRoom(*recoder, 1) == 0)) return Way::kLong;
+  if (!recoded) return Way::kAsIs;
+  return plat::KeepsAscii(*recoder) ? Way::kAsciiAsIs : Way::kRecoded;
+}
 
 OptionField PlanOptionField(WorkArea& table, uint8_t field, bool values, const plat::Recoder* recoder) {
   FieldType(table, field);  // the field number checked as the plain plan checks it
   OptionField f;
   f.field = field;
   f.value = PlanValue(table, size_t{field} - 1, values);
-  const size_t room = ValueRoom(f.value);
   f.recoded = recoder && f.value.word.empty() && f.value.type != Decoding::kNone;
-  f.wholeField = f.value.type == Decoding::kText && f.value.nullBit < 0;
-  f.way = !f.recoded ? Way::kAsIs : plat::KeepsAscii(*recoder) ? Way::kAsciiAsIs : Way::kRecoded;
-  if (HoldsLongText(f.value)) return f;
-  if (!f.recoded) {
-    f.lineRoom = room + kLineEnd;
-  } else if (const size_t recoded = plat::RecodeRoom(*recoder, room)) {
-    f.lineRoom = recoded + kLineEnd;
-  }
+  f.way = WayOf(f.value, recoder, f.recoded);
+  f.wholeField = f.value.word.empty() && f.value.type == Decoding::kText && f.value.nullBit < 0;
+  const size_t room = ValueRoom(f.value);
+  if (f.way != Way::kLong) f.lineRoom = (f.recoded ? plat::RecodeRoom(*recoder, room) : room) + kLineEnd;
   return f;
 }
 
@@ -107,37 +109,42 @@ struct LineTools {
     NoteRead(*t.table, t.tally, f.field, read);
 }
 
-// The text at dst as it is, unless it was written there.
-[[gnu::always_inline]] inline void PutAsIs(const OptionField& f, std::string_view text, uint8_t* dst) {
-  const uint8_t* const from = reinterpret_cast<const uint8_t*>(text.data());
-  if (f.wholeField)
-    ShortCopy(dst, from, f.value.width);
-  else if (from != dst)
-    ShortCopy(dst, from, text.size());
+// The text recoded whole at dst (a recoding that does not keep ASCII);
+// returns its end. Out of line, as the two below: the loop that puts the
+// lines keeps to what every value does.
+[[gnu::noinline]] uint8_t* PutRecoded(const OptionField& f, const uint8_t* record, uint8_t* dst, const LineTools& t) {
+  std::string_view text;
+  ReadValue(f, record, t.scratch, t, &text);
+  return dst + plat::RecodeInto(t.recoder, text, reinterpret_cast<char*>(dst));
 }
 
-// The line of field `f` at dst (f.lineRoom bytes); returns its end.
+// `text`, put at dst as it is, recoded from its byte `kept` on, the first
+// past ASCII; returns its end.
+[[gnu::noinline]] uint8_t* RecodeRest(std::string_view text, size_t kept, uint8_t* dst, const LineTools& t) {
+  std::string_view rest = text.substr(kept);
+  if (rest.data() == reinterpret_cast<const char*>(dst + kept)) {
+    // Written where its recoding goes: recoded from a copy.
+    std::memcpy(t.scratch, rest.data(), rest.size());
+    rest = {reinterpret_cast<const char*>(t.scratch), rest.size()};
+  }
+  return dst + kept + plat::RecodeInto(t.recoder, rest, reinterpret_cast<char*>(dst + kept));
+}
+
+// The line of field `f` at dst (f.lineRoom bytes); returns its end. Each
+// step has one place here, so that it stays in line.
 [[gnu::always_inline]] inline uint8_t* PutLine(const OptionField& f, const uint8_t* record, bool last, uint8_t* dst,
                                                const LineTools t) {
-  std::string_view text;
   if (f.way == Way::kRecoded) {
-    ReadValue(f, record, t.scratch, t, &text);
-    dst += plat::RecodeInto(t.recoder, text, reinterpret_cast<char*>(dst));
+    dst = PutRecoded(f, record, dst, t);
   } else {
+    std::string_view text;
     ReadValue(f, record, dst, t, &text);
-    PutAsIs(f, text, dst);
+    // Copied, unless it was written where it goes.
+    const uint8_t* const from = reinterpret_cast<const uint8_t*>(text.data());
+    ShortCopy(dst, from, f.wholeField ? f.value.width : from == dst ? 0 : text.size());
     // Most text is ASCII, which the recoding keeps.
     const size_t kept = f.way == Way::kAsIs ? text.size() : plat::AsciiPrefix(text);
-    if (kept < text.size()) {
-      std::string_view rest = text.substr(kept);
-      if (rest.data() == reinterpret_cast<const char*>(dst + kept)) {
-        // Written where its recoding goes: recoded from a copy.
-        std::memcpy(t.scratch, rest.data(), rest.size());
-        rest = {reinterpret_cast<const char*>(t.scratch), rest.size()};
-      }
-      dst += plat::RecodeInto(t.recoder, rest, reinterpret_cast<char*>(dst + kept));
-    }
-    dst += kept;
+    dst = kept < text.size() ? RecodeRest(text, kept, dst, t) : dst + kept;
   }
   if (!last) *dst++ = '\\';
   *dst++ = '\r';
@@ -160,7 +167,8 @@ class OptionRecords {
   int Write();
 
  private:
-  int WriteRecord(const uint8_t* record);
+  // Out of line: the values of a record put in line inside it.
+  [[gnu::noinline]] int WriteRecord(const uint8_t* record);
   // The line of a field without a bound, through the text file's writes.
   int WriteLine(const OptionField& f, const uint8_t* record, bool last);
   // Room for the rest of the record.
@@ -243,7 +251,7 @@ int OptionRecords::WriteRecord(const uint8_t* record) {
   for (size_t i = 0; i < count; ++i) {
     const OptionField& f = planned[i];
     const bool last = i + 1 == count;
-    if (f.lineRoom == 0) {
+    if (f.way == Way::kLong) {
       if (int rc = HandOver(room, at)) return rc;
       if (int rc = WriteLine(f, record, last)) return rc;
       room = Reserve();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/blank_scan.h"
+#include "base/number_scan.h"
 #include "table/binary_values.h"
 #include "table/decode.h"
 #include "table/workarea.h"
@@ -108,6 +109,17 @@ bool IsCalendarDate(std::string_view s) {
   return year >= 1 && month >= 1 && month <= 12 && day >= 1 && (day <= 28 || day <= DaysIn(year, month));
 }
 
+// The stored date without the blanks around it: most fill their field with
+// digits, with no blanks to cut.
+std::string_view StoredDate(const uint8_t* stored, size_t width) {
+  if (width == kDateTextLen) {
+    uint64_t w;
+    std::memcpy(&w, stored, sizeof w);
+    if (AllDigits(w)) return {reinterpret_cast<const char*>(stored), width};
+  }
+  return Trimmed(stored, width);
+}
+
 // The length of a written date: DD, MM and YYYY and two separators.
 constexpr size_t kDateWritten = 10;
 
@@ -207,35 +219,120 @@ ValueRead MemoValue(const ValuePlan& plan, const uint8_t* stored, std::string_vi
   return {ValueFrom::kTable, MemoFault::kNone, t.cut};
 }
 
-// The values stored as text: N and F, D, L.
-ValueRead StoredText(const ValuePlan& plan, const uint8_t* stored, uint8_t dateFormat, uint8_t* room,
-                     std::string_view* text) {
-  if (plan.type == Decoding::kLogical) {
-    // Its first byte says all, unless it is none of the letters.
-    const uint8_t c = stored[0];
-    if (c == ' ' || c == '?') return {};
-    if (!IsLogicalLetter(c)) return AsStored(Trimmed(stored, plan.width), text);
-    room[0] = Upper(c);
-    *text = {Chars(room), 1};
-    return {};
+// ---- The readers, one for each kind of value ---------------------------------
+
+ValueRead ReadWord(const ValuePlan& plan, const uint8_t*, uint8_t, uint8_t*, std::string_view* text) {
+  *text = plan.word;
+  return {ValueFrom::kWord};
+}
+
+ValueRead ReadCharacters(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t*, std::string_view* text) {
+  const uint8_t* const stored = record + plan.offset;
+  *text = {reinterpret_cast<const char*>(stored), TrimmedLength(stored, plan.width)};
+  return {};
+}
+
+// A number of digits and a point, perhaps with a sign, told at one look at
+// its whole field where the record holds 16 bytes from there.
+constexpr size_t kNumberLook = 16;
+
+ValueRead ReadNumber(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t*, std::string_view* text) {
+  const uint8_t* const stored = record + plan.offset;
+  if (plan.width <= kNumberLook && plan.untilEnd >= kNumberLook) {
+    const NumberScan n = ScanNumber(stored, plan.width);
+    if (n.scanned && (n.plain || n.start == n.end)) {
+      *text = {reinterpret_cast<const char*>(stored + n.start), size_t(n.end - n.start)};
+      return {};
+    }
   }
   const std::string_view trimmed = Trimmed(stored, plan.width);
-  if (trimmed.empty()) return {};
-  switch (plan.type) {
-    case Decoding::kNumber:
-      if (trimmed[0] == char(kNoValue) && AllAre(trimmed, char(kNoValue))) return {};
-      if (!IsNumber(trimmed)) return AsStored(trimmed, text);
-      *text = trimmed;
-      return {};
-    case Decoding::kDate:
-      if (trimmed[0] == '0' && AllAre(trimmed, '0')) return {};
-      if (!IsCalendarDate(trimmed)) return AsStored(trimmed, text);
-      WriteDate(trimmed.data(), dateFormat, room);
-      *text = {Chars(room), kDateWritten};
-      return {};
-    default:
-      return {};
+  *text = {};
+  if (trimmed.empty() || (trimmed[0] == char(kNoValue) && AllAre(trimmed, char(kNoValue)))) return {};
+  *text = trimmed;
+  return {IsNumber(trimmed) ? ValueFrom::kTable : ValueFrom::kUnread};
+}
+
+ValueRead ReadDate(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
+                   std::string_view* text) {
+  const uint8_t* const stored = record + plan.offset;
+  // Most dates fill their field with digits: no blanks to cut.
+  const std::string_view trimmed = StoredDate(stored, plan.width);
+  *text = {};
+  if (trimmed.empty() || (trimmed[0] == '0' && AllAre(trimmed, '0'))) return {};
+  if (!IsCalendarDate(trimmed)) return AsStored(trimmed, text);
+  WriteDate(trimmed.data(), dateFormat, room);
+  *text = {Chars(room), kDateWritten};
+  return {};
+}
+
+// Its first byte says all, unless it is none of the letters.
+ValueRead ReadLogical(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t* room, std::string_view* text) {
+  const uint8_t* const stored = record + plan.offset;
+  const uint8_t c = stored[0];
+  *text = {};
+  if (c == ' ' || c == '?') return {};
+  if (!IsLogicalLetter(c)) return AsStored(Trimmed(stored, plan.width), text);
+  room[0] = Upper(c);
+  *text = {Chars(room), 1};
+  return {};
+}
+
+ValueRead ReadInteger(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t* room, std::string_view* text) {
+  return Written(room, FormatInteger32(record + plan.offset, Chars(room)), text);
+}
+
+ValueRead ReadDouble(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t* room, std::string_view* text) {
+  return Written(room, FormatDouble(record + plan.offset, Chars(room)), text);
+}
+
+ValueRead ReadCurrency(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t* room, std::string_view* text) {
+  return Written(room, FormatCurrency(record + plan.offset, Chars(room)), text);
+}
+
+ValueRead ReadDateTime(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
+                       std::string_view* text) {
+  return DateTimeText(record + plan.offset, dateFormat, room, text);
+}
+
+ValueRead ReadVarchar(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t*, std::string_view* text) {
+  return VarcharText(plan, record, text);
+}
+
+ValueRead ReadMemo(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t*, std::string_view* text) {
+  return MemoValue(plan, record + plan.offset, text);
+}
+
+// A type that holds no value of its own (the null flags): an empty text.
+ValueRead ReadNothing(const ValuePlan&, const uint8_t*, uint8_t, uint8_t*, std::string_view* text) {
+  *text = {};
+  return {};
+}
+
+ValueReader ReaderOf(Decoding type) {
+  switch (type) {
+    case Decoding::kText: return ReadCharacters;
+    case Decoding::kNumber: return ReadNumber;
+    case Decoding::kDate: return ReadDate;
+    case Decoding::kLogical: return ReadLogical;
+    case Decoding::kInteger: return ReadInteger;
+    case Decoding::kDouble: return ReadDouble;
+    case Decoding::kCurrency: return ReadCurrency;
+    case Decoding::kDateTime: return ReadDateTime;
+    case Decoding::kVarchar: return ReadVarchar;
+    case Decoding::kMemo: return ReadMemo;
+    default: return ReadNothing;
   }
+}
+
+// A field with a null flag: an empty text when the flag is set, else its
+// kind's reader.
+ValueRead ReadNullable(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
+                       std::string_view* text) {
+  if (NullFlagSet(record + plan.nullFlagsAt, plan.nullFlagsLength, plan.nullBit)) {
+    *text = {};
+    return {};
+  }
+  return ReaderOf(plan.type)(plan, record, dateFormat, room, text);
 }
 
 }  // namespace
@@ -256,8 +353,12 @@ ValuePlan PlanValue(WorkArea& table, size_t field, bool values) {
     p.memo = &table.memo;
     p.binaryBlock = t->binary;
   }
+  p.untilEnd = uint16_t(header.recordLength - f.offset);
+  p.read = p.nullBit >= 0 ? ReadNullable : ReaderOf(p.type);
+  if (!t || p.type == Decoding::kNone) p.read = ReadWord;  // not a field type: an empty word
   if (!t || t->valueWord.empty() || (values && t->readByValues)) return p;
   p.word = t->valueWord;
+  p.read = ReadWord;
   return p;
 }
 
@@ -276,25 +377,6 @@ size_t ValueRoom(const ValuePlan& plan) {
 }
 
 bool HoldsLongText(const ValuePlan& plan) { return plan.word.empty() && plan.type == Decoding::kMemo; }
-
-ValueRead ReadValueText(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
-                        std::string_view* text) {
-  *text = {};
-  const uint8_t* const stored = record + plan.offset;
-  if (plan.nullBit >= 0 && NullFlagSet(record + plan.nullFlagsAt, plan.nullFlagsLength, plan.nullBit)) return {};
-  switch (plan.type) {
-    case Decoding::kText:
-      *text = {reinterpret_cast<const char*>(stored), TrimmedLength(stored, plan.width)};
-      return {};
-    case Decoding::kInteger: return Written(room, FormatInteger32(stored, Chars(room)), text);
-    case Decoding::kDouble: return Written(room, FormatDouble(stored, Chars(room)), text);
-    case Decoding::kCurrency: return Written(room, FormatCurrency(stored, Chars(room)), text);
-    case Decoding::kDateTime: return DateTimeText(stored, dateFormat, room, text);
-    case Decoding::kVarchar: return VarcharText(plan, record, text);
-    case Decoding::kMemo: return MemoValue(plan, stored, text);
-    default: return StoredText(plan, stored, dateFormat, room, text);
-  }
-}
 
 const char* UnreadValueWhat(Decoding type) {
   switch (type) {

@@ -15,6 +15,12 @@
 #include "table/memo_file.h"
 #include "table/workarea.h"
 
+struct ValuePlan;
+struct ValueRead;
+// The reader of one kind of value, chosen with the plan (see ValueText).
+using ValueReader = ValueRead (*)(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
+                                  std::string_view* text);
+
 // How one field is written, worked out once per run.
 struct ValuePlan {
   Decoding type = Decoding::kNone;
@@ -31,6 +37,10 @@ struct ValuePlan {
   // whether the record holds the block number as four binary bytes.
   MemoFile* memo = nullptr;
   bool binaryBlock = false;
+  // How many bytes the record holds from the value's first on: a reader may
+  // look at more than the value's own at once.
+  uint16_t untilEnd = 0;
+  ValueReader read = nullptr;  // the reader of its kind of value
 };
 // Field `field` (0-based) of `table`; `values`: --values is given.
 ValuePlan PlanValue(WorkArea& table, size_t field, bool values);
@@ -75,13 +85,11 @@ bool HoldsLongText(const ValuePlan& plan);
 // - M: the memo's text on one line (table/memo_file.h); a block number of
 //   blanks or 0 gives an empty text, a text that cannot be read kLost;
 // - a value the null flags mark null: an empty text.
-// Characters and words, the most of every conversion, are told in line;
-// the other values through ReadValueText.
-ValueRead ReadValueText(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
-                        std::string_view* text);
+// Words and characters, the most of every conversion, are told in line;
+// every other kind of value by the reader its plan chose.
 inline ValueRead ValueText(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
                            std::string_view* text) {
-  if (!plan.word.empty() || plan.type == Decoding::kNone) {
+  if (!plan.word.empty()) {
     *text = plan.word;
     return {ValueFrom::kWord};
   }
@@ -90,7 +98,7 @@ inline ValueRead ValueText(const ValuePlan& plan, const uint8_t* record, uint8_t
     *text = {reinterpret_cast<const char*>(stored), TrimmedLength(stored, plan.width)};
     return {};
   }
-  return ReadValueText(plan, record, dateFormat, room, text);
+  return plan.read(plan, record, dateFormat, room, text);
 }
 
 // What a value of `type` that cannot be read is not: "a calendar date", ...

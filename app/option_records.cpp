@@ -29,15 +29,18 @@ constexpr size_t kRecordEnd = 2;  // the blank line's CR LF
 constexpr size_t kBlockBytes = 8 * 1024;
 // A long text recoded byte by byte goes out in pieces of this many bytes.
 constexpr size_t kRecodedPiece = 64 * 1024;
+// A memo's text up to this long is put in its line like any value; a
+// longer one goes through the text file's writes.
+constexpr size_t kShortMemo = 512;
 
 // How a field's value reaches its line.
 enum class Way : uint8_t {
   kAsIs,       // copied into the line, or written there
   kAsciiAsIs,  // the same, then recoded from its first byte past ASCII on (a recoding that keeps ASCII)
   kRecoded,    // recoded whole (a recoding that does not keep ASCII)
-  // Through the text file's own writes: a memo's text (up to a MiB), or a
-  // recoding that cannot say how long its result may be (a source read
-  // through iconv).
+  // A memo's text (up to a MiB): put in its line when short, otherwise
+  // through the text file's own writes, as a text whose recoding cannot say
+  // how long its result may be (a source read through iconv).
   kLong,
 };
 
@@ -51,7 +54,9 @@ struct OptionField {
   // the whole field, the same length for every record, cut at its trailing
   // blanks (the room for the line is there either way).
   bool wholeField = false;
-  size_t lineRoom = 0;  // the most bytes its line takes in the output (not kLong)
+  size_t lineRoom = 0;  // the most bytes its line takes in the output
+  size_t inLine = 0;    // kLong: the longest text put in its line (with inLined)
+  bool inLined = false;
 };
 
 Way WayOf(const ValuePlan& value, const plat::Recoder* recoder, bool recoded) {
@@ -68,8 +73,15 @@ OptionField PlanOptionField(WorkArea& table, uint8_t field, bool values, const p
   f.recoded = recoder && f.value.word.empty() && f.value.type != Decoding::kNone;
   f.way = WayOf(f.value, recoder, f.recoded);
   f.wholeField = f.value.word.empty() && f.value.type == Decoding::kText && f.value.nullBit < 0;
-  const size_t room = ValueRoom(f.value);
-  if (f.way != Way::kLong) f.lineRoom = (f.recoded ? plat::RecodeRoom(*recoder, room) : room) + kLineEnd;
+  size_t room = ValueRoom(f.value);
+  if (f.way == Way::kLong) {
+    // Only a memo's text is put in its line, and only when its recoding
+    // (if any) can say how long the result may be.
+    f.inLined = HoldsLongText(f.value) && (!f.recoded || plat::RecodeRoom(*recoder, 1) > 0);
+    if (!f.inLined) return f;
+    f.inLine = room = kShortMemo;
+  }
+  f.lineRoom = (f.recoded ? plat::RecodeRoom(*recoder, room) : room) + kLineEnd;
   return f;
 }
 
@@ -81,7 +93,7 @@ void NoteValue(const WorkArea& table, TalliedValues* values, uint8_t field) {
   }
 }
 
-[[gnu::noinline]] void NoteRead(const WorkArea& table, MergeTally* tally, uint8_t field, const ValueRead& read) {
+[[gnu::noinline]] void NoteRead(const WorkArea& table, MergeTally* tally, uint8_t field, ValueRead read) {
   if (read.from == ValueFrom::kUnread) NoteValue(table, &tally->unread, field);
   if (read.from == ValueFrom::kLost)
     NoteValue(table, read.memoFault == MemoFault::kNone ? &tally->lost : &tally->memoLost[size_t(read.memoFault)],
@@ -89,8 +101,8 @@ void NoteValue(const WorkArea& table, TalliedValues* values, uint8_t field) {
   if (read.memoCut) NoteValue(table, &tally->memoCut, field);
 }
 
-// What every line is put with, the same for every record; taken by value,
-// so that it stays in registers while the bytes of the lines are stored.
+// What every line is put with, the same for every record; a record's loop
+// takes a copy of its own.
 struct LineTools {
   plat::Recoder* recoder = nullptr;
   uint8_t* scratch = nullptr;  // a value's text before its recoding (room for the longest)
@@ -131,10 +143,12 @@ struct LineTools {
 }
 
 // The line of field `f` at dst (f.lineRoom bytes); returns its end. Each
-// step has one place here, so that it stays in line.
+// step has one place here, so that it stays in line. Without `recodes`
+// every field's way is kAsIs.
+template <bool recodes>
 [[gnu::always_inline]] inline uint8_t* PutLine(const OptionField& f, const uint8_t* record, bool last, uint8_t* dst,
-                                               const LineTools t) {
-  if (f.way == Way::kRecoded) {
+                                               const LineTools& t) {
+  if (recodes && f.way == Way::kRecoded) {
     dst = PutRecoded(f, record, dst, t);
   } else {
     std::string_view text;
@@ -143,8 +157,23 @@ struct LineTools {
     const uint8_t* const from = reinterpret_cast<const uint8_t*>(text.data());
     ShortCopy(dst, from, f.wholeField ? f.value.width : from == dst ? 0 : text.size());
     // Most text is ASCII, which the recoding keeps.
-    const size_t kept = f.way == Way::kAsIs ? text.size() : plat::AsciiPrefix(text);
+    const size_t kept = !recodes || f.way == Way::kAsIs ? text.size() : plat::AsciiPrefix(text);
     dst = kept < text.size() ? RecodeRest(text, kept, dst, t) : dst + kept;
+  }
+  if (!last) *dst++ = '\\';
+  *dst++ = '\r';
+  *dst++ = '\n';
+  return dst;
+}
+
+// The line of a short memo text at dst; returns its end.
+[[gnu::noinline]] uint8_t* PutShortText(const OptionField& f, std::string_view text, bool last, uint8_t* dst,
+                                        const LineTools& t) {
+  if (f.recoded) {
+    dst += plat::RecodeInto(t.recoder, text, reinterpret_cast<char*>(dst));
+  } else if (!text.empty()) {
+    std::memcpy(dst, text.data(), text.size());
+    dst += text.size();
   }
   if (!last) *dst++ = '\\';
   *dst++ = '\r';
@@ -167,10 +196,12 @@ class OptionRecords {
   int Write();
 
  private:
-  // Out of line: the values of a record put in line inside it.
+  // Out of line: the values of a record put in line inside it. Without
+  // `others` every field's way is kAsIs.
+  template <bool others>
   [[gnu::noinline]] int WriteRecord(const uint8_t* record);
-  // The line of a field without a bound, through the text file's writes.
-  int WriteLine(const OptionField& f, const uint8_t* record, bool last);
+  // The line of a long text, through the text file's writes.
+  int WriteText(const OptionField& f, std::string_view text, bool last);
   // Room for the rest of the record.
   Room Reserve();
   // Hands over the bytes put in `room` up to `end`.
@@ -223,9 +254,7 @@ int OptionRecords::HandOver(const Room& room, const uint8_t* end) {
   return plat::TextWrite(out_, {reinterpret_cast<const char*>(room.start), len});
 }
 
-int OptionRecords::WriteLine(const OptionField& f, const uint8_t* record, bool last) {
-  std::string_view text;
-  ReadValue(f, record, scratch_.data(), tools_, &text);
+int OptionRecords::WriteText(const OptionField& f, std::string_view text, bool last) {
   // A source read by table is recoded byte by byte: a long text goes in
   // pieces, so that it takes no more room than one of them.
   const size_t piece = recoding_ && recoding_->recoder.source == plat::Recoder::Source::kByteTable
@@ -239,6 +268,7 @@ int OptionRecords::WriteLine(const OptionField& f, const uint8_t* record, bool l
   return plat::TextWriteLn(out_, last ? "" : "\\");
 }
 
+template <bool others>
 int OptionRecords::WriteRecord(const uint8_t* record) {
   // The plan and the tools in locals: the bytes stored below could
   // otherwise point at them, and they would be read again after each one.
@@ -251,18 +281,24 @@ int OptionRecords::WriteRecord(const uint8_t* record) {
   for (size_t i = 0; i < count; ++i) {
     const OptionField& f = planned[i];
     const bool last = i + 1 == count;
-    if (f.way == Way::kLong) {
-      if (int rc = HandOver(room, at)) return rc;
-      if (int rc = WriteLine(f, record, last)) return rc;
-      room = Reserve();
-      at = room.start;
-      continue;
-    }
     if (!room.direct && size_t(at - room.start) + f.lineRoom + kRecordEnd > blockBytes) {
       if (int rc = HandOver(room, at)) return rc;
       at = room.start;
     }
-    at = PutLine(f, record, last, at, tools);
+    if (!others || f.way != Way::kLong) {
+      at = PutLine<others>(f, record, last, at, tools);
+      continue;
+    }
+    std::string_view text;
+    ReadValue(f, record, tools.scratch, tools, &text);
+    if (f.inLined && text.size() <= f.inLine) {
+      at = PutShortText(f, text, last, at, tools);
+      continue;
+    }
+    if (int rc = HandOver(room, at)) return rc;
+    if (int rc = WriteText(f, text, last)) return rc;
+    room = Reserve();
+    at = room.start;
   }
   *at++ = '\r';
   *at++ = '\n';
@@ -270,11 +306,13 @@ int OptionRecords::WriteRecord(const uint8_t* record) {
 }
 
 int OptionRecords::Write() {
+  const bool others =
+      std::any_of(plan_.begin(), plan_.end(), [](const OptionField& f) { return f.way != Way::kAsIs; });
   while (!dEOF(table_)) {
     // A record left out is still read, so the gauge follows every record.
     if (options_.skipDeleted && RecordDeleted(table_)) {
       ++tally_->deletedLeftOut;
-    } else if (int rc = WriteRecord(StoredRecord(table_))) {
+    } else if (int rc = others ? WriteRecord<true>(StoredRecord(table_)) : WriteRecord<false>(StoredRecord(table_))) {
       return rc;
     }
     // SKIP's record read polls for Ctrl+Break and signals, so a long table

@@ -1,8 +1,10 @@
 #pragma once
-// Whether a run of bytes holds a control byte (below 20h) or one other given
-// byte: a quick look at a whole record that tells whether any of its values
-// needs a closer one. Sixteen bytes are compared at a time where the
-// processor offers it, eight otherwise.
+// Control bytes (below 20h) in a run of bytes: whether it holds one or one
+// other given byte (a quick look at a whole record that tells whether any of
+// its values needs a closer one), and where the first one is (a memo's text
+// up to its first line break or end). Sixteen bytes are compared at a time
+// where the processor offers it, eight otherwise.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,7 +29,16 @@ inline bool WordHolds(uint64_t w, uint64_t extras) {
   return ((below | equal) & kHighBits) != 0;
 }
 
+// The bytes of w below 20h as their high bits: the lowest one is exact (a
+// borrow only marks bytes above a marked one).
+inline uint64_t WordControls(uint64_t w) { return (w - kOnes * kFirstPrintable) & ~w & kHighBits; }
+
 #if defined(__SSE2__)
+inline unsigned BlockControls(const uint8_t* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(kFirstPrintable - 1)), v)));
+}
+
 inline bool BlockHolds(const uint8_t* p, __m128i extra) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(kFirstPrintable - 1)), v);
@@ -59,4 +70,23 @@ inline bool HoldsControlOr(const uint8_t* s, size_t n, uint8_t extra) {
   for (; i < n; ++i)
     if (s[i] < kFirstPrintable || s[i] == extra) return true;
   return false;
+}
+
+// Where the first byte below 20h of s[0..n) is; n when none is.
+inline size_t FirstControl(const uint8_t* s, size_t n) {
+  using namespace control_scan_detail;
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; n - i >= 16; i += 16)
+    if (const unsigned m = BlockControls(s + i)) return i + static_cast<size_t>(std::countr_zero(m));
+#endif
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; n - i >= 8; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, s + i, 8);
+      if (const uint64_t m = WordControls(w)) return i + static_cast<size_t>(std::countr_zero(m)) / 8;
+    }
+  }
+  while (i < n && s[i] >= kFirstPrintable) ++i;
+  return i;
 }

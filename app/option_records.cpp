@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/value_text.h"
+#include "base/copy_scan.h"
 #include "base/short_copy.h"
 #include "platform/recode_tables.h"
 #include "runtime/country.h"
@@ -52,8 +53,10 @@ struct OptionField {
   bool recoded = false;  // its text takes the output code page
   // A C field's characters are copied as the plain conversion copies them:
   // the whole field, the same length for every record, cut at its trailing
-  // blanks (the room for the line is there either way).
+  // blanks (the room for the line is there either way); in whole steps
+  // (CopyInSteps) where the record holds the bytes past it that they read.
   bool wholeField = false;
+  bool inSteps = false;
   size_t lineRoom = 0;  // the most bytes its line takes in the output
   size_t inLine = 0;    // kLong: the longest text put in its line (with inLined)
   bool inLined = false;
@@ -73,7 +76,9 @@ OptionField PlanOptionField(WorkArea& table, uint8_t field, bool values, const p
   f.recoded = recoder && f.value.word.empty() && f.value.type != Decoding::kNone;
   f.way = WayOf(f.value, recoder, f.recoded);
   f.wholeField = f.value.word.empty() && f.value.type == Decoding::kText && f.value.nullBit < 0;
-  size_t room = ValueRoom(f.value);
+  f.inSteps = f.wholeField && f.way != Way::kRecoded && f.value.width > 0 && f.value.width <= kCopyStepsMax &&
+              f.value.untilEnd >= CopyStepsBytes(f.value.width);
+  size_t room = f.inSteps ? CopyStepsBytes(f.value.width) : ValueRoom(f.value);
   if (f.way == Way::kLong) {
     // Only a memo's text is put in its line, and only when its recoding
     // (if any) can say how long the result may be.
@@ -114,11 +119,12 @@ struct LineTools {
 // The value's text, noting one that is not written as read. This and the
 // two below are put in line in the record's loop: called, they cost more
 // than the work of most values.
-[[gnu::always_inline]] inline void ReadValue(const OptionField& f, const uint8_t* record, uint8_t* room,
-                                             const LineTools& t, std::string_view* text) {
+[[gnu::always_inline]] inline ValueRead ReadValue(const OptionField& f, const uint8_t* record, uint8_t* room,
+                                                  const LineTools& t, std::string_view* text) {
   const ValueRead read = ValueText(f.value, record, t.dateFormat, room, text);
   if (read.from == ValueFrom::kUnread || read.from == ValueFrom::kLost || read.memoCut)
     NoteRead(*t.table, t.tally, f.field, read);
+  return read;
 }
 
 // The text recoded whole at dst (a recoding that does not keep ASCII);
@@ -150,14 +156,23 @@ template <bool recodes>
                                                const LineTools& t) {
   if (recodes && f.way == Way::kRecoded) {
     dst = PutRecoded(f, record, dst, t);
+  } else if (f.inSteps) {
+    const CopiedText c = CopyInSteps(dst, record + f.value.offset, f.value.width);
+    const size_t kept = recodes && f.way == Way::kAsciiAsIs ? c.ascii : c.length;
+    if (kept < c.length) {
+      const std::string_view text{reinterpret_cast<const char*>(record + f.value.offset), c.length};
+      dst = RecodeRest(text, kept, dst, t);
+    } else {
+      dst += c.length;
+    }
   } else {
     std::string_view text;
-    ReadValue(f, record, dst, t, &text);
+    const ValueRead read = ReadValue(f, record, dst, t, &text);
     // Copied, unless it was written where it goes.
     const uint8_t* const from = reinterpret_cast<const uint8_t*>(text.data());
     ShortCopy(dst, from, f.wholeField ? f.value.width : from == dst ? 0 : text.size());
     // Most text is ASCII, which the recoding keeps.
-    const size_t kept = !recodes || f.way == Way::kAsIs ? text.size() : plat::AsciiPrefix(text);
+    const size_t kept = !recodes || f.way == Way::kAsIs || read.ascii ? text.size() : plat::AsciiPrefix(text);
     dst = kept < text.size() ? RecodeRest(text, kept, dst, t) : dst + kept;
   }
   if (!last) *dst++ = '\\';

@@ -165,6 +165,9 @@ bool IsLogicalLetter(uint8_t c) {
 
 uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
 
+// A value read whose text is ASCII alone.
+constexpr ValueRead kAsciiValue{ValueFrom::kTable, MemoFault::kNone, false, true};
+
 ValueRead AsStored(std::string_view stored, std::string_view* text) {
   *text = stored;
   return {ValueFrom::kUnread};
@@ -174,7 +177,7 @@ ValueRead AsStored(std::string_view stored, std::string_view* text) {
 ValueRead Written(const uint8_t* room, size_t n, std::string_view* text) {
   if (n == 0) return {ValueFrom::kLost};
   *text = {reinterpret_cast<const char*>(room), n};
-  return {};
+  return kAsciiValue;
 }
 
 char* Chars(uint8_t* room) { return reinterpret_cast<char*>(room); }
@@ -197,7 +200,7 @@ ValueRead DateTimeText(const uint8_t* stored, uint8_t dateFormat, uint8_t* room,
   room[kDateWritten] = ' ';
   TimeText(dt, Chars(room + kDateWritten + 1));
   *text = {Chars(room), kDateTimeWritten};
-  return {};
+  return kAsciiValue;
 }
 
 // V: as many characters as its length bit says, trailing blanks cut.
@@ -242,14 +245,14 @@ ValueRead ReadNumber(const ValuePlan& plan, const uint8_t* record, uint8_t, uint
     const NumberScan n = ScanNumber(stored, plan.width);
     if (n.scanned && (n.plain || n.start == n.end)) {
       *text = {reinterpret_cast<const char*>(stored + n.start), size_t(n.end - n.start)};
-      return {};
+      return kAsciiValue;
     }
   }
   const std::string_view trimmed = Trimmed(stored, plan.width);
   *text = {};
   if (trimmed.empty() || (trimmed[0] == char(kNoValue) && AllAre(trimmed, char(kNoValue)))) return {};
   *text = trimmed;
-  return {IsNumber(trimmed) ? ValueFrom::kTable : ValueFrom::kUnread};
+  return IsNumber(trimmed) ? kAsciiValue : ValueRead{ValueFrom::kUnread};
 }
 
 ValueRead ReadDate(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
@@ -262,7 +265,7 @@ ValueRead ReadDate(const ValuePlan& plan, const uint8_t* record, uint8_t dateFor
   if (!IsCalendarDate(trimmed)) return AsStored(trimmed, text);
   WriteDate(trimmed.data(), dateFormat, room);
   *text = {Chars(room), kDateWritten};
-  return {};
+  return kAsciiValue;
 }
 
 // Its first byte says all, unless it is none of the letters.
@@ -274,7 +277,7 @@ ValueRead ReadLogical(const ValuePlan& plan, const uint8_t* record, uint8_t, uin
   if (!IsLogicalLetter(c)) return AsStored(Trimmed(stored, plan.width), text);
   room[0] = Upper(c);
   *text = {Chars(room), 1};
-  return {};
+  return kAsciiValue;
 }
 
 ValueRead ReadInteger(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t* room, std::string_view* text) {

@@ -56,6 +56,9 @@ struct ValueRead {
   ValueFrom from = ValueFrom::kTable;
   MemoFault memoFault = MemoFault::kNone;  // why a memo is kLost
   bool memoCut = false;                    // the memo is longer than the reader takes (kMemoTextMax)
+  // The text is ASCII alone (the digits, signs and letters of a value
+  // read): a code page that keeps ASCII writes it as it is.
+  bool ascii = false;
 };
 
 // The room ValueText may write at for `plan`, and the longest text it

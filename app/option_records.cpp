@@ -212,8 +212,8 @@ class OptionRecords {
 
  private:
   // Out of line: the values of a record put in line inside it. Without
-  // `others` every field's way is kAsIs.
-  template <bool others>
+  // `recodes` no field is recoded, without `longs` none is kLong.
+  template <bool recodes, bool longs>
   [[gnu::noinline]] int WriteRecord(const uint8_t* record);
   // The line of a long text, through the text file's writes.
   int WriteText(const OptionField& f, std::string_view text, bool last);
@@ -283,7 +283,7 @@ int OptionRecords::WriteText(const OptionField& f, std::string_view text, bool l
   return plat::TextWriteLn(out_, last ? "" : "\\");
 }
 
-template <bool others>
+template <bool recodes, bool longs>
 int OptionRecords::WriteRecord(const uint8_t* record) {
   // The plan and the tools in locals: the bytes stored below could
   // otherwise point at them, and they would be read again after each one.
@@ -300,8 +300,8 @@ int OptionRecords::WriteRecord(const uint8_t* record) {
       if (int rc = HandOver(room, at)) return rc;
       at = room.start;
     }
-    if (!others || f.way != Way::kLong) {
-      at = PutLine<others>(f, record, last, at, tools);
+    if (!longs || f.way != Way::kLong) {
+      at = PutLine<recodes>(f, record, last, at, tools);
       continue;
     }
     std::string_view text;
@@ -321,13 +321,17 @@ int OptionRecords::WriteRecord(const uint8_t* record) {
 }
 
 int OptionRecords::Write() {
-  const bool others =
-      std::any_of(plan_.begin(), plan_.end(), [](const OptionField& f) { return f.way != Way::kAsIs; });
+  const bool recodes = recoding_ != nullptr;
+  const bool longs = std::any_of(plan_.begin(), plan_.end(), [](const OptionField& f) { return f.way == Way::kLong; });
+  const auto writeRecord = recodes ? (longs ? &OptionRecords::WriteRecord<true, true>
+                                            : &OptionRecords::WriteRecord<true, false>)
+                                   : (longs ? &OptionRecords::WriteRecord<false, true>
+                                            : &OptionRecords::WriteRecord<false, false>);
   while (!dEOF(table_)) {
     // A record left out is still read, so the gauge follows every record.
     if (options_.skipDeleted && RecordDeleted(table_)) {
       ++tally_->deletedLeftOut;
-    } else if (int rc = others ? WriteRecord<true>(StoredRecord(table_)) : WriteRecord<false>(StoredRecord(table_))) {
+    } else if (int rc = (this->*writeRecord)(StoredRecord(table_))) {
       return rc;
     }
     // SKIP's record read polls for Ctrl+Break and signals, so a long table

@@ -97,27 +97,23 @@ bool AllDigits(uint64_t w) {
 
 int Digit(char c) { return c - '0'; }
 
-// A YYYYMMDD of the calendar: years 1 to 9999, months 1 to 12, the days
-// the month has (29 February in leap years only).
-bool IsCalendarDate(std::string_view s) {
-  if (s.size() != size_t(kDateTextLen)) return false;
-  uint64_t w;
-  std::memcpy(&w, s.data(), sizeof w);
-  if (!AllDigits(w)) return false;
+// Eight digits YYYYMMDD of the calendar: years 1 to 9999, months 1 to 12,
+// the days the month has (29 February in leap years only).
+bool IsCalendarDay(const char* s) {
   const int year = Digit(s[0]) * 1000 + Digit(s[1]) * 100 + Digit(s[2]) * 10 + Digit(s[3]);
   const int month = Digit(s[4]) * 10 + Digit(s[5]), day = Digit(s[6]) * 10 + Digit(s[7]);
   return year >= 1 && month >= 1 && month <= 12 && day >= 1 && (day <= 28 || day <= DaysIn(year, month));
 }
 
-// The stored date without the blanks around it: most fill their field with
-// digits, with no blanks to cut.
-std::string_view StoredDate(const uint8_t* stored, size_t width) {
-  if (width == kDateTextLen) {
-    uint64_t w;
-    std::memcpy(&w, stored, sizeof w);
-    if (AllDigits(w)) return {reinterpret_cast<const char*>(stored), width};
-  }
-  return Trimmed(stored, width);
+uint64_t Word(const void* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// A YYYYMMDD of the calendar.
+bool IsCalendarDate(std::string_view s) {
+  return s.size() == size_t(kDateTextLen) && AllDigits(Word(s.data())) && IsCalendarDay(s.data());
 }
 
 // The length of a written date: DD, MM and YYYY and two separators.
@@ -258,9 +254,18 @@ ValueRead ReadNumber(const ValuePlan& plan, const uint8_t* record, uint8_t, uint
 ValueRead ReadDate(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
                    std::string_view* text) {
   const uint8_t* const stored = record + plan.offset;
-  // Most dates fill their field with digits: no blanks to cut.
-  const std::string_view trimmed = StoredDate(stored, plan.width);
+  const char* const chars = reinterpret_cast<const char*>(stored);
   *text = {};
+  // Most dates fill their field with digits: no blanks to cut.
+  if (plan.width == kDateTextLen && AllDigits(Word(stored))) {
+    constexpr uint64_t kZeros = 0x3030303030303030u;
+    if (Word(stored) == kZeros) return {};
+    if (!IsCalendarDay(chars)) return AsStored({chars, kDateTextLen}, text);
+    WriteDate(chars, dateFormat, room);
+    *text = {Chars(room), kDateWritten};
+    return kAsciiValue;
+  }
+  const std::string_view trimmed = Trimmed(stored, plan.width);
   if (trimmed.empty() || (trimmed[0] == '0' && AllAre(trimmed, '0'))) return {};
   if (!IsCalendarDate(trimmed)) return AsStored(trimmed, text);
   WriteDate(trimmed.data(), dateFormat, room);

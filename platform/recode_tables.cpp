@@ -20,16 +20,38 @@ char* PutEach(const ByteTable& t, std::string_view in, char* o, uint8_t* lost) {
   return o;
 }
 
+// A table that keeps ASCII: most text is ASCII, copied as it is eight bytes
+// at a time where it can be, a byte at a time where bytes past ASCII are
+// near; those are looked up.
+char* PutKeepingAscii(const ByteTable& t, std::string_view in, char* o, uint8_t* lost) {
+  using namespace recode_tables_detail;
+  uint8_t lostHere = ByteTable::kLostNothing;
+  const char* p = in.data();
+  const char* const end = p + in.size();
+  while (p < end) {
+    if (end - p >= 8 && HighBitsAt(p) == 0) {
+      std::memcpy(o, p, 8);
+      o += 8;
+      p += 8;
+      continue;
+    }
+    const uint8_t b = uint8_t(*p++);
+    if (b < 0x80) {
+      *o++ = char(b);
+      continue;
+    }
+    std::memcpy(o, t.bytes[b], ByteTable::kRoom);
+    o += t.length[b];
+    lostHere |= t.lost[b];
+  }
+  *lost = lostHere;
+  return o;
+}
+
 }  // namespace
 
 char* PutLookedUp(const ByteTable& t, std::string_view in, char* out, uint8_t* lost) {
-  if (!t.asciiKept) return PutEach(t, in, out, lost);
-  // Most text is ASCII, which such a table keeps: copied as it is up to
-  // the first byte that is not.
-  const size_t ascii = AsciiPrefix(in);
-  if (ascii > 0) std::memcpy(out, in.data(), ascii);
-  *lost = ByteTable::kLostNothing;
-  return ascii == in.size() ? out + ascii : PutEach(t, in.substr(ascii), out + ascii, lost);
+  return t.asciiKept ? PutKeepingAscii(t, in, out, lost) : PutEach(t, in, out, lost);
 }
 
 uint64_t CountLost(const ByteTable& t, std::string_view in, uint8_t what) {

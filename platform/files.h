@@ -108,6 +108,12 @@ int FileSeek(File* f, uint64_t offset);
 // Reads up to n bytes at the current position; *got receives the count
 // (fewer than n only at the end of the file, a stream's too).
 int FileRead(File* f, void* dst, size_t n, size_t* got);
+// FileRead without the copy where it can: when the read block holds the n
+// bytes whole, *bytes points at them there, valid until the next read, seek
+// outside the block, write or close of f; otherwise they are read into
+// `spare` (room for n) and *bytes points at it. For a walk record by
+// record, which would copy every record out of the block.
+int FileReadInPlace(File* f, size_t n, uint8_t* spare, const uint8_t** bytes, size_t* got);
 // Reads up to n bytes at `offset` straight from the file, for a reader that
 // keeps its own buffer: neither the position nor the read block is used or
 // changed. *got receives the count (fewer than n only at the end of the

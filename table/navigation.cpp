@@ -13,7 +13,8 @@ namespace {
 // The first six characters of n in decimal, as the error text shows it.
 Text RecordNumberText(int32_t n) { return DecimalText(n).Cut(6); }
 
-// GetDbfRecord's work: the raw record read, the buffer left as it is.
+// GetDbfRecord's work: the raw record read, where the read block holds it
+// when it can, the buffer left as it is.
 void ReadRecordBytes(WorkArea& wa, int32_t n) {
   if (n > wa.header.recordCount || n < 1) {
     RaiseError(212, "Invalid record number = " + RecordNumberText(n) + " (" + wa.path + ")  [GetDbfRecord]");
@@ -35,7 +36,7 @@ void ReadRecordBytes(WorkArea& wa, int32_t n) {
     RaiseError(ErrorCode, "File:  " + wa.path + "  [GetDbfRecord]");
   }
   size_t got = 0;
-  ErrorCode = static_cast<uint16_t>(plat::FileRead(&wa.file, wa.rawRecord.data(), length, &got));
+  ErrorCode = static_cast<uint16_t>(plat::FileReadInPlace(&wa.file, length, wa.rawRecord.data(), &wa.record, &got));
   if (ErrorCode) RaiseError(ErrorCode, "File:  " + wa.path + "  [GetDbfRecord]");
   if (got < length) RaiseError(213, "File:  " + wa.path + "  [GetDbfRecord]");
   wa.recNo = n;

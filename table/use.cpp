@@ -133,6 +133,7 @@ WorkArea OpenDbf(const Text& path, const HeaderHook& onHeader) {
     RaiseError(210, context);
   }
   wa.rawRecord.assign(wa.header.recordLength, ' ');
+  wa.record = wa.rawRecord.data();
   if (wa.header.recordCount > 0) {
     wa.recNo = 1;
   } else {

@@ -72,6 +72,12 @@ const uint8_t* StoredField(const WorkArea& wa, uint8_t n) {
   return wa.record + f.offset;
 }
 
+const uint8_t* StoredRecord(const WorkArea& wa) {
+  NoDatabaseInUse(wa, "StoredRecord()");
+  if (wa.eof || wa.recNo < 1) return nullptr;
+  return wa.record;
+}
+
 bool RecordDeleted(const WorkArea& wa) {
   NoDatabaseInUse(wa, "RecordDeleted()");
   if (wa.eof || wa.recNo < 1 || !wa.record) return false;

@@ -27,6 +27,10 @@ const uint8_t* CharacterField(const WorkArea& wa, uint8_t n);
 // table is not on a record (past the end, or empty). Valid until the next
 // move.
 const uint8_t* StoredField(const WorkArea& wa, uint8_t n);
+// The current record as stored, header.recordLength bytes, for a reader
+// that takes its fields at their descriptors' offsets; nullptr when the
+// table is not on a record. Valid until the next move.
+const uint8_t* StoredRecord(const WorkArea& wa);
 // True when the current record carries the deletion mark; false past the
 // end and on an empty table. Decodes nothing.
 bool RecordDeleted(const WorkArea& wa);

@@ -441,6 +441,14 @@ int FileRead(File* f, void* dst, size_t n, size_t* got) {
 }
 
 int FileReadInPlace(File* f, size_t n, uint8_t* spare, const uint8_t** bytes, size_t* got) {
+  // The common case first, a record inside the block: a closed file or one
+  // not read yet has an empty block.
+  if (f && n > 0 && n <= f->bufLen && f->pos >= f->bufStart && f->pos - f->bufStart <= f->bufLen - n) {
+    *bytes = f->buf + (f->pos - f->bufStart);
+    f->pos += n;
+    *got = n;
+    return 0;
+  }
   *bytes = spare;
   // A position past the block is filled first, as FileRead would, so the
   // bytes of every block but those across its end are used where they lie.

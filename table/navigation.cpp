@@ -91,6 +91,11 @@ void SKIP(WorkArea& wa, int32_t n) {
     RaiseError(212, "Database \"" + wa.path + "\" is empty." + " [SKIP]");
   }
   if (n < 0 && wa.bof) return;
+  // The step of every walk, meeting no end: the loop below would do the same.
+  if (n == 1 && !wa.eof && wa.recNo < count) {
+    MoveTo(wa, wa.recNo + 1);
+    return;
+  }
 
   wa.eof = false;
   wa.bof = false;

@@ -25,6 +25,7 @@ constexpr size_t kStep = 16;
 struct ValuePiece {
   uint16_t offset = 0;  // within the record
   uint8_t width = 0;
+  bool stepsFit = false;  // whole steps over the value stay inside the record
   uint32_t textAt = 0;
   uint32_t textLength = 0;
 };
@@ -74,7 +75,8 @@ Recipe Plan(const WorkArea& table, std::span<const int32_t> fields) {
   for (size_t i = 0; i < fields.size(); ++i) {
     const ChosenField c = Choose(table, FieldNo(fields[i]));
     if (c.character) {
-      r.values.push_back({c.offset, c.width, static_cast<uint32_t>(r.text.size()), 0});
+      const bool stepsFit = size_t{c.offset} + c.width + kStep <= table.header.recordLength;
+      r.values.push_back({c.offset, c.width, stepsFit, static_cast<uint32_t>(r.text.size()), 0});
       open = &r.values.back().textLength;
       longest += c.width;
     } else {
@@ -93,9 +95,10 @@ Recipe Plan(const WorkArea& table, std::span<const int32_t> fields) {
   return r;
 }
 
-// n bytes of constant text, in whole steps: up to a step less one past the
-// n may be written too.
-void CopyText(uint8_t* dst, const char* src, size_t n) {
+// n bytes in whole steps: up to a step less one past them is read and
+// written too.
+template <typename Byte>
+void CopySteps(uint8_t* dst, const Byte* src, size_t n) {
   for (size_t k = 0; k < n; k += kStep) std::memcpy(dst + k, src + k, kStep);
 }
 
@@ -104,15 +107,21 @@ void CopyText(uint8_t* dst, const char* src, size_t n) {
 size_t PutRecord(const Recipe& r, const uint8_t* record, uint8_t* dst) {
   const char* const text = r.text.data();
   uint8_t* out = dst;
-  CopyText(out, text, r.leadLength);
+  CopySteps(out, text, r.leadLength);
   out += r.leadLength;
   for (const ValuePiece& v : r.values) {
-    // The whole value is copied, the same length for every record, and only
-    // its characters up to the trailing blanks are kept.
+    // Where whole steps over the value stay inside the record, its characters
+    // up to the trailing blanks are copied in them; otherwise the whole value
+    // is, and only those characters are kept.
     const uint8_t* const chars = record + v.offset;
-    ShortCopy(out, chars, v.width);
-    out += TrimmedLength(chars, v.width);
-    CopyText(out, text + v.textAt, v.textLength);
+    const size_t kept = TrimmedLength(chars, v.width);
+    if (v.stepsFit) {
+      CopySteps(out, chars, kept);
+    } else {
+      ShortCopy(out, chars, v.width);
+    }
+    out += kept;
+    CopySteps(out, text + v.textAt, v.textLength);
     out += v.textLength;
   }
   return static_cast<size_t>(out - dst);

@@ -2,6 +2,7 @@
 // program, driven by options instead of screens.
 #include "app/batch.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "runtime/halt_screen.h"
 #include "table/fields.h"
 #include "table/navigation.h"
+#include "table/record_hooks.h"
 #include "table/use.h"
 #include "table/use_name.h"
 #include "table/workarea.h"
@@ -38,16 +40,6 @@ struct BatchOptions {
   bool check = false;
   CommandLine line;  // the whole command line, for the options of the conversion
 };
-
-// The progress line on standard error, kept here because the exit step that
-// erases it takes no arguments.
-struct ProgressLine {
-  int32_t total = 0;     // records of the table
-  uint32_t reads = 0;    // records read so far
-  uint64_t lastMs = 0;   // when it was last written
-  bool shown = false;    // on the terminal now
-};
-ProgressLine g_progress;
 
 int UsageError(const std::string& problem) { return ReportUsageError(problem); }
 
@@ -93,30 +85,51 @@ void ReportHalt(const std::string& named, uint16_t code, const Text& message, co
                     HaltContextText(WithTableNameForUser(context.str(), named), "\n") + "\n");
 }
 
-void EraseProgress() {
-  if (!g_progress.shown) return;
-  plat::WriteStderr("\r" + std::string(60, ' ') + "\r");
-  g_progress.shown = false;
-}
+// The progress line on standard error while the output is written, when
+// standard error is a terminal: records done of total, at most ten times a
+// second, shown by the record-read hook the object holds while it lives.
+// The line is erased at the object's end and by an exit step meanwhile, so
+// on every end of the program (the halt screen and signals included).
+class ProgressLine {
+ public:
+  // Follows the reads of `table` through the record-read hook of `areas`,
+  // which must outlive the line.
+  ProgressLine(WorkAreas& areas, const WorkArea& table) : table_(table), total_(RecCount(table)) {
+    if (plat::StderrIsTerminal()) following_.emplace(areas.hooks.recordReadHook, [this] { Show(); });
+  }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+  ~ProgressLine() { Erase(); }
 
-// Runs on every end of the batch program, the halt screen and signals included.
-void BatchExitStep() { EraseProgress(); }
+ private:
+  void Erase() {
+    if (!shown_) return;
+    plat::WriteStderr("\r" + std::string(60, ' ') + "\r");
+    shown_ = false;
+  }
+  void Show() {
+    if ((++reads_ & 255u) != 0) return;
+    uint64_t now = plat::NowMs();
+    if (now - lastMs_ < 100) return;
+    lastMs_ = now;
+    int32_t done = RecNo(table_);
+    if (done > total_) done = total_;
+    int pct = total_ > 0 ? int(int64_t(done) * 100 / total_) : 100;
+    plat::WriteStderr("\r" + std::to_string(done) + " of " + std::to_string(total_) + " records (" +
+                      std::to_string(pct) + "%)");
+    shown_ = true;
+  }
 
-// The record-read hook while the output is written, when standard error is
-// a terminal: records done of total, at most ten times a second.
-void ShowProgress(const WorkArea& table) {
-  if ((++g_progress.reads & 255u) != 0) return;
-  uint64_t now = plat::NowMs();
-  if (now - g_progress.lastMs < 100) return;
-  g_progress.lastMs = now;
-  const int32_t total = g_progress.total;
-  int32_t done = RecNo(table);
-  if (done > total) done = total;
-  int pct = total > 0 ? int(int64_t(done) * 100 / total) : 100;
-  plat::WriteStderr("\r" + std::to_string(done) + " of " + std::to_string(total) + " records (" +
-                    std::to_string(pct) + "%)");
-  g_progress.shown = true;
-}
+  const WorkArea& table_;
+  int32_t total_;         // records of the table
+  uint32_t reads_ = 0;    // records read so far
+  uint64_t lastMs_ = 0;   // when it was last written
+  bool shown_ = false;    // on the terminal now
+  // The work areas' record-read hook while it is this line's; its end gives
+  // back the hook that was there.
+  std::optional<ScopedHook<RecordHook>> following_;
+  const plat::ScopedExitStep erasing_{[this] { Erase(); }};
+};
 
 // The field numbers for the names given, compared without regard to case.
 bool MapFields(const WorkArea& table, const std::vector<std::string>& names, std::vector<int32_t>* numbers,
@@ -145,7 +158,6 @@ std::string OutputLabel(const std::string& output) {
 }
 
 [[noreturn]] void OutputFailed(const std::string& output, int rc, const char* where = "WriteMergeFile") {
-  EraseProgress();
   plat::RunError(rc, where, OutputLabel(output) + ": " + plat::LastFailureReason());
 }
 
@@ -175,18 +187,15 @@ int WriteOutput(const BatchOptions& o, WorkAreas& areas, WorkArea& table, const 
                     : plat::TextRewriteNew(&out, MergeOutputPlan(o.output, plat::LookAtName(o.output), o.force,
                                                                   false, &table));
   if (rc != 0) OutputFailed(o.output, rc);
-  g_progress.total = RecCount(table);
   TableRecoding recoding;
   MergeTally tally;
   const MergeOptions options = MergeOptionsFor(o.line, table, &recoding, &tally);
   if (!recoding.note.empty()) plat::WriteStderr("karvelo: " + plat::EscapeControls(recoding.note) + "\n");
   {
-    const ScopedHook progress(areas.hooks.recordReadHook,
-                              plat::StderrIsTerminal() ? RecordHook([&table] { ShowProgress(table); }) : RecordHook());
+    const ProgressLine progress(areas, table);
     rc = WriteMergeData(table, &out, fields, options);
   }
   if (rc != 0) OutputFailed(o.output, rc);
-  EraseProgress();
   rc = plat::TextPublish(&out);
   // Without --force a file that appeared meanwhile is the same refusal as one
   // found at the start.
@@ -205,9 +214,7 @@ int KarveloBatch() {
   std::string problem = ParseOptions(&o);
   if (!problem.empty()) return UsageError(problem);
 
-  g_progress = ProgressLine{};
   StartUp();
-  plat::AddExitStep(BatchExitStep);
   const ScopedHook report(HaltReporter, HaltReport([&o](uint16_t code, const Text& message, const Text& context) {
                             ReportHalt(o.table, code, message, context);
                           }));

@@ -4,18 +4,16 @@
 
 #include <string>
 
-#include "app/answer.h"
 #include "app/command_line.h"
 #include "app/existing_file.h"
 #include "app/exit_program.h"
 #include "app/job.h"
+#include "app/layout.h"
 #include "app/merge_options.h"
 #include "app/merge_writer.h"
 #include "app/palette.h"
 #include "app/screens.h"
 #include "app/viewer.h"
-#include "dialogs/gauge.h"
-#include "dialogs/list_engine.h"
 #include "dialogs/message.h"
 #include "dialogs/pick_list.h"
 #include "dialogs/tag_list.h"
@@ -28,6 +26,7 @@
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/country.h"
+#include "runtime/error_codes.h"
 #include "runtime/errors.h"
 #include "runtime/keyboard.h"
 #include "screen/colors.h"
@@ -38,7 +37,6 @@
 #include "table/use.h"
 #include "table/use_name.h"
 #include "table/workarea.h"
-
 
 namespace {
 
@@ -52,18 +50,18 @@ void InitConsole() {
   InitKeyboard();
 }
 
-void SetColorScheme() {
+void SetColorScheme(Widgets& widgets) {
   if (!IsColorDisplay()) return;
   SetColors(kRunScreen);
-  SetTagColors(kRunLists);
-  SetPickColors(kRunLists);
-  SetMessageColors(kNoteBox);
+  SetTagColors(widgets.tagList, kRunLists);
+  SetPickColors(widgets.pickList, kRunLists);
+  SetMessageColors(widgets.messages, kNoteBox);
 }
 
 // The field step: the field chooser, then, when something was chosen, the
 // writer and the viewer of what it wrote.
-void RunFieldStep(Job& job) {
-  job.fields = ChooseFields(job.descriptions);
+void RunFieldStep(Job& job, TagList& fieldList) {
+  job.fields = ChooseFields(job.descriptions, fieldList);
   if (job.fields.empty()) return;
   WriteMergeFile(job.output, job.areas, job.fields, job.options);
   ViewMergeFile(job.output.file, WritesUtf8(job.options));
@@ -71,27 +69,24 @@ void RunFieldStep(Job& job) {
 
 bool HasWildcard(const Text& t) { return t.Pos('*') > 0 || t.Pos('?') > 0; }
 
-// The exit code of a table that is not there, as the open reports it.
-constexpr int kExitTableNotFound = 2;
-
 // A table named on the command line that is not there: the cleared screen
 // of the exit routine, then its name once the screen is restored.
 [[noreturn]] void EndTableNotFound(const std::string& named) {
   ClearForExit();
   plat::SetClosingMessage("KARVELO: table " + plat::EscapeControls(NameOfTable(named).named) + " not found\n");
-  plat::Halt(kExitTableNotFound);
+  plat::Halt(err::kFileNotFound);  // the exit code the open gives a missing table
 }
 
 // A table named must be there before anything is asked, so nobody decides
 // about DEFAULT.REC for a run that cannot convert: a missing one ends the
 // run, a mask that matches nothing shows the pick list's No Files box.
-void CheckNamedTable(const std::string& named) {
+void CheckNamedTable(const std::string& named, PickList& tableList) {
   if (named.empty()) return;
   Text path = TablePath(named);
   if (!HasWildcard(path)) {
     if (!FileExists(path)) EndTableNotFound(named);
-  } else if (!PickFileFindsAny(path)) {
-    PickFile(path);
+  } else if (!tableList.PickFileFindsAny(path)) {
+    tableList.PickFile(path);
     ExitProgram();
   }
 }
@@ -119,26 +114,22 @@ void StartUp() {
   InitActivity();
   InitDataEntry();
   InitWindows();
-  InitLists();
-  InitPickList();
-  InitTagList();
-  InitMessages();
-  InitGauge();
 }
 
-Text ChooseTable(const std::string& named) {
+Text ChooseTable(const std::string& named, PickList& tableList) {
   Text table;
   if (!named.empty()) {
     table = TablePath(named);
     if (HasWildcard(table)) {
-      table = PickFile(table);
+      table = tableList.PickFile(table);
     } else {
       if (!FileExists(table)) EndTableNotFound(named);
       return table;
     }
   } else {
-    SetPickWindow(2, 5, 14, 15, kTableListFrame, " Databases ");
-    table = PickFile("*.DBF");
+    tableList.SetPickWindow(kTableList.left, kTableList.top, kTableList.right, kTableList.bottom, kTableListFrame,
+                            " Databases ");
+    table = tableList.PickFile("*.DBF");
   }
   if (table.empty()) ExitProgram();
   // The chosen entry as a full path, so its blanks are its own and never
@@ -148,50 +139,50 @@ Text ChooseTable(const std::string& named) {
 
 int KarveloProgram() {
   StartUp();
-  RunProgram();
+  Widgets widgets;
+  RunProgram(widgets);
 }
 
-void RunProgram() {
+void RunProgram(Widgets& widgets) {
   // Every end of the run leaves by a throw from Halt, through here, and
   // the job goes with it.
   Job job;
-  RunProgram(job);
+  RunProgram(job, widgets);
 }
 
-void RunProgram(Job& job) {
+void RunProgram(Job& job, Widgets& widgets) {
   // The run's record reads tick the activity indicator, which shows only
   // while it is on.
   const ScopedHook ticks(job.areas.hooks.recordActivityHook, RecordHook(ActivityTick));
   job.line = ProgramCommandLine();
-  SetColorScheme();
+  SetColorScheme(widgets);
   ShowTitleScreen();
-  CheckNamedTable(job.line.table);
+  CheckNamedTable(job.line.table, widgets.pickList);
   // What stands at DEFAULT.REC now is all the writer may replace, and only
   // when the user chooses to overwrite it.
   job.output.found = plat::LookAtName(job.output.name);
   job.output.replace = false;
   if (FileExists(job.output.name)) {
-    CheckExistingMergeFile(job.output);
+    CheckExistingMergeFile(job.output, widgets.messages, widgets.form);
     // Overlay of a name the writer will refuse: said now, not after the work.
     if (job.output.replace) RefuseUnwritableOutput(job.output, nullptr);
     ShowTitleScreen();
   }
-  job.tablePath = ChooseTable(job.line.table);
-  if (!job.tablePath.empty()) {
-    WorkArea& table = *USE(job.areas, UseNameFor(job.tablePath));
-    job.options = MergeOptionsFor(job.line, table, &job.recoding, &job.tally);
-    if (RecCount(table) == 0) {
-      PromptKey("Empty Database, No records available to transfer...", Answer);
-    } else {
-      // Whatever the writer will refuse (a folder asked about by nobody, a
-      // link to the table now open) is refused before the field list.
-      RefuseUnwritableOutput(job.output, &table);
-      plat::ClrScr();
-      ShowFieldInstructions();
-      job.descriptions = BuildFieldDescriptions(table);
-      RunFieldStep(job);
-      CloseAll(job.areas);
-    }
+  job.tablePath = ChooseTable(job.line.table, widgets.pickList);
+  WorkArea& table = *USE(job.areas, UseNameFor(job.tablePath));
+  job.options = MergeOptionsFor(job.line, table, &job.recoding, &job.tally);
+  if (RecCount(table) == 0) {
+    uint8_t key = 0;
+    PromptKey("Empty Database, No records available to transfer...", key);
+  } else {
+    // Whatever the writer will refuse (a folder asked about by nobody, a
+    // link to the table now open) is refused before the field list.
+    RefuseUnwritableOutput(job.output, &table);
+    plat::ClrScr();
+    ShowFieldInstructions();
+    job.descriptions = BuildFieldDescriptions(table);
+    RunFieldStep(job, widgets.tagList);
+    CloseAll(job.areas);
   }
   ExitProgram();
 }

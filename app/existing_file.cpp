@@ -1,12 +1,11 @@
 // The dialog for a DEFAULT.REC found at start: rename it, overwrite it, or stop.
 #include "app/existing_file.h"
 
-#include "app/answer.h"
 #include "app/exit_program.h"
+#include "app/layout.h"
 #include "app/palette.h"
 #include "dialogs/message.h"
 #include "entry/get_table.h"
-#include "entry/read_gets.h"
 #include "entry/prompt.h"
 #include "base/text_helpers.h"
 #include "platform/files.h"
@@ -21,46 +20,56 @@
 
 namespace {
 
-const Text kEscKeys = Text("YN") + char(keys::kEsc);
+// The new name's entry field: twelve characters, as a DOS name and its
+// extension take.
+constexpr uint8_t kNewNameWidth = 12;
 
-void WarningColors() {
-  if (IsColorDisplay()) SetMessageColors(kWarningBox);
+void WarningColors(MessageBoxes& boxes) {
+  if (IsColorDisplay()) SetMessageColors(boxes, kWarningBox);
 }
 
-void NormalColors() {
-  if (IsColorDisplay()) SetMessageColors(kNoteBox);
+void NormalColors(MessageBoxes& boxes) {
+  if (IsColorDisplay()) SetMessageColors(boxes, kNoteBox);
 }
+
+// The buzz before a question about DEFAULT.REC: short tones, the gaps as long.
+constexpr uint16_t kBuzzHz = 880;
+constexpr int16_t kBuzzTones = 10;
+constexpr uint16_t kBuzzToneMs = 10;
 
 void Buzz() {
-  SetBeep(880, 10, 10);
-  Beep();
+  Beeper buzz;
+  buzz.SetBeep(kBuzzHz, kBuzzTones, kBuzzToneMs);
+  buzz.Beep();
 }
 
-// The boxes below show the name as typed: their option word travels apart
-// from the text, so a name holding one is shown, never obeyed.
-uint8_t NamingError(const Text& newName) {
-  Buzz();
-  WarningColors();
-  SetMessageBox(7, kNoteFrame, " FILE NAMING ERROR ");
-  return MessageBoxWith("centertext",
-                        "The file name " + Trim(newName) +
-                            " is incorrect.;Do you wish to try again with another name?;;"
-                            "'Y' = attempt to name file again;"
-                            "'N' = exit to DOS                ",
-                        kEscKeys);
+// A naming error's question, centred, answered by Y, N or Esc. The boxes
+// show the name as typed: their option word travels apart from the text,
+// so a name holding one is shown, never obeyed.
+uint8_t TryAgain(MessageBoxes& boxes, const Text& text) {
+  return boxes.MessageBoxWith("centertext", text, Text("YN") + char(keys::kEsc));
 }
 
-uint8_t ExistsError(const Text& newName) {
-  WarningColors();
-  DrawBox(10, 6, 70, 20, kDialogFrame, " Error Renaming DEFAULT.REC ");
+uint8_t NamingError(MessageBoxes& boxes, const Text& newName) {
   Buzz();
-  SetMessageBox(7, kNoteFrame, " NOTE on error ");
-  return MessageBoxWith("centertext",
-                        "The file " + Trim(newName) +
-                            " Exists.;Do you wish to try again with another name?;;"
-                            "'Y' = attempt to rename file again;"
-                            "'N' = exit to DOS                  ",
-                        kEscKeys);
+  WarningColors(boxes);
+  boxes.SetMessageBox(kRenameNoteRow, kNoteFrame, " FILE NAMING ERROR ");
+  return TryAgain(boxes, "The file name " + Trim(newName) +
+                             " is incorrect.;Do you wish to try again with another name?;;"
+                             "'Y' = attempt to name file again;"
+                             "'N' = exit to DOS                ");
+}
+
+uint8_t ExistsError(MessageBoxes& boxes, const Text& newName) {
+  WarningColors(boxes);
+  DrawBox(kRenameBox.left, kRenameBox.top, kRenameBox.right, kRenameBox.bottom, kDialogFrame,
+          " Error Renaming DEFAULT.REC ");
+  Buzz();
+  boxes.SetMessageBox(kRenameNoteRow, kNoteFrame, " NOTE on error ");
+  return TryAgain(boxes, "The file " + Trim(newName) +
+                             " Exists.;Do you wish to try again with another name?;;"
+                             "'Y' = attempt to rename file again;"
+                             "'N' = exit to DOS                  ");
 }
 
 bool HasSeparator(const Text& name) { return name.Pos('/') > 0 || name.Pos('\\') > 0; }
@@ -79,46 +88,49 @@ bool IsValidDosName(const Text& name) {
   return t.size() <= 8;
 }
 
-void CheckExistingMergeFile(MergeOutput& output) {
-  WarningColors();
-  SetMessageBox(14, kDialogFrame, " WARNING ");
-  Buzz();  // these beep settings stay for the rest of the run
-  Answer = UpCase(MessageBox("DEFAULT.REC exists, do you wish to <R>ename, <O>verlay, <E>xit ",
-                             Text("ROE") + char(keys::kEsc)));
-  if (Answer == keys::kEsc || Answer == 'E') ExitProgram();
-  if (Answer == 'R') RenameMergeFile(output);
-  if (Answer == 'O') output.replace = true;
-  NormalColors();
+void CheckExistingMergeFile(MergeOutput& output, MessageBoxes& boxes, GetTable& form) {
+  WarningColors(boxes);
+  boxes.SetMessageBox(kWarningRow, kDialogFrame, " WARNING ");
+  Buzz();
+  const uint8_t answer = UpCase(boxes.MessageBox("DEFAULT.REC exists, do you wish to <R>ename, <O>verlay, <E>xit ",
+                                                 Text("ROE") + char(keys::kEsc)));
+  if (answer == keys::kEsc || answer == 'E') ExitProgram();
+  if (answer == 'R') RenameMergeFile(output, boxes, form);
+  if (answer == 'O') output.replace = true;
+  NormalColors(boxes);
 }
 
-void RenameMergeFile(MergeOutput& output) {
+void RenameMergeFile(MergeOutput& output, MessageBoxes& boxes, GetTable& form) {
   // Twelve characters as the entry field leaves them; what was typed stays
   // for the next try.
   Text newName;
   for (;;) {
-    NormalColors();
-    DrawBox(10, 6, 70, 20, kDialogFrame, " Renaming DEFAULT.REC ");
-    SetMessageBox(7, kNoteFrame, " NOTE ");
-    MessageBox("If you rename DEFAULT.REC, remember you ;will have to change the name of the;"
-               "RECORD.FILE on SPRINT'S merge menu to ;MATCH the new name to access the data ;"
-               "in the old list.;DEFAULT.REC will contain the new data.",
-               NoWaitKey);
-    SayGet(12, 18, "New filename for DEFAULT.REC ", newName, 6, 12, 0);
-    EnableEscape();
-    ReadGets();
-    if (GetExitCode == kGetEscaped) ExitProgram();
+    NormalColors(boxes);
+    DrawBox(kRenameBox.left, kRenameBox.top, kRenameBox.right, kRenameBox.bottom, kDialogFrame,
+            " Renaming DEFAULT.REC ");
+    boxes.SetMessageBox(kRenameNoteRow, kNoteFrame, " NOTE ");
+    boxes.MessageBox("If you rename DEFAULT.REC, remember you ;will have to change the name of the;"
+                     "RECORD.FILE on SPRINT'S merge menu to ;MATCH the new name to access the data ;"
+                     "in the old list.;DEFAULT.REC will contain the new data.",
+                     NoWaitKey);
+    form.SayGet(kNewNameField.column, kNewNameField.row, "New filename for DEFAULT.REC ", newName, kCharacterGet,
+                kNewNameWidth, 0);
+    form.EnableEscape();
+    form.ReadGets();
+    if (form.GetExitCode() == kGetEscaped) ExitProgram();
 
+    uint8_t answer = 0;
     Text typed = Trim(newName);
     if (HasSeparator(typed) || !ValidFileName(typed) || !IsValidDosName(newName) || NamesAFolder(typed)) {
-      Answer = NamingError(newName);
+      answer = NamingError(boxes, newName);
     } else {
       newName = Upper(newName);
       Text target = Trim(newName);
       if (FileExists(target)) {
-        Answer = ExistsError(newName);
+        answer = ExistsError(boxes, newName);
       } else {
-        SetMessageBox(9, kNoteFrame, "");
-        MessageBoxWith("", "Renaming 'DEFAULT.REC' to '" + target + "'", NoWaitKey);
+        boxes.SetMessageBox(kRenamingRow, kNoteFrame, "");
+        boxes.MessageBoxWith("", "Renaming 'DEFAULT.REC' to '" + target + "'", NoWaitKey);
         // Never replaces a file, even one that appeared since the test above.
         if (int rc = plat::FileRename(output.name, target.str()))
           plat::RunError(rc, "RenameMergeFile", output.name + ": " + plat::LastFailureReason());
@@ -127,11 +139,11 @@ void RenameMergeFile(MergeOutput& output) {
         // file, and the writer leaves it alone.
         output.exactName = true;
         output.found = plat::LookAtExactName(output.name);
-        CloseMessage();
-        plat::GotoXY(1, 25);
+        boxes.CloseMessage();
+        plat::GotoXY(1, kPromptRow);
         return;
       }
     }
-    if (Answer != 'Y') ExitProgram();
+    if (answer != 'Y') ExitProgram();
   }
 }

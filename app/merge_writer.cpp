@@ -2,6 +2,7 @@
 // with its progress window.
 #include "app/merge_writer.h"
 
+#include "app/layout.h"
 #include "app/palette.h"
 #include "app/plain_records.h"
 #include "app/value_text.h"
@@ -25,9 +26,6 @@
 namespace {
 
 constexpr int kDescriptionWidth = 50;
-
-// The field list the tag list shows, while ChooseFields runs it.
-const std::vector<Text>* g_shownDescriptions = nullptr;
 
 // The field number the table part is handed: the low byte of the stored one.
 uint8_t FieldNo(int32_t stored) { return static_cast<uint8_t>(stored & 0xFF); }
@@ -56,28 +54,23 @@ std::vector<Text> BuildFieldDescriptions(const WorkArea& table) {
   return descriptions;
 }
 
-Text FieldDescriptionText(int32_t& item) {
-  const std::vector<Text>* shown = g_shownDescriptions;
-  if (!shown || item < 1 || static_cast<size_t>(item) > shown->size()) return Text();
-  return (*shown)[static_cast<size_t>(item) - 1];
+Text FieldDescriptionText(std::span<const Text> descriptions, int32_t item) {
+  if (item < 1 || static_cast<size_t>(item) > descriptions.size()) return Text();
+  return descriptions[static_cast<size_t>(item) - 1];
 }
 
-std::vector<int32_t> ChooseFields(const std::vector<Text>& descriptions) {
-  int x = plat::WhereX();
-  int y = plat::WhereY();
+std::vector<int32_t> ChooseFields(std::span<const Text> descriptions, TagList& fieldList) {
   const int fieldCount = static_cast<int>(descriptions.size());
-  int left = x + 10;
-  int top = y + 2;
-  int right = left + 35;
-  int bottom = (top + 10 < fieldCount) ? top + 10 : fieldCount + top + 2;
-  SetTagWindow(static_cast<uint8_t>(left), static_cast<uint8_t>(top), static_cast<uint8_t>(right),
-               static_cast<uint8_t>(bottom > 255 ? 255 : bottom), kFieldListFrame, " Fields to choose from ");
-  g_shownDescriptions = &descriptions;
-  const int32_t count = TagItems(FieldDescriptionText, 1, fieldCount, 1);
-  g_shownDescriptions = nullptr;
-  std::vector<int32_t> chosen;
-  for (int32_t i = 1; i <= count; ++i) chosen.push_back(NextTagged());
-  return chosen;
+  int left = plat::WhereX() + kFieldListIndent;
+  int top = plat::WhereY() + kFieldListDrop;
+  int right = left + kFieldListWidth;
+  int bottom = FieldListBottom(top, fieldCount);
+  fieldList.SetTagWindow(static_cast<uint8_t>(left), static_cast<uint8_t>(top), static_cast<uint8_t>(right),
+                         static_cast<uint8_t>(bottom > 255 ? 255 : bottom), kFieldListFrame,
+                         " Fields to choose from ");
+  const auto itemText = [descriptions](int32_t& item) { return FieldDescriptionText(descriptions, item); };
+  if (fieldList.TagItems(itemText, 1, fieldCount, 1) <= 0) return {};
+  return fieldList.TaggedItems();
 }
 
 int WriteMergeTemplate(const WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields) {
@@ -164,29 +157,33 @@ int WriteMergeData(WorkArea& table, plat::TextFile* out, std::span<const int32_t
   return WriteMergeRecords(table, out, fields, options);
 }
 
-void ShowJobProgress(bool on, WorkAreas& areas) {
-  if (on) {
-    PushWindow(1, 1, 80, 25);
-    if (IsColorDisplay()) {
-      PushColors();
-      SetColors(kProgressWindow);
-    }
-    SetActivityPos(40, 16);
-    ActivityOn();
-    DrawBox(15, 10, 65, 21, kDialogFrame, " JOB PROGRESS ");
-    if (IsColorDisplay()) SetGaugeColors(kProgressGauge);
-    SetGauge(18, 14, 62, 18, kGaugeFrame, "");
-    StartGauge(areas);
-    // On the terminal at once: a first write that stalls (a slow or hung
-    // disk) must find the whole window there, not a step of its animation.
-    plat::PresentNow();
-  } else {
-    ActivityOff();
-    if (IsColorDisplay()) PopColors();
-    SetActivityPos(80, 1);
-    ActivityOn();
-    PopWindow();
+JobProgressWindow::JobProgressWindow(WorkAreas& areas) {
+  PushWindow(kWholeScreen.left, kWholeScreen.top, kWholeScreen.right, kWholeScreen.bottom);
+  if (IsColorDisplay()) {
+    PushColors();
+    SetColors(kProgressWindow);
   }
+  SetActivityPos(kProgressActivity.column, kProgressActivity.row);
+  ActivityOn();
+  DrawBox(kProgressBox.left, kProgressBox.top, kProgressBox.right, kProgressBox.bottom, kDialogFrame,
+          " JOB PROGRESS ");
+  if (IsColorDisplay()) SetGaugeColors(gauge_, kProgressGauge);
+  gauge_.SetGauge(kProgressBar.left, kProgressBar.top, kProgressBar.right, kProgressBar.bottom, kGaugeFrame, "");
+  gauge_.StartGauge(areas);
+  // On the terminal at once: a first write that stalls (a slow or hung
+  // disk) must find the whole window there, not a step of its animation.
+  plat::PresentNow();
+}
+
+JobProgressWindow::~JobProgressWindow() {
+  // A halt unwinds through here after the terminal has been given back:
+  // the last screen stays as the run left it.
+  if (opening_.Unwinding()) return;
+  ActivityOff();
+  if (IsColorDisplay()) PopColors();
+  SetActivityPos(kRestingActivity.column, kRestingActivity.row);
+  ActivityOn();
+  PopWindow();
 }
 
 plat::OutputPlan MergeOutputPlan(const std::string& name, const plat::NameState& found, bool replace,
@@ -226,9 +223,10 @@ void WriteMergeFile(MergeOutput& output, WorkAreas& areas, std::span<const int32
           file, MergeOutputPlan(output.name, output.found, output.replace, output.exactName, &table)))
     MergeFileFailed(output, rc);
   if (int rc = WriteMergeTemplate(table, file, fields)) MergeFileFailed(output, rc);
-  ShowJobProgress(true, areas);
-  if (int rc = WriteMergeRecords(table, file, fields, options)) MergeFileFailed(output, rc);
-  ShowJobProgress(false, areas);
+  {
+    const JobProgressWindow progress(areas);
+    if (int rc = WriteMergeRecords(table, file, fields, options)) MergeFileFailed(output, rc);
+  }
   if (int rc = plat::TextPublish(file)) MergeFileFailed(output, rc);
   plat::WriteLn();
   // What the recoding chose and what the options could not carry over or

@@ -7,18 +7,20 @@
 #include "app/job.h"
 #include "app/merge_options.h"
 #include "base/text.h"
+#include "base/unwinding.h"
+#include "dialogs/gauge.h"
+#include "dialogs/tag_list.h"
 #include "platform/files.h"
 #include "table/workarea.h"
 
 // The field list of the table: one line per field, field 1 first.
 std::vector<Text> BuildFieldDescriptions(const WorkArea& table);
 Text FieldTypeWord(const WorkArea& table, uint8_t field);
-// The tag list's item text: the line of item `item` of the field list that
-// ChooseFields shows (empty outside it).
-Text FieldDescriptionText(int32_t& item);
-// Runs the tag list over `descriptions` and returns the field numbers
+// The tag list's item text: line `item` of the field list (empty outside it).
+Text FieldDescriptionText(std::span<const Text> descriptions, int32_t item);
+// Runs `fieldList` over `descriptions` and returns the field numbers
 // tagged, in tagging order; empty when nothing was chosen.
-std::vector<int32_t> ChooseFields(const std::vector<Text>& descriptions);
+std::vector<int32_t> ChooseFields(std::span<const Text> descriptions, TagList& fieldList);
 // Writes `fields` of the table current in `areas` to `output` with its
 // progress window and gives the file its name once complete (the driver
 // then offers the viewer).
@@ -29,9 +31,23 @@ void WriteMergeFile(MergeOutput& output, WorkAreas& areas, std::span<const int32
 // converted, `table` when one is open, ...): said at once, before the work
 // is asked for. The writer checks again.
 void RefuseUnwritableOutput(const MergeOutput& output, const WorkArea* table);
-// The JOB PROGRESS window over the whole screen (on), its gauge following
-// the table current in `areas`, and away again (off).
-void ShowJobProgress(bool on, WorkAreas& areas);
+// The JOB PROGRESS window, open while the object lives: the screen saved,
+// the box, the activity indicator in it and the gauge, which follows the
+// records of the table current in `areas` at the opening, for as long as the
+// window lives (the work areas must outlive it). Its end puts the screen
+// back and the indicator in the top right corner, unless a halt is unwinding
+// the run (the last screen then stays as it is).
+class JobProgressWindow {
+ public:
+  explicit JobProgressWindow(WorkAreas& areas);
+  JobProgressWindow(const JobProgressWindow&) = delete;
+  JobProgressWindow& operator=(const JobProgressWindow&) = delete;
+  ~JobProgressWindow();
+
+ private:
+  Gauge gauge_;
+  UnwindWatch opening_;
+};
 // ---- The writer's core: no screen code, shared with the batch path ----------
 // Each returns the first failing I/O result (0 when every write succeeded);
 // the caller decides how a failure ends the run. `fields` are field numbers

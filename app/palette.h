@@ -59,9 +59,15 @@ inline constexpr uint8_t kGaugeFrame = frame::kSingle;
 inline void SetColors(const ScreenColors& c) {
   SetColors(c.standard.fg, c.standard.bg, c.enhanced.fg, c.enhanced.bg);
 }
-inline void SetTagColors(const ListColors& c) { SetTagColors(c.items.fg, c.items.bg, c.bar.fg, c.bar.bg); }
-inline void SetPickColors(const ListColors& c) { SetPickColors(c.items.fg, c.items.bg, c.bar.fg, c.bar.bg); }
-inline void SetMessageColors(const BoxColors& c) {
-  SetMessageColors(c.frame.fg, c.frame.bg, c.text.fg, c.text.bg);
+inline void SetTagColors(TagList& list, const ListColors& c) {
+  list.SetTagColors(c.items.fg, c.items.bg, c.bar.fg, c.bar.bg);
 }
-inline void SetGaugeColors(const GaugeColors& c) { SetGaugeColors(c.frame.fg, c.frame.bg, c.bar.fg, c.bar.bg); }
+inline void SetPickColors(PickList& list, const ListColors& c) {
+  list.SetPickColors(c.items.fg, c.items.bg, c.bar.fg, c.bar.bg);
+}
+inline void SetMessageColors(MessageBoxes& boxes, const BoxColors& c) {
+  boxes.SetMessageColors(c.frame.fg, c.frame.bg, c.text.fg, c.text.bg);
+}
+inline void SetGaugeColors(Gauge& gauge, const GaugeColors& c) {
+  gauge.SetGaugeColors(c.frame.fg, c.frame.bg, c.bar.fg, c.bar.bg);
+}

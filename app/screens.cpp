@@ -8,8 +8,9 @@
 
 namespace {
 
-// The maker's identification lines, centred on the 80-column screen.
-const char* const kMakerLines[5] = {
+// The maker's identification lines, centred on the 80-column screen. The
+// table holds the texts themselves, so it stays in read-only memory.
+constexpr char kMakerLines[5][48] = {
     "dBASE table to merge file converter",
     "Version " KARVELO_VERSION,
     "Copyright (c) the KARVELO developers",
@@ -21,7 +22,7 @@ void Line(const Text& t) { plat::WriteLn(t.view()); }
 
 void MakerLine(int i) {
   Text t = kMakerLines[i];
-  Line(Space((80 - t.size()) / 2) + t);
+  Line(Space((plat::kCols - t.size()) / 2) + t);
 }
 
 void NameLine() { Line(Space(34) + "KARVELO"); }

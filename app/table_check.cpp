@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/pc.h"
 #include "platform/process.h"
+#include "runtime/error_codes.h"
 #include "runtime/error_text.h"
 #include "runtime/country.h"
 #include "runtime/halt_screen.h"
@@ -36,14 +37,32 @@ namespace {
 
 constexpr size_t kProblemsShown = 20;
 constexpr uint8_t kEndByte = 0x1A;
-constexpr int kEndOfFileError = 213;  // what a conversion halts with at a missing record
-
-std::string g_report;  // what has been found so far, for the halt reporter too
 
 // The header's first bytes as the table part read them, for the layout line.
 struct Head {
   uint8_t bytes[32] = {};
   bool read = false;
+};
+
+struct Findings;
+
+// One check of a table: its report as it grows, until Flush writes it out.
+// A refusal of the table part adds the report's last line through the halt
+// reporter.
+class TableCheck {
+ public:
+  int Run(WorkAreas& areas, const std::string& table, const CommandLine& options);
+
+ private:
+  void Line(const std::string& label, const std::string& text);
+  void List(const Findings& found);
+  void Flush();
+  void LayoutLine();
+  void ReportRefusal(uint16_t code, const Text& message, const Text& context);
+
+  std::string named_;  // the table as the user named it
+  Head head_;          // the header's first bytes, once the open has read them
+  std::string report_;
 };
 
 std::string Hex(uint8_t b) {
@@ -57,16 +76,16 @@ std::string Count(uint64_t n, const char* one, const char* many) {
 }
 
 // A line of the report; what it says may quote a name or a file's text.
-void Line(const std::string& label, const std::string& text) {
+void TableCheck::Line(const std::string& label, const std::string& text) {
   std::string padded = label + ":";
   padded.resize(12, ' ');
-  g_report += padded + plat::EscapeControls(text) + "\n";
+  report_ += padded + plat::EscapeControls(text) + "\n";
 }
 
-void Flush() {
-  if (int rc = plat::WriteStdout(g_report))
+void TableCheck::Flush() {
+  if (int rc = plat::WriteStdout(report_))
     plat::RunError(rc, "CheckTable", "standard output: " + plat::LastFailureReason());
-  g_report.clear();
+  report_.clear();
 }
 
 void KeepHead(Head* head, const uint8_t* bytes, size_t got) {
@@ -75,21 +94,20 @@ void KeepHead(Head* head, const uint8_t* bytes, size_t got) {
   head->read = got >= 1;
 }
 
-void LayoutLine(const Head& head) {
-  if (!head.read) return;
-  const uint8_t version = head.bytes[0];
+void TableCheck::LayoutLine() {
+  if (!head_.read) return;
+  const uint8_t version = head_.bytes[0];
   VersionName v = NameOfVersion(version);
   Line("Layout", "version " + Hex(version) + ": " + (v.family ? v.family : "not a known table layout") +
                      (v.read ? "" : ", not read by KARVELO"));
 }
 
 // A refusal of the table part: the check's last line, then the halt ends
-// the run with the table part's code. `named`: the table as the user named it.
-void ReportRefusal(const Head& head, const std::string& named, uint16_t code, const Text& message,
-                   const Text& context) {
-  LayoutLine(head);
+// the run with the table part's code.
+void TableCheck::ReportRefusal(uint16_t code, const Text& message, const Text& context) {
+  LayoutLine();
   Line("Result", "not opened: error " + std::to_string(code) + " (" + message.str() + "): " +
-                     HaltContextText(WithTableNameForUser(context.str(), named), " "));
+                     HaltContextText(WithTableNameForUser(context.str(), named_), " "));
   Flush();
 }
 
@@ -226,12 +244,12 @@ std::string EndByteText(const Walk& w, int64_t counted) {
   return "none; " + Count(w.tail, "byte", "bytes") + " " + at + " (part of a record)";
 }
 
-void List(const Findings& found) {
+void TableCheck::List(const Findings& found) {
   for (const Problem& p : found.shown)
-    g_report += "  record " + std::to_string(p.record) + (p.field.empty() ? "" : ", field " + p.field) + ": " +
-                p.what + "\n";
+    report_ += "  record " + std::to_string(p.record) + (p.field.empty() ? "" : ", field " + p.field) + ": " +
+               p.what + "\n";
   if (found.total > found.shown.size())
-    g_report += "  and " + std::to_string(found.total - found.shown.size()) + " more\n";
+    report_ += "  and " + std::to_string(found.total - found.shown.size()) + " more\n";
 }
 
 // Where the records start when most of them start with a byte that is no
@@ -270,25 +288,23 @@ void Join(std::string* result, const std::string& part) {
 
 }  // namespace
 
-int CheckTable(WorkAreas& areas, const std::string& table, const CommandLine& options) {
-  g_report.clear();
+int TableCheck::Run(WorkAreas& areas, const std::string& table, const CommandLine& options) {
   Text path = TablePath(table);
-  g_report += "Table check of " + plat::EscapeControls(TableNameForUser(table)) + "\n";
+  named_ = table;
+  report_ += "Table check of " + plat::EscapeControls(TableNameForUser(table)) + "\n";
 
   // The open, with the header bytes kept for the layout line and a refusal
   // reported as the check's result.
-  Head head;
   WorkArea* opened = nullptr;
   {
     const ScopedHook keep(areas.hooks.headerReadHook,
-                          HeaderHook([&head](const uint8_t* bytes, size_t got) { KeepHead(&head, bytes, got); }));
-    const ScopedHook report(HaltReporter,
-                            HaltReport([&head, &table](uint16_t code, const Text& message, const Text& context) {
-                              ReportRefusal(head, table, code, message, context);
+                          HeaderHook([this](const uint8_t* bytes, size_t got) { KeepHead(&head_, bytes, got); }));
+    const ScopedHook report(HaltReporter, HaltReport([this](uint16_t code, const Text& message, const Text& context) {
+                              ReportRefusal(code, message, context);
                             }));
     opened = USE(areas, UseNameFor(path));
   }
-  LayoutLine(head);
+  LayoutLine();
 
   WorkArea& wa = *opened;
   const DbfHeader& header = wa.header;
@@ -319,7 +335,7 @@ int CheckTable(WorkAreas& areas, const std::string& table, const CommandLine& op
   if (halts) {
     records += "; record " + std::to_string(w.whole + 1) + (w.tail > 1 ? " is cut short" : " is missing");
     result = "a conversion would halt at record " + std::to_string(w.whole + 1) + " with error " +
-             std::to_string(kEndOfFileError) + " (" + ErrorText(kEndOfFileError).str() + ")";
+             std::to_string(err::kUnexpectedEnd) + " (" + ErrorText(err::kUnexpectedEnd).str() + ")";
   }
   Line("Records", records);
   Line("End byte", EndByteText(w, counted));
@@ -332,7 +348,7 @@ int CheckTable(WorkAreas& areas, const std::string& table, const CommandLine& op
                            " with neither a blank nor *:");
     List(w.flags);
     if (w.flags.total * 2 > read) {
-      g_report += "  " + HeaderLengthText(header) + "\n";
+      report_ += "  " + HeaderLengthText(header) + "\n";
       Join(&result, HeaderLengthText(header));
     } else {
       Join(&result, Count(w.flags.total, "record starts", "records start") + " with neither a blank nor *");
@@ -374,4 +390,8 @@ int CheckTable(WorkAreas& areas, const std::string& table, const CommandLine& op
   Flush();
   CloseAll(areas);
   return result.empty() ? kCheckClean : kCheckProblems;
+}
+
+int CheckTable(WorkAreas& areas, const std::string& table, const CommandLine& options) {
+  return TableCheck().Run(areas, table, options);
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/answer.h"
+#include "app/layout.h"
 #include "entry/prompt.h"
 #include "base/text_helpers.h"
 #include "platform/pc.h"
@@ -29,9 +29,10 @@ void CloseMergeFile(plat::TextFile& mergeFile) {
 
 // The prompt on row 25 and the key that ends the wait.
 uint8_t Pause() {
-  plat::GotoXY(1, 25);
-  PromptKey("Press any key to continue, ESC = Exit", Answer);
-  return Answer;
+  plat::GotoXY(1, kPromptRow);
+  uint8_t key = 0;
+  PromptKey("Press any key to continue, ESC = Exit", key);
+  return key;
 }
 
 }  // namespace
@@ -43,8 +44,9 @@ void FlushKeyboard() {
 // DEFAULT.REC is complete and closed when this is called; the file read is
 // the one the writer gave its name to.
 void ViewMergeFile(plat::TextFile& mergeFile, bool utf8) {
-  PromptKey("Do you wish to view the DEFAULT.REC file just created Y/N ?", Answer);
-  if (UpCase(Answer) != 'Y') return;
+  uint8_t answer = 0;
+  PromptKey("Do you wish to view the DEFAULT.REC file just created Y/N ?", answer);
+  if (UpCase(answer) != 'Y') return;
   plat::ClrScr();
   FlushKeyboard();
   int lines = 0;

@@ -18,8 +18,8 @@ struct Text {
   Text(std::string_view s) { Assign(s); }                        // NOLINT
   Text(const std::string& s) { Assign(std::string_view(s)); }    // NOLINT
 
-  static Text Of(char c) { Text t; t.len = 1; t.ch[0] = static_cast<uint8_t>(c); return t; }
-  static Text Byte(uint8_t b) { Text t; t.len = 1; t.ch[0] = b; return t; }
+  static constexpr Text Of(char c) { Text t; t.len = 1; t.ch[0] = static_cast<uint8_t>(c); return t; }
+  static constexpr Text Byte(uint8_t b) { Text t; t.len = 1; t.ch[0] = b; return t; }
 
   void Assign(std::string_view s) {
     len = static_cast<uint8_t>(s.size() > kMax ? kMax : s.size());

@@ -14,6 +14,7 @@
 #include "screen/draw_box.h"
 #include "screen/video.h"
 #include "table/navigation.h"
+#include "table/record_hooks.h"
 #include "table/workarea.h"
 
 namespace {
@@ -21,31 +22,6 @@ namespace {
 constexpr uint8_t kFullBlock = 219;
 constexpr uint8_t kHalfBlock = 221;
 constexpr uint8_t kScaleDot = 249;
-
-// Settings.
-uint8_t setLeft = 10, setTop = 12, setRight = 70, setBottom = 14;
-uint8_t setFrame = 1;
-Text setTitle;
-bool withScale = false;
-uint8_t frameFg = 7, frameBg = 0, barFg = 7, barBg = 0;
-
-// State of the started gauge; the rectangle is the one the bar uses.
-struct GaugeState {
-  const WorkAreas* areas = nullptr;  // whose current table it follows
-  Text alias;
-  bool active = false;
-  bool scaleShown = false;
-  int left = 0, top = 0, right = 0, bottom = 0;
-  int innerWidth = 0;
-  int length = 0;    // half cells
-  int start = 0;     // half-cell position of the bar's left edge
-  int position = 0;  // start + half cells drawn
-  int32_t counter = 1;
-  int32_t lastRecord = 0;
-  int32_t total = 0;
-  int64_t nextDraw = 0;  // below this counter the bar cannot have grown
-};
-GaugeState g;
 
 // Labels from 0 to 100% in `step` steps, `dots` scale dots between them.
 Text ScaleText(int step, int dots) {
@@ -72,138 +48,132 @@ Text GaugeScale(int innerWidth) {
   return Text();
 }
 
-void InitGauge() {
-  setLeft = 10; setTop = 12; setRight = 70; setBottom = 14;
-  setFrame = 1;
-  setTitle = Text();
-  withScale = false;
-  frameFg = 7; frameBg = 0; barFg = 7; barBg = 0;
-  g = GaugeState();
-}
-
-void SetGauge(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t frameStyle,
-              const Text& title) {
-  setLeft = left; setTop = top; setRight = right; setBottom = bottom;
-  setFrame = frameStyle;
+void Gauge::SetGauge(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t frameStyle,
+                     const Text& title) {
+  setLeft_ = left; setTop_ = top; setRight_ = right; setBottom_ = bottom;
+  setFrame_ = frameStyle;
   int p = Upper(title).Pos(Text("WITHSCALE"));
-  withScale = p > 0;
-  if (withScale) {
-    setTitle = title.Copy(1, p - 1) + title.Copy(p + 9, Text::kMax);
-    setTitle.Cut(80);
-    if (Trim(setTitle).empty()) setTitle = Text();
+  withScale_ = p > 0;
+  if (withScale_) {
+    setTitle_ = title.Copy(1, p - 1) + title.Copy(p + 9, Text::kMax);
+    setTitle_.Cut(plat::kCols);
+    if (Trim(setTitle_).empty()) setTitle_ = Text();
   } else {
-    setTitle = title;
-    setTitle.Cut(80);
+    setTitle_ = title;
+    setTitle_.Cut(plat::kCols);
   }
 }
 
-void SetGaugeColors(uint8_t fFg, uint8_t fBg, uint8_t bFg, uint8_t bBg) {
-  frameFg = fFg; frameBg = fBg; barFg = bFg; barBg = bBg;
+void Gauge::SetGaugeColors(uint8_t fFg, uint8_t fBg, uint8_t bFg, uint8_t bBg) {
+  frameFg_ = fFg; frameBg_ = fBg; barFg_ = bFg; barBg_ = bBg;
 }
 
-void StartGauge(WorkAreas& areas) {
+void Gauge::StartGauge(WorkAreas& areas) {
   Text alias = Alias(areas);
   if (alias.empty()) return;
   const WorkArea& table = *areas.Current();
   if (RecCount(table) <= 1) return;
 
   const RowFirstGuard columnFirst(false);
-  g.areas = &areas;
-  g.alias = alias;
+  areas_ = &areas;
+  bar_.alias = alias;
   int cursorX = plat::WhereX(), cursorY = plat::WhereY();
 
-  g.left = setLeft; g.top = setTop; g.right = setRight; g.bottom = setBottom;
-  if (g.bottom - g.top - 1 < 1) return;
-  g.innerWidth = g.right - g.left - 1;
+  bar_.left = setLeft_; bar_.top = setTop_; bar_.right = setRight_; bar_.bottom = setBottom_;
+  if (bar_.bottom - bar_.top - 1 < 1) return;
+  bar_.innerWidth = bar_.right - bar_.left - 1;
 
   Text scale;
-  if (withScale) scale = GaugeScale(g.innerWidth);
-  g.scaleShown = !scale.empty();
-  if (g.scaleShown) {
-    g.innerWidth = scale.size() - 1;
-    if (g.bottom - g.top < 3) g.bottom = g.top + 3;
+  if (withScale_) scale = GaugeScale(bar_.innerWidth);
+  bar_.scaleShown = !scale.empty();
+  if (bar_.scaleShown) {
+    bar_.innerWidth = scale.size() - 1;
+    if (bar_.bottom - bar_.top < 3) bar_.bottom = bar_.top + 3;
   }
 
   PushColors();
-  SetColors(frameFg, frameBg, frameFg, frameBg);
-  DrawBox(uint8_t(g.left), uint8_t(g.top), uint8_t(g.right), uint8_t(g.bottom), setFrame, setTitle);
-  if (g.scaleShown) {
+  SetColors(frameFg_, frameBg_, frameFg_, frameBg_);
+  DrawBox(uint8_t(bar_.left), uint8_t(bar_.top), uint8_t(bar_.right), uint8_t(bar_.bottom), setFrame_, setTitle_);
+  if (bar_.scaleShown) {
     // The bar area narrows to the scale, centred in the box.
     int n = 0;
-    while (g.right - (g.left + n) > g.innerWidth + 2) ++n;
-    g.left += n / 2;
-    g.right = g.left + g.innerWidth + 2;
+    while (bar_.right - (bar_.left + n) > bar_.innerWidth + 2) ++n;
+    bar_.left += n / 2;
+    bar_.right = bar_.left + bar_.innerWidth + 2;
     plat::ConsoleWindow win = plat::GetWindow();
-    plat::SetWindow(1, 1, 80, ScreenHeight());
-    SayAt(uint8_t(g.left + 1), uint8_t(g.bottom - 1), scale);
+    plat::SetWindow(1, 1, plat::kCols, ScreenHeight());
+    SayAt(uint8_t(bar_.left + 1), uint8_t(bar_.bottom - 1), scale);
     plat::SetWindow(win.left, win.top, win.right, win.bottom);
   }
   PopColors();
 
-  g.length = 2 * g.innerWidth;
-  g.start = 2 * (g.left + 1);
-  g.position = g.start;
-  g.counter = 1;
-  g.nextDraw = 0;
-  g.lastRecord = RecNo(table);
-  g.total = RecCount(table);
-  // For the rest of the run: the hook goes with the work areas.
-  areas.hooks.recordReadHook = GaugeStep;
+  bar_.length = 2 * bar_.innerWidth;
+  bar_.start = 2 * (bar_.left + 1);
+  bar_.position = bar_.start;
+  bar_.counter = 1;
+  bar_.nextDraw = 0;
+  bar_.lastRecord = RecNo(table);
+  bar_.total = RecCount(table);
+  // A gauge started again gives back the hook it found before it takes it
+  // once more, so the one it found first is the one its end puts back.
+  following_.reset();
+  following_.emplace(areas.hooks.recordReadHook, [this] { GaugeStep(); });
 
   plat::GotoXY(cursorX, cursorY);
-  g.active = true;
+  bar_.active = true;
 }
 
 // Called for every record read, before the record's number is stored: cheap
 // unless the bar grows.
-void GaugeStep() {
-  if (!g.active) return;
-  const WorkArea* wa = g.areas->Current();
-  if (wa == nullptr || !(wa->alias == g.alias)) return;
-  if (g.position >= 2 * (g.right - 1)) return;
+void Gauge::GaugeStep() {
+  if (!bar_.active) return;
+  const WorkArea* wa = areas_->Current();
+  if (wa == nullptr || !(wa->alias == bar_.alias)) return;
+  if (bar_.position >= 2 * (bar_.right - 1)) return;
   int32_t record = wa->recNo;
-  if (record == g.lastRecord) return;
-  ++g.counter;
-  g.lastRecord = record;
-  if (g.counter < g.nextDraw) return;
+  if (record == bar_.lastRecord) return;
+  ++bar_.counter;
+  bar_.lastRecord = record;
+  if (bar_.counter < bar_.nextDraw) return;
 
   // (counter - 1) * length / (total - 1) rounded, halves away from zero, in
   // integers: the same as rounding the double quotient, which for a bar of
   // at most 255 half cells can never land on a half it is not exactly at.
   // A negative share (a box narrower than its frame) is 0 either way.
-  const int64_t num = int64_t(g.counter - 1) * g.length;
-  const int64_t den = int64_t(g.total) - 1;
+  const int64_t num = int64_t(bar_.counter - 1) * bar_.length;
+  const int64_t den = int64_t(bar_.total) - 1;
   const int64_t rounded = (2 * num + den) / (2 * den);
   int d = rounded < 0 ? 0 : rounded > 255 ? 255 : int(rounded);
   // The share only grows with the counter: the next counter whose share
   // exceeds the bar that stands after this step, solved from the rounding
   // above, (2(c - 1)L + den) / 2den >= k. No length, no growth.
-  const int64_t drawn = (d == 0 || g.start + d == g.position) ? g.position - g.start : d;
-  g.nextDraw = g.length > 0 ? 1 + (den * (2 * (drawn + 1) - 1) + 2 * g.length - 1) / (2 * g.length)
-                            : INT64_MAX;
+  const int64_t drawn = (d == 0 || bar_.start + d == bar_.position) ? bar_.position - bar_.start : d;
+  bar_.nextDraw = bar_.length > 0
+                      ? 1 + (den * (2 * (drawn + 1) - 1) + 2 * bar_.length - 1) / (2 * bar_.length)
+                      : INT64_MAX;
   if (d == 0) return;
   // The same bar as drawn last time: nothing to write.
-  if (g.start + d == g.position) return;
+  if (bar_.start + d == bar_.position) return;
 
   PushColors();
   Text bar = Replicate(kFullBlock, (d - 1) / 2 + 1);
   if ((d - 1) % 2 == 1) bar.Add(kHalfBlock);
-  SetColors(barFg, frameBg, 0, 0);
+  SetColors(barFg_, frameBg_, 0, 0);
 
   int cursorX = plat::WhereX(), cursorY = plat::WhereY();
   const RowFirstGuard columnFirst(false);
   plat::ConsoleWindow win = plat::GetWindow();
-  plat::SetWindow(1, 1, 80, 25);
-  MsgSaveCursor();
+  plat::SetWindow(1, 1, plat::kCols, plat::kRows);
+  const uint16_t cursorShape = CursorShapeToSave();
   MsgHideCursor();
 
-  if (bar.size() > g.innerWidth) bar.Cut(bar.size() - 1);
-  int lastRow = g.scaleShown ? g.bottom - 2 : g.bottom - 1;
-  for (int row = g.top + 1; row <= lastRow; ++row) SayAt(uint8_t(g.left + 1), uint8_t(row), bar);
+  if (bar.size() > bar_.innerWidth) bar.Cut(bar.size() - 1);
+  int lastRow = bar_.scaleShown ? bar_.bottom - 2 : bar_.bottom - 1;
+  for (int row = bar_.top + 1; row <= lastRow; ++row) SayAt(uint8_t(bar_.left + 1), uint8_t(row), bar);
 
-  g.position = g.start + d;
+  bar_.position = bar_.start + d;
   plat::SetWindow(win.left, win.top, win.right, win.bottom);
   PopColors();
   plat::GotoXY(cursorX, cursorY);
-  MsgRestoreCursor();
+  plat::SetCursorShape(cursorShape);
 }

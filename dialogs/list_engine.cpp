@@ -19,14 +19,7 @@
 #include "screen/video.h"
 #include "screen/window_stack.h"
 
-ListWindow PickWindow;
-ListWindow TagWindow;
-ListState List;
-void (*ListKeyHook)() = nullptr;
-
 namespace {
-
-ListWindow& Win() { return *List.window; }
 
 // The list's commands: the control codes of the WordStar cursor keys, which
 // the cursor keys become, and End.
@@ -41,39 +34,7 @@ enum : uint8_t {
   kListPgDn = keys::Ctrl('C'),
 };
 
-int InnerWidth() { return Win().right - Win().left - 1; }
-int Rows() { return Win().bottom - Win().top - 1; }
-
-// The 0-based screen row of item i (top <= i <= bottom).
-uint8_t ItemRow(int32_t item) { return uint8_t(Win().top + 1 + (item - List.top)); }
-uint8_t FirstInnerColumn() { return uint8_t(Win().left + 1); }
-
-void WholeScreenWindow() { plat::SetWindow(1, 1, 80, ScreenHeight()); }
-
-// The console window over the inner area (screen terms).
-void InnerWindow() {
-  plat::SetWindow(Win().left + 2, Win().top + 2, Win().right, Win().bottom);
-}
-
-// A row drawn again shows the mark of a tagged item, as tagging drew it.
-void WriteItemText(int32_t item, const Text& text) {
-  SayAt(ItemRow(item), FirstInnerColumn(), text);
-  if (List.tagList && List.marked && List.marked(item)) ListMarkCell(item, kTagMark);
-}
-
-void WriteItem(int32_t item) { WriteItemText(item, ShownText(item)); }
-
-// The bar colours, or the normal ones, over the current item's row.
-void PaintBar(uint8_t fg, uint8_t bg) {
-  if (Rows() < 1 || InnerWidth() < 1) return;  // no inner cell to paint
-  uint8_t row = ItemRow(List.current);
-  if (List.tagList) {
-    if (Win().textWidth > 1) PaintAttr(row, uint8_t(Win().left + 2), uint8_t(Win().textWidth - 1), fg, bg);
-    PaintAttr(row, FirstInnerColumn(), 1, uint8_t(Colors.SelectAttr & 0x0F), List.bg);
-  } else {
-    PaintAttr(row, FirstInnerColumn(), uint8_t(InnerWidth()), fg, bg);
-  }
-}
+void WholeScreenWindow() { plat::SetWindow(1, 1, plat::kCols, ScreenHeight()); }
 
 // The horizontal line of the bottom frame edge for a frame style.
 uint8_t FrameLine(uint8_t style) {
@@ -90,41 +51,61 @@ bool Qualifies(uint8_t key) {
   return (k >= 33 && k <= 96) || (k >= 123 && k <= 126);
 }
 
-bool Matches(int32_t item, uint8_t key) {
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+}  // namespace
+
+int ListEngine::InnerWidth() const { return win_.right - win_.left - 1; }
+int ListEngine::Rows() const { return win_.bottom - win_.top - 1; }
+
+// The 0-based screen row of item i (top <= i <= bottom).
+uint8_t ListEngine::ItemRow(int32_t item) const { return uint8_t(win_.top + 1 + (item - top)); }
+uint8_t ListEngine::FirstInnerColumn() const { return uint8_t(win_.left + 1); }
+
+// The console window over the inner area (screen terms).
+void ListEngine::InnerWindow() const { plat::SetWindow(win_.left + 2, win_.top + 2, win_.right, win_.bottom); }
+
+// A row drawn again shows the mark of a tagged item, as tagging drew it.
+void ListEngine::WriteItemText(int32_t item, const Text& text) {
+  SayAt(ItemRow(item), FirstInnerColumn(), text);
+  if (tagList_ && marked && marked(item)) ListMarkCell(item, kTagMark);
+}
+
+void ListEngine::WriteItem(int32_t item) { WriteItemText(item, ShownText(item)); }
+
+// The bar colours, or the normal ones, over the current item's row.
+void ListEngine::PaintBar(uint8_t barFgNow, uint8_t barBgNow) {
+  if (Rows() < 1 || InnerWidth() < 1) return;  // no inner cell to paint
+  uint8_t row = ItemRow(current);
+  if (tagList_) {
+    if (win_.textWidth > 1)
+      PaintAttr(row, uint8_t(win_.left + 2), uint8_t(win_.textWidth - 1), barFgNow, barBgNow);
+    PaintAttr(row, FirstInnerColumn(), 1, uint8_t(Colors.SelectAttr & 0x0F), bg);
+  } else {
+    PaintAttr(row, FirstInnerColumn(), uint8_t(InnerWidth()), barFgNow, barBgNow);
+  }
+}
+
+bool ListEngine::Matches(int32_t item, uint8_t key) {
   Text t = LTrim(ShownText(item));
   return !t.empty() && UpCase(t[0]) == UpCase(key);
 }
 
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
-
 // Blanks the inner area in the list's colours: a box of frame code 0 over it.
-void ClearInnerArea() {
+void ListEngine::ClearInnerArea() {
   if (Rows() < 1 || InnerWidth() < 1) return;
   uint8_t oldExplode = ExplodeMode;
   ExplodeMode = 1;
-  DrawBox(uint8_t(Win().top + 1), uint8_t(Win().left + 1), uint8_t(Win().bottom - 1),
-          uint8_t(Win().right - 1), 0, Text());
+  DrawBox(uint8_t(win_.top + 1), uint8_t(win_.left + 1), uint8_t(win_.bottom - 1), uint8_t(win_.right - 1), 0,
+          Text());
   ExplodeMode = oldExplode;
-}
-
-}  // namespace
-
-void InitLists() {
-  // A list ended by the end of the program keeps its saved screen: give it back.
-  if (List.saved.buffer) plat::FreeMem(List.saved.buffer, List.saved.size);
-  PickWindow = ListWindow();
-  PickWindow.textWidth = 19;
-  TagWindow = ListWindow();
-  TagWindow.textWidth = 18;
-  List = ListState();
-  ListKeyHook = nullptr;
 }
 
 void SetListWindow(ListWindow& w, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
                    uint8_t frameStyle, const Text& title, int textWidthDelta) {
   uint8_t maxRow = uint8_t(ScreenHeight() - 1);
   auto row = [maxRow](uint8_t r) { uint8_t v = uint8_t(r - 1); return v > maxRow ? maxRow : v; };
-  auto col = [](uint8_t c) { uint8_t v = uint8_t(c - 1); return v > 79 ? uint8_t(79) : v; };
+  auto col = [](uint8_t c) { uint8_t v = uint8_t(c - 1); return v > kLastColumn ? kLastColumn : v; };
   w.top = row(top);
   w.bottom = row(bottom);
   w.left = col(left);
@@ -133,25 +114,25 @@ void SetListWindow(ListWindow& w, uint8_t left, uint8_t top, uint8_t right, uint
   if (w.left > w.right) std::swap(w.left, w.right);
   w.frameStyle = frameStyle;
   w.title = title;
-  w.title.Cut(80);
+  w.title.Cut(plat::kCols);
   w.textWidth = int16_t(w.right - w.left - 1 + textWidthDelta);
   if (w.title.size() > w.textWidth) {
     int r = w.left + w.title.size() + 1;
-    w.right = uint8_t(r > 79 ? 79 : r);
+    w.right = uint8_t(r > kLastColumn ? kLastColumn : r);
     w.textWidth = int16_t(w.right - w.left - 1 + textWidthDelta);
   }
 }
 
-Text ShownText(int32_t item) {
+Text ListEngine::ShownText(int32_t item) {
   int32_t i = item;
-  Text t = List.itemText(i);
-  return t.Cut(InnerWidth() - (List.tagList ? 3 : 1));
+  Text t = itemText_(i);
+  return t.Cut(InnerWidth() - (tagList_ ? 3 : 1));
 }
 
-void ListMarkCell(int32_t item, uint8_t ch) {
+void ListEngine::ListMarkCell(int32_t item, uint8_t ch) {
   uint8_t row = ItemRow(item);
   SayAt(row, FirstInnerColumn(), Text::Byte(ch));
-  PaintAttr(row, FirstInnerColumn(), 1, uint8_t(Colors.SelectAttr & 0x0F), List.bg);
+  PaintAttr(row, FirstInnerColumn(), 1, uint8_t(Colors.SelectAttr & 0x0F), bg);
 }
 
 uint8_t ReadListKey() {
@@ -170,111 +151,102 @@ uint8_t ReadListKey() {
   }
 }
 
-void ListBarOn() { PaintBar(List.barFg, List.barBg); }
-void ListBarOff() { PaintBar(List.fg, List.bg); }
+void ListEngine::ListBarOn() { PaintBar(barFg, barBg); }
+void ListEngine::ListBarOff() { PaintBar(fg, bg); }
 
-void DrawListPage() {
+void ListEngine::DrawListPage() {
   int rows = Rows();
-  List.top = Clamp(List.start - rows / 2, List.first, INT32_MAX);
-  List.bottom = Clamp(List.top + rows - 1, INT32_MIN, List.last);
-  for (int32_t i = List.top; i <= List.bottom; ++i) WriteItem(i);
+  top = Clamp(start - rows / 2, first, INT32_MAX);
+  bottom = Clamp(top + rows - 1, INT32_MIN, last);
+  for (int32_t i = top; i <= bottom; ++i) WriteItem(i);
 }
 
-void DrawScrollArrows() {
-  if (List.last - List.first + 1 <= Rows()) return;
+void ListEngine::DrawScrollArrows() {
+  if (last - first + 1 <= Rows()) return;
   Text arrows;
-  uint8_t line = FrameLine(Win().frameStyle);
-  if (List.current == List.first)
-    arrows.Add(line).Add(25);
-  else if (List.current == List.last)
-    arrows.Add(24).Add(line);
+  uint8_t line = FrameLine(win_.frameStyle);
+  if (current == first)
+    arrows.Add(line).Add(kArrowDown);
+  else if (current == last)
+    arrows.Add(kArrowUp).Add(line);
   else
-    arrows.Add(24).Add(25);
-  SayAt(Win().bottom, uint8_t(Win().right - 3), arrows);
+    arrows.Add(kArrowUp).Add(kArrowDown);
+  SayAt(win_.bottom, uint8_t(win_.right - 3), arrows);
 }
 
-void ListUp() {
+void ListEngine::ListUp() {
   ListBarOff();
-  List.current = Clamp(List.current - 1, List.first, INT32_MAX);
-  if (List.current < List.top && Rows() >= 1) {
+  current = Clamp(current - 1, first, INT32_MAX);
+  if (current < top && Rows() >= 1) {
     // Scroll down one line: the console shifts the inner rows.
     InnerWindow();
     plat::GotoXY(1, 1);
     plat::InsLine();
     WholeScreenWindow();
-    List.top = Clamp(List.top - 1, List.first, INT32_MAX);
-    List.bottom = Clamp(List.top + Rows() - 1, INT32_MIN, List.last);
-    WriteItem(List.top);
-    List.current = List.top;
+    top = Clamp(top - 1, first, INT32_MAX);
+    bottom = Clamp(top + Rows() - 1, INT32_MIN, last);
+    WriteItem(top);
+    current = top;
   }
   ListBarOn();
 }
 
-void ListDown() {
+void ListEngine::ListDown() {
   ListBarOff();
-  List.current = Clamp(List.current + 1, INT32_MIN, List.last);
-  if (List.current > List.bottom && Rows() >= 1) {
-    List.bottom = Clamp(List.bottom + 1, INT32_MIN, List.last);
-    List.top = List.bottom - Rows() + 1;
-    Text text = ShownText(List.bottom);
+  current = Clamp(current + 1, INT32_MIN, last);
+  if (current > bottom && Rows() >= 1) {
+    bottom = Clamp(bottom + 1, INT32_MIN, last);
+    top = bottom - Rows() + 1;
+    Text text = ShownText(bottom);
     if (!Trim(text).empty()) {
       // Scroll up one line: a line end on the inner area's last row.
       InnerWindow();
       plat::GotoXY(1, Rows());
       plat::WriteLn();
       WholeScreenWindow();
-      WriteItemText(List.bottom, text);
+      WriteItemText(bottom, text);
     }
-    List.current = List.bottom;
+    current = bottom;
   }
   ListBarOn();
 }
 
-void ListHome() {
+void ListEngine::ListHome() {
   ListBarOff();
-  List.start = List.first;
+  start = first;
   ClearInnerArea();
   DrawListPage();
-  List.current = List.first;
+  current = first;
   ListBarOn();
 }
 
-void ListEnd() {
+void ListEngine::ListEnd() {
   do {
     ListDown();
-  } while (List.current != List.last && !KeyAvailable());
+  } while (current != last && !KeyAvailable());
 }
 
-void ListPageUp() {
+void ListEngine::ListPageUp() {
   for (int i = Rows(); i > 0; --i) ListUp();
 }
 
-void ListPageDown() {
+void ListEngine::ListPageDown() {
   for (int i = Rows(); i > 0; --i) ListDown();
 }
-
-namespace {
 
 // Where a search for `key` ends: the next item after the current one that
 // starts with it; failing that (the walk down reached the last item), the
 // search goes round, from the first item, to the first one that starts with
 // it before the current item, or back to the current item. On the last item
 // the walk down stays there, so it is tried itself first.
-struct SearchEnd {
-  int32_t item;
-  bool round;  // the search went round from the first item
-};
-
-SearchEnd SearchTarget(uint8_t key) {
-  int32_t origin = List.current;
-  for (int32_t i = origin < List.last ? origin + 1 : List.last; i <= List.last; ++i)
+ListEngine::SearchEnd ListEngine::SearchTarget(uint8_t key) {
+  int32_t origin = current;
+  for (int32_t i = origin < last ? origin + 1 : last; i <= last; ++i)
     if (Matches(i, key)) return {i, false};
-  for (int32_t i = List.first; i < origin; ++i)
+  for (int32_t i = first; i < origin; ++i)
     if (Matches(i, key)) return {i, true};
   return {origin, true};
 }
-
-}  // namespace
 
 // The items are walked without drawing; then the bar moves to the item
 // found, on the page the bar running to it would leave: the page shown when
@@ -282,90 +254,91 @@ SearchEnd SearchTarget(uint8_t key) {
 // with it, or the first page when it is on that one (as ListHome and the
 // steps down from the first item leave it). Keys typed meanwhile stay in the
 // keyboard buffer.
-void SearchByLetter(uint8_t key) {
+void ListEngine::SearchByLetter(uint8_t key) {
   if (!Qualifies(key)) return;
   const SearchEnd end = SearchTarget(key);
   const int32_t target = end.item;
   ListBarOff();
-  if (end.round || target < List.top || target > List.bottom) {
-    const int32_t top = Clamp(target - Rows() + 1, List.first, INT32_MAX);
-    if (top != List.top || end.round) {
-      List.top = top;
-      List.bottom = Clamp(List.top + Rows() - 1, INT32_MIN, List.last);
+  if (end.round || target < top || target > bottom) {
+    const int32_t pageTop = Clamp(target - Rows() + 1, first, INT32_MAX);
+    if (pageTop != top || end.round) {
+      top = pageTop;
+      bottom = Clamp(top + Rows() - 1, INT32_MIN, last);
       ClearInnerArea();
-      for (int32_t i = List.top; i <= List.bottom; ++i) WriteItem(i);
+      for (int32_t i = top; i <= bottom; ++i) WriteItem(i);
     }
   }
-  List.current = target;
+  current = target;
   ListBarOn();
 }
 
-void ListSetupColors() {
+void ListEngine::ListSetupColors() {
   PushColors();
-  SetColors(Win().fg, Win().bg, Win().barFg, Win().barBg);
-  GetColors(List.fg, List.bg, List.barFg, List.barBg);
-  if (List.barFg == List.fg && List.barBg == List.bg) {
-    List.barFg = List.bg;
-    List.barBg = List.fg;
+  SetColors(win_.fg, win_.bg, win_.barFg, win_.barBg);
+  GetColors(fg, bg, barFg, barBg);
+  if (barFg == fg && barBg == bg) {
+    barFg = bg;
+    barBg = fg;
   }
 }
 
-bool ListSaveScreen() {
-  int left = Win().left + 1, top = Win().top + 1, right = Win().right + 1, bottom = Win().bottom + 1;
-  if (Win().frameStyle & frame::kShadow) {
+bool ListEngine::ListSaveScreen() {
+  int left = win_.left + 1, upper = win_.top + 1, right = win_.right + 1, lower = win_.bottom + 1;
+  if (win_.frameStyle & frame::kShadow) {
     right += 3;
-    bottom += 1;
+    lower += 1;
   }
-  if (right > 80) right = 80;
-  if (bottom > ScreenHeight()) bottom = ScreenHeight();
-  SaveRect(List.saved, uint8_t(left), uint8_t(top), uint8_t(right), uint8_t(bottom));
-  return List.saved.buffer != nullptr;
+  if (right > plat::kCols) right = plat::kCols;
+  if (lower > ScreenHeight()) lower = ScreenHeight();
+  SaveRect(saved_.rect, uint8_t(left), uint8_t(upper), uint8_t(right), uint8_t(lower));
+  return saved_.rect.buffer != nullptr;
 }
 
-void ListRestoreScreen() {
-  RestoreRect(List.saved);
-  RestoreCursorShape(List.savedCursorShape);
+void ListEngine::ListRestoreScreen() {
+  RestoreRect(saved_.rect);
+  RestoreCursorShape(savedCursorShape_);
 }
 
-ListCaller BeginListRun(ListWindow& window, bool tagList, ItemTextFunc itemText, int32_t first, int32_t last,
-                        int32_t start) {
-  List.window = &window;
-  List.tagList = tagList;
-  ListCaller caller{plat::WhereX(), plat::WhereY(), plat::GetWindow(), RowFirstGuard(true)};
+ListEngine::ListEngine(ListWindow& window, bool tagList, ItemTextFunc itemText, int32_t firstItem,
+                       int32_t lastItem, int32_t startItem)
+    : win_(window),
+      tagList_(tagList),
+      itemText_(std::move(itemText)),
+      callerX_(plat::WhereX()),
+      callerY_(plat::WhereY()),
+      callerWindow_(plat::GetWindow()),
+      rowFirst_(true) {
   ListSetupColors();
-  plat::SetWindow(1, 1, 80, ScreenHeight());
-
-  List.itemText = itemText;
-  List.marked = nullptr;
-  List.first = first;
-  List.last = last;
-  if (List.first > List.last) std::swap(List.first, List.last);
-  List.start = start;
-  if (List.start < List.first) List.start = List.first;
-  if (List.start > List.last) List.start = List.last;
-  return caller;
+  WholeScreenWindow();
+  first = firstItem;
+  last = lastItem;
+  if (first > last) std::swap(first, last);
+  start = startItem;
+  if (start < first) start = first;
+  if (start > last) start = last;
 }
 
-void EndListRun(const ListCaller& caller) {
-  plat::SetWindow(caller.window.left, caller.window.top, caller.window.right, caller.window.bottom);
-  plat::GotoXY(caller.cursorX, caller.cursorY);
+ListEngine::~ListEngine() {
+  if (opening_.Unwinding()) return;
+  plat::SetWindow(callerWindow_.left, callerWindow_.top, callerWindow_.right, callerWindow_.bottom);
+  plat::GotoXY(callerX_, callerY_);
   PopColors();
 }
 
-void ListOpen() {
-  DrawBox(Win().top, Win().left, Win().bottom, Win().right, Win().frameStyle, Win().title);
+void ListEngine::ListOpen() {
+  DrawBox(win_.top, win_.left, win_.bottom, win_.right, win_.frameStyle, win_.title);
   DrawListPage();
-  List.current = List.start;
-  SaveCursorShape(List.savedCursorShape);
+  current = start;
+  SaveCursorShape(savedCursorShape_);
   HideCursor();
   ListBarOn();
 }
 
-uint8_t ListRunLoop(void (*onSpace)()) {
+uint8_t ListEngine::ListRunLoop(const std::function<void()>& onSpace) {
   ListOpen();
   for (;;) {
     DrawScrollArrows();
-    if (ListKeyHook) ListKeyHook();
+    if (win_.keyWait) win_.keyWait();
     uint8_t command = ReadListKey();
     switch (command) {
       case kListUp: ListUp(); break;

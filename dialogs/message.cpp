@@ -13,26 +13,9 @@
 #include "screen/video.h"
 #include "screen/window_stack.h"
 
-const Text NoWaitKey = Text::Byte(0);
-const Text NoWaitHidden = Text::Byte(1);
-int16_t OpenMessageCount = 0;
-
 namespace {
 
 constexpr int kMaxLine = 76;
-
-uint8_t boxRow = 255;
-uint8_t boxFrame = 1;
-Text boxTitle;
-uint8_t frameFg = 7, frameBg = 0, textFg = 7, textBg = 0;
-uint16_t savedCursorShape = 0;
-
-// The option words found in a message text.
-struct MessageOptions {
-  bool centre = false;
-  bool timeout = false;
-  int16_t seconds = 0;
-};
 
 // Removes "CENTERTEXT" and "TIMEOUT=n " from the text (first occurrence of
 // each, found without regard to case).
@@ -73,12 +56,14 @@ uint8_t WaitKey(bool timed, int64_t deadline) {
   return key;
 }
 
+}  // namespace
+
 // Draws the box of `text` and waits as `keys` and the options say.
-uint8_t ShowMessage(const MessageOptions& opt, const Text& text, const Text& keys) {
+uint8_t MessageBoxes::ShowMessage(const MessageOptions& opt, const Text& text, const Text& keys) {
   // A box left open by a no-wait call goes first.
-  if (OpenMessageCount > 0) {
+  if (openCount_ > 0) {
     PopWindow();
-    --OpenMessageCount;
+    --openCount_;
   }
   if (text.empty()) return 0;
 
@@ -101,7 +86,7 @@ uint8_t ShowMessage(const MessageOptions& opt, const Text& text, const Text& key
     if (lineAt(i).size() > w) w = lineAt(i).size();
   int left = (kMaxLine - w) / 2 + 3;
 
-  int top = boxRow == 255 ? (25 - (n + 4)) / 2 : boxRow;
+  int top = row_ == kCentredBoxRow ? (plat::kRows - (n + 4)) / 2 : row_;
   if (top < 1) top = 1;
   int bottom = top + n + 1;
   if (bottom > height) {
@@ -110,20 +95,20 @@ uint8_t ShowMessage(const MessageOptions& opt, const Text& text, const Text& key
   }
 
   PushColors();
-  SetColors(frameFg, frameBg, 0, 0);
+  SetColors(frameFg_, frameBg_, 0, 0);
   // The saved area takes in the shadow: two columns right, one row below.
-  int saveRight = left + w + 3 > 80 ? 80 : left + w + 3;
+  int saveRight = left + w + 3 > plat::kCols ? plat::kCols : left + w + 3;
   int saveBottom = bottom + 1 > height ? height : bottom + 1;
   PushWindow(uint8_t(left - 2), uint8_t(top), uint8_t(saveRight), uint8_t(saveBottom));
-  DrawBox(uint8_t(left - 2), uint8_t(top), uint8_t(left + w + 1), uint8_t(bottom), boxFrame, boxTitle);
+  DrawBox(uint8_t(left - 2), uint8_t(top), uint8_t(left + w + 1), uint8_t(bottom), frame_, title_);
 
   int cursorX = plat::WhereX(), cursorY = plat::WhereY();
   MsgSaveCursor();
   MsgHideCursor();
   plat::ConsoleWindow win = plat::GetWindow();
-  plat::SetWindow(1, 1, 80, 25);
+  plat::SetWindow(1, 1, plat::kCols, plat::kRows);
 
-  SetColors(textFg, textBg, 0, 0);
+  SetColors(textFg_, textBg_, 0, 0);
   for (int i = 1; i <= n; ++i) {
     Text body = lineAt(i);
     Text line;
@@ -137,7 +122,7 @@ uint8_t ShowMessage(const MessageOptions& opt, const Text& text, const Text& key
     if (keys == NoWaitKey) MsgRestoreCursor();
     plat::GotoXY(cursorX, cursorY);
     PopColors();
-    ++OpenMessageCount;
+    ++openCount_;
     return 0;
   }
 
@@ -165,53 +150,46 @@ uint8_t ShowMessage(const MessageOptions& opt, const Text& text, const Text& key
   return result;
 }
 
-}  // namespace
+MessageBoxes::MessageBoxes() { MsgSaveCursor(); }
 
-void InitMessages() {
-  boxRow = 255;
-  boxFrame = 1;
-  boxTitle = Text();
-  frameFg = 7; frameBg = 0; textFg = 7; textBg = 0;
-  OpenMessageCount = 0;
-  MsgSaveCursor();
+void MessageBoxes::SetMessageBox(uint8_t row, uint8_t frameStyle, const Text& title) {
+  row_ = row;
+  frame_ = frameStyle;
+  title_ = title;
+  title_.Cut(plat::kCols);
 }
 
-void SetMessageBox(uint8_t row, uint8_t frameStyle, const Text& title) {
-  boxRow = row;
-  boxFrame = frameStyle;
-  boxTitle = title;
-  boxTitle.Cut(80);
+void MessageBoxes::SetMessageColors(uint8_t fFg, uint8_t fBg, uint8_t tFg, uint8_t tBg) {
+  frameFg_ = fFg; frameBg_ = fBg; textFg_ = tFg; textBg_ = tBg;
 }
 
-void SetMessageColors(uint8_t fFg, uint8_t fBg, uint8_t tFg, uint8_t tBg) {
-  frameFg = fFg; frameBg = fBg; textFg = tFg; textBg = tBg;
-}
-
-void MsgSaveCursor() {
+uint16_t CursorShapeToSave() {
   uint16_t shape = plat::CursorShape();
-  if (VideoMode() == 7 && shape == 0x0607) shape = 0x0C0D;
-  savedCursorShape = shape;
+  if (VideoMode() == kMonoVideoMode && shape == plat::kNormalCursor) shape = plat::kMonoNormalCursor;
+  return shape;
 }
 
-void MsgRestoreCursor() { plat::SetCursorShape(savedCursorShape); }
+void MessageBoxes::MsgSaveCursor() { savedCursorShape_ = CursorShapeToSave(); }
 
-void MsgHideCursor() { plat::SetCursorShape(0x2020); }
+void MessageBoxes::MsgRestoreCursor() { plat::SetCursorShape(savedCursorShape_); }
 
-void CloseMessage() {
-  if (OpenMessageCount > 0) {
+void MsgHideCursor() { plat::SetCursorShape(plat::kHiddenCursor); }
+
+void MessageBoxes::CloseMessage() {
+  if (openCount_ > 0) {
     PopWindow();
-    --OpenMessageCount;
+    --openCount_;
   }
   MsgRestoreCursor();
 }
 
-uint8_t MessageBox(const Text& textArg, const Text& keys) {
+uint8_t MessageBoxes::MessageBox(const Text& textArg, const Text& keys) {
   Text text = textArg;
   MessageOptions opt = TakeOptions(text);
   return ShowMessage(opt, text, keys);
 }
 
-uint8_t MessageBoxWith(const Text& optionsArg, const Text& text, const Text& keys) {
+uint8_t MessageBoxes::MessageBoxWith(const Text& optionsArg, const Text& text, const Text& keys) {
   Text options = optionsArg;
   return ShowMessage(TakeOptions(options), text, keys);
 }

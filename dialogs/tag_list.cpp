@@ -3,116 +3,105 @@
 #include "dialogs/tag_list.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
-#include "dialogs/file_list.h"
 #include "platform/pc.h"
 #include "platform/process.h"
+#include "runtime/error_codes.h"
 #include "runtime/errors.h"
 #include "runtime/keys.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/video.h"
 
-int16_t TagCount = 0;
-
 namespace {
 
-// The tagged item numbers in tagging order, oldest first. The heap budget
-// counts each as the number and the two links of a doubly linked list's node.
-std::vector<int32_t> tags;
+// The heap budget counts each tag as the number and the two links of a
+// doubly linked list's node.
 constexpr size_t kTagEntryBytes = 24;
-bool eraseMarks = false;
-
-// The mark column of the current item's row, in the mark colours.
-void WriteMarkCell(uint8_t ch) { ListMarkCell(List.current, ch); }
-
-void AddTag() {
-  if (plat::MaxAvail() < kTagEntryBytes) {
-    RaiseError(217, Text("[TagItems]"));
-  }
-  plat::TakeMem(kTagEntryBytes);
-  tags.push_back(List.current);
-  WriteMarkCell(kTagMark);
-  ++TagCount;
-}
-
-void RemoveTag(int32_t item) {
-  auto e = std::find(tags.begin(), tags.end(), item);
-  if (e == tags.end()) return;
-  tags.erase(e);
-  plat::GiveBackMem(kTagEntryBytes);
-  if (eraseMarks) WriteMarkCell(' ');
-  --TagCount;
-}
-
-void ToggleTag() {
-  int32_t item = List.current;
-  if (IsTagged(item))
-    RemoveTag(item);
-  else
-    AddTag();
-  ListDown();
-}
 
 }  // namespace
 
-void InitTagList() {
-  ClearTags();
-  eraseMarks = false;
+TagList::TagList() { window_.textWidth = 18; }
+
+void TagList::AddTag(ListEngine& list) {
+  if (plat::MaxAvail() < kTagEntryBytes) {
+    RaiseError(err::kInsufficientMemory, Text("[TagItems]"));
+  }
+  plat::TakeMem(kTagEntryBytes);
+  tags_.push_back(list.current);
+  list.ListMarkCell(list.current, kTagMark);
 }
 
-void SetTagWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t frameStyle,
-                  const Text& title) {
-  SetListWindow(TagWindow, left, top, right, bottom, frameStyle, title, -1);
+void TagList::RemoveTag(int32_t item, ListEngine* list) {
+  auto e = std::find(tags_.begin(), tags_.end(), item);
+  if (e == tags_.end()) return;
+  tags_.erase(e);
+  plat::GiveBackMem(kTagEntryBytes);
+  if (list) list->ListMarkCell(list->current, ' ');
 }
 
-void SetTagColors(uint8_t fg, uint8_t bg, uint8_t barFg, uint8_t barBg) {
-  TagWindow.fg = fg;
-  TagWindow.bg = bg;
-  TagWindow.barFg = barFg;
-  TagWindow.barBg = barBg;
+void TagList::ToggleTag(ListEngine& list) {
+  int32_t item = list.current;
+  if (IsTagged(item))
+    RemoveTag(item, &list);
+  else
+    AddTag(list);
+  list.ListDown();
 }
 
-bool IsTagged(int32_t item) { return std::find(tags.begin(), tags.end(), item) != tags.end(); }
-
-void ClearTags() {
-  plat::GiveBackMem(tags.size() * kTagEntryBytes);
-  tags.clear();
-  TagCount = 0;
-  FreeFileList();
+void TagList::SetTagWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t frameStyle,
+                           const Text& title) {
+  SetListWindow(window_, left, top, right, bottom, frameStyle, title, -1);
 }
 
-int16_t TagItems(ItemTextFunc itemText, int32_t first, int32_t last, int32_t start) {
-  ListCaller caller = BeginListRun(TagWindow, true, itemText, first, last, start);
-  List.marked = IsTagged;
+void TagList::SetTagColors(uint8_t fg, uint8_t bg, uint8_t barFg, uint8_t barBg) {
+  window_.fg = fg;
+  window_.bg = bg;
+  window_.barFg = barFg;
+  window_.barBg = barBg;
+}
+
+bool TagList::IsTagged(int32_t item) const { return std::find(tags_.begin(), tags_.end(), item) != tags_.end(); }
+
+void TagList::ClearTags() {
+  plat::GiveBackMem(tags_.size() * kTagEntryBytes);
+  tags_.clear();
+}
+
+int16_t TagList::TagItems(ItemTextFunc itemText, int32_t first, int32_t last, int32_t start) {
+  ListEngine list(window_, true, std::move(itemText), first, last, start);
+  list.marked = [this](int32_t item) { return IsTagged(item); };
   int16_t result = 0;
 
   // Marks show in the normal colours when no select colour is set.
   uint8_t oldSelect = Colors.SelectAttr;
-  if (Colors.SelectAttr == 0) SetSelectColor(List.fg, List.bg);
+  if (Colors.SelectAttr == 0) SetSelectColor(list.fg, list.bg);
 
-  bool saved = ListSaveScreen();
+  bool saved = list.ListSaveScreen();
   if (saved) {
-    if (!tags.empty()) ClearTags();
-    eraseMarks = true;
-    uint8_t command = ListRunLoop(ToggleTag);
+    if (!tags_.empty()) ClearTags();
+    uint8_t command = list.ListRunLoop([this, &list] { ToggleTag(list); });
     if (command == keys::kEsc) ClearTags();
-    if (command == keys::kEnter && TagCount == 0) ToggleTag();
-    result = TagCount;
+    if (command == keys::kEnter && TagCount() == 0) ToggleTag(list);
+    result = TagCount();
   }
   Colors.SelectAttr = oldSelect;
 
-  if (saved) ListRestoreScreen();
-  EndListRun(caller);
+  if (saved) list.ListRestoreScreen();
   return result;
 }
 
-int32_t NextTagged() {
-  if (tags.empty()) return 0;
-  int32_t item = tags.front();
-  List.current = item;
-  eraseMarks = false;
-  RemoveTag(item);
+int32_t TagList::NextTagged() {
+  if (tags_.empty()) return 0;
+  int32_t item = tags_.front();
+  RemoveTag(item, nullptr);
   return item;
+}
+
+std::vector<int32_t> TagList::TaggedItems() {
+  std::vector<int32_t> items;
+  while (!tags_.empty()) items.push_back(NextTagged());
+  return items;
 }

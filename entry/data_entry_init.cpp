@@ -1,42 +1,23 @@
 // Start-up and shut-down of the data-entry subsystem and of the screen state
-// it owns: the GET table, the colour set, direct screen writing and the
-// cursor shapes.
+// it owns: the colour set, direct screen writing and the cursor shapes. The
+// GET tables are objects of their callers, each releasing its fields.
 #include "entry/data_entry_init.h"
 
-#include "entry/get_table.h"
-#include "entry/get_table_internal.h"
 #include "entry/prompt.h"
 #include "platform/process.h"
 #include "runtime/country.h"
-#include "runtime/errors.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
 
 namespace {
 
-constexpr size_t kGetTableBytes = 512;  // 128 slots as the heap test counts them
-
-void DataEntryShutdown() {
-  ClearGets();
-  RestoreCursorShape(StartupCursorShape);
-}
+void DataEntryShutdown() { RestoreCursorShape(StartupCursorShape); }
 
 }  // namespace
 
 void InitDataEntry() {
-  if (plat::MaxAvail() < kGetTableBytes) RaiseError(217, "For GET table [SAYGET4]");
   plat::AddExitStep(DataEntryShutdown);
-
-  // The slot block lives for the whole run; a second start-up (tests) keeps it.
-  if (!GetSlots) {
-    GetSlots = static_cast<GetRecord**>(plat::GetMem(kMaxGets * sizeof(GetRecord*)));
-    if (!GetSlots) RaiseError(217, "For GET table [SAYGET4]");
-  }
-  for (int i = 0; i < kMaxGets; ++i) GetSlots[i] = nullptr;
-  GetSlotCount = 0;
-  GetExitCode = kGetCompleted;
-  EscapeEnabled = false;
-  ResetPromptState();  // beep settings silent, overwrite mode
+  ResetPromptState();  // overwrite mode
 
   InitColors();
   Colors.SelectAttr = 0;

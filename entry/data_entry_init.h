@@ -1,6 +1,5 @@
 #pragma once
 // Start-up of the data-entry subsystem and the screen state it owns.
 
-// Registers the shut-down step (the GET table released, the cursor shape
-// of the start restored).
+// Registers the shut-down step (the cursor shape of the start restored).
 void InitDataEntry();

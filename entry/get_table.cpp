@@ -4,21 +4,17 @@
 
 #include <new>
 
-#include "entry/get_table_internal.h"
 #include "platform/pc.h"
 #include "platform/process.h"
+#include "runtime/error_codes.h"
 #include "runtime/errors.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
 
-uint8_t GetExitCode = kGetCompleted;
-
-GetRecord** GetSlots = nullptr;
-int GetSlotCount = 0;
-
 namespace {
 
-constexpr size_t kGetRecordSize = 72;  // the record's size as the heap test counts it
+constexpr size_t kGetTableBytes = 512;  // 128 slots as the heap test counts them
+constexpr size_t kGetRecordSize = 72;   // the record's size as the heap test counts it
 
 // The field text as shown: the variable's text padded with blanks or cut to
 // exactly width characters.
@@ -31,17 +27,24 @@ Text FieldText(const GetRecord& g) {
 
 }  // namespace
 
-int GetCount() { return GetSlotCount; }
-
-GetRecord* GetField(int index) {
-  if (!GetSlots || index < 1 || index > GetSlotCount) return nullptr;
-  return GetSlots[index - 1];
+GetTable::GetTable() {
+  if (plat::MaxAvail() < kGetTableBytes) RaiseError(err::kInsufficientMemory, "For GET table [SAYGET4]");
+  plat::TakeMem(kGetTableBytes);
 }
 
-void SayGet(uint8_t column, uint8_t row, const Text& prompt, Text& variable, uint8_t kind,
-            uint8_t width, uint8_t trim) {
-  if (!GetSlots) return;
-  if (GetSlotCount >= kMaxGets) {
+GetTable::~GetTable() {
+  ClearGets();
+  plat::GiveBackMem(kGetTableBytes);
+}
+
+GetRecord* GetTable::GetField(int index) const {
+  if (index < 1 || index > count_) return nullptr;
+  return slots_[size_t(index - 1)];
+}
+
+void GetTable::SayGet(uint8_t column, uint8_t row, const Text& prompt, Text& variable, uint8_t kind,
+                      uint8_t width, uint8_t trim) {
+  if (count_ >= kMaxGets) {
     SayAt(column, row, "Too many GETs");
     return;
   }
@@ -49,18 +52,18 @@ void SayGet(uint8_t column, uint8_t row, const Text& prompt, Text& variable, uin
   if (RowFirstCoords) ConvertRowCol(column, row);
 
   // The field counts from here; a refused reservation takes it back before
-  // the error ends the run, so the shut-down step never sees a half-made field.
-  ++GetSlotCount;
+  // the error ends the run, so the table's end never sees a half-made field.
+  ++count_;
   if (plat::MaxAvail() <= kGetRecordSize) {
     plat::GotoXY(column, row);
-    --GetSlotCount;
-    RaiseError(217, "[SayGet]");
+    --count_;
+    RaiseError(err::kInsufficientMemory, "[SayGet]");
   }
   void* block = plat::GetMem(sizeof(GetRecord));
   if (!block) {
     plat::GotoXY(column, row);
-    --GetSlotCount;
-    RaiseError(217, "[SayGet]");
+    --count_;
+    RaiseError(err::kInsufficientMemory, "[SayGet]");
   }
   GetRecord* g = new (block) GetRecord();
 
@@ -70,8 +73,8 @@ void SayGet(uint8_t column, uint8_t row, const Text& prompt, Text& variable, uin
   if (!promptBlock) {
     g->~GetRecord();
     plat::FreeMem(block, sizeof(GetRecord));
-    --GetSlotCount;
-    RaiseError(217, "[SayGet]");
+    --count_;
+    RaiseError(err::kInsufficientMemory, "[SayGet]");
   }
   g->prompt = new (promptBlock) Text(prompt);
 
@@ -82,17 +85,17 @@ void SayGet(uint8_t column, uint8_t row, const Text& prompt, Text& variable, uin
   g->trim = trim;
   g->stdAttr = Colors.StdAttr;
   g->enhAttr = Colors.EnhAttr;
-  g->index = static_cast<uint8_t>(GetSlotCount);
+  g->index = static_cast<uint8_t>(count_);
   g->width = width != 0 ? width : static_cast<uint8_t>(variable.size());
   g->dataColumn = static_cast<uint8_t>(column + prompt.size());
   g->endColumn = static_cast<uint16_t>(g->dataColumn + g->width - 1);
-  GetSlots[GetSlotCount - 1] = g;
+  slots_[size_t(count_ - 1)] = g;
 
   ShowGet(g->index, false, false);
-  if (g->endColumn < 80) plat::GotoXY(g->endColumn + 2, g->row);
+  if (g->endColumn < plat::kCols) plat::GotoXY(g->endColumn + 2, g->row);
 }
 
-void ShowGet(uint8_t index, bool painted, bool selected) {
+void GetTable::ShowGet(uint8_t index, bool painted, bool selected) const {
   GetRecord* g = GetField(index);
   if (!g) return;
   if (!painted) {
@@ -106,10 +109,9 @@ void ShowGet(uint8_t index, bool painted, bool selected) {
   RefreshShadow();
 }
 
-void ClearGets() {
-  if (!GetSlots) return;
-  for (int i = GetSlotCount; i >= 1; --i) {
-    GetRecord* g = GetSlots[i - 1];
+void GetTable::ClearGets() {
+  for (int i = count_; i >= 1; --i) {
+    GetRecord* g = slots_[size_t(i - 1)];
     if (!g) continue;
     if (g->prompt) {
       g->prompt->~Text();
@@ -117,7 +119,7 @@ void ClearGets() {
     }
     g->~GetRecord();
     plat::FreeMem(g, sizeof(GetRecord));
-    GetSlots[i - 1] = nullptr;
+    slots_[size_t(i - 1)] = nullptr;
   }
-  GetSlotCount = 0;
+  count_ = 0;
 }

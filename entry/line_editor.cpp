@@ -88,7 +88,7 @@ void ShowBuffer(const Edit& e) {
 // The hardware cursor at a field column; columns past 80 lie on the rows below.
 void PlaceCursor(const Edit& e) {
   int c = e.cursor < 1 ? 1 : e.cursor;
-  plat::GotoXY((c - 1) % 80 + 1, e.g->row + (c - 1) / 80);
+  plat::GotoXY((c - 1) % plat::kCols + 1, e.g->row + (c - 1) / plat::kCols);
 }
 
 // Deletes the character at position p: the rest moves one left and a blank
@@ -145,14 +145,14 @@ void TypeChar(Edit& e, uint8_t c) {
 
 }  // namespace
 
-void EditGet(uint8_t index, int& fieldNumber) {
+void EditGet(GetTable& gets, uint8_t index, int& fieldNumber) {
   Edit e;
-  e.g = GetField(index);
+  e.g = gets.GetField(index);
   if (!e.g) {
-    fieldNumber = GetCount() + 1;
+    fieldNumber = gets.GetCount() + 1;
     return;
   }
-  const int count = GetCount();
+  const int count = gets.GetCount();
   const int first = e.g->dataColumn;
   const int last = e.g->endColumn;
   e.width = e.g->width;
@@ -175,12 +175,12 @@ void EditGet(uint8_t index, int& fieldNumber) {
         break;
       case kLeft:
         --e.cursor;
-        if (e.cursor < first && fieldNumber == 1) GetExitCode = kGetBackedOut;
+        if (e.cursor < first && fieldNumber == 1) gets.SetGetExitCode(kGetBackedOut);
         break;
       case kRight: ++e.cursor; break;
       case kUp:
         e.cursor = first - 1;
-        if (fieldNumber == 1) GetExitCode = kGetBackedOut;
+        if (fieldNumber == 1) gets.SetGetExitCode(kGetBackedOut);
         break;
       case kDown:
       case kEnter:
@@ -222,24 +222,24 @@ void EditGet(uint8_t index, int& fieldNumber) {
         e.cursor = last + 1;
         break;
       case kCtrlEnd:
-        GetExitCode = kGetCompleted;
+        gets.SetGetExitCode(kGetCompleted);
         ending = true;
         break;
       case kPgDn:
-        GetExitCode = kGetPageDown;
+        gets.SetGetExitCode(kGetPageDown);
         ending = true;
         break;
       case kPgUp:
-        GetExitCode = kGetBackedOut;
+        gets.SetGetExitCode(kGetBackedOut);
         ending = true;
         break;
       case kQuit:
-        GetExitCode = kGetQuit;
+        gets.SetGetExitCode(kGetQuit);
         ending = true;
         break;
       case kEsc:
-        if (EscapeEnabled) {
-          GetExitCode = kGetEscaped;
+        if (gets.EscapeEnabled()) {
+          gets.SetGetExitCode(kGetEscaped);
           ending = true;
         }
         break;
@@ -256,7 +256,7 @@ void EditGet(uint8_t index, int& fieldNumber) {
   if (e.g->trim != 0) result = LTrim(Trim(result));
   if (e.g->variable) *e.g->variable = result;
   if (ending) fieldNumber = count + 1;
-  ShowGet(index, true, false);
+  gets.ShowGet(index, true, false);
   if (fieldNumber >= 1 && fieldNumber <= count) {
     if (e.cursor > last) ++fieldNumber;
     else --fieldNumber;

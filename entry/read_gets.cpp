@@ -7,8 +7,8 @@
 #include "screen/colors.h"
 #include "screen/direct.h"
 
-void ReadGets() {
-  GetExitCode = kGetCompleted;
+void GetTable::ReadGets() {
+  exitCode_ = kGetCompleted;
   if (GetCount() == 0) return;
   for (int i = 1; i <= GetCount(); ++i) ShowGet(static_cast<uint8_t>(i), true, false);
 
@@ -18,7 +18,7 @@ void ReadGets() {
   ShowCursor();
   while (field >= 1 && field <= GetCount()) {
     SetCurrentAttr(GetField(field)->stdAttr & 0x7F);
-    EditGet(static_cast<uint8_t>(field), field);
+    EditGet(*this, static_cast<uint8_t>(field), field);
   }
 
   for (int i = 1; i <= GetCount(); ++i) {

@@ -1,7 +1,5 @@
 #pragma once
-// Editing every registered field in turn.
-
-// Runs the line editor over the fields from the first until one leaves the
-// form, then shows them plain and releases them; GetExitCode tells how it
-// ended (0 when no field was registered).
-void ReadGets();
+// ReadGets, the editing of a GetTable's fields one after another, is
+// GetTable::ReadGets (entry/get_table.h). It is defined here, apart from
+// the table, over the line editor, which works on the table.
+#include "entry/get_table.h"

@@ -20,6 +20,16 @@ constexpr size_t kVideoBytes = 0x8000;
 uint8_t* ScreenMemory();
 inline size_t CellOffset(int col, int row) { return size_t(row - 1) * 160 + size_t(col - 1) * 2; }
 
+// ---- Cursor shapes -----------------------------------------------------------
+// The start scan line in the high byte, the end line in the low one. Bit 5
+// of the start line hides the cursor; a start line well above the end line
+// is the insert shape.
+inline constexpr uint16_t kHiddenCursor = 0x2020;
+inline constexpr uint16_t kNormalCursor = 0x0607;      // colour adapters
+inline constexpr uint16_t kInsertCursor = 0x0407;
+inline constexpr uint16_t kMonoNormalCursor = 0x0C0D;  // video mode 7
+inline constexpr uint16_t kMonoInsertCursor = 0x070D;
+
 // ---- BIOS answers ----------------------------------------------------------
 // What the video BIOS, the BIOS data area and the display ports answer. The
 // defaults describe a VGA in colour text mode 3 with no multitasker; the
@@ -35,14 +45,13 @@ struct BiosAnswers {
   bool monoStatusToggles = false; // bit 7 of port 3BAh changes
   uint8_t monoStatusBits45 = 0;   // bits 4-5 of port 3BAh
   uint8_t rowsByte = 24;          // byte at 0040h:0084h (rows - 1)
-  uint16_t cursorShape = 0x0607;  // current cursor shape (start<<8 | end)
+  uint16_t cursorShape = kNormalCursor;  // current cursor shape
   bool multitasker = false;       // INT 10h AH=FEh returns another buffer
   uint32_t monoRetraceReads = 0;  // counts status-port reads (for tests)
 };
 BiosAnswers& Bios();
 
-// The cursor shape as set through INT 10h AH=01h. 2020h (bit 5 of the start
-// line) hides it; a start line well above the end line is the insert shape.
+// The cursor shape as set through INT 10h AH=01h (see the shapes above).
 void SetCursorShape(uint16_t shape);
 uint16_t CursorShape();
 

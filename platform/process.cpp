@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -18,7 +19,13 @@ namespace {
 
 std::vector<std::string> g_args;
 std::map<std::string, std::string> g_envOverrides;
-std::vector<ExitStep> g_exitSteps;
+// Each step with the number its ScopedExitStep knows it by (0: AddExitStep's).
+struct ChainedStep {
+  uint64_t id;
+  std::function<void()> run;
+};
+std::vector<ChainedStep> g_exitSteps;
+uint64_t g_lastScopedStep = 0;
 volatile sig_atomic_t g_signal = 0;
 bool g_ending = false;  // the shut-down is running: nothing starts another
 std::string g_closingMessage;
@@ -62,7 +69,21 @@ std::string GetEnv(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
-void AddExitStep(ExitStep step) { g_exitSteps.push_back(step); }
+void AddExitStep(ExitStep step) {
+  if (step) g_exitSteps.push_back({0, step});
+}
+
+ScopedExitStep::ScopedExitStep(std::function<void()> step) : id_(++g_lastScopedStep) {
+  g_exitSteps.push_back({id_, std::move(step)});
+}
+
+ScopedExitStep::~ScopedExitStep() {
+  for (auto it = g_exitSteps.begin(); it != g_exitSteps.end(); ++it)
+    if (it->id == id_) {
+      g_exitSteps.erase(it);
+      return;
+    }
+}
 
 // A step is taken off the chain before it runs, so a step that ends the
 // process itself does not run again, and neither does any step before it.
@@ -74,9 +95,9 @@ void RunExitSteps() {
   g_ending = true;
   try {
     while (!g_exitSteps.empty()) {
-      ExitStep step = g_exitSteps.back();
+      std::function<void()> step = std::move(g_exitSteps.back().run);
       g_exitSteps.pop_back();
-      if (step) step();
+      step();
     }
   } catch (...) {
     if (outermost) g_ending = false;

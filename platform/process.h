@@ -3,6 +3,7 @@
 // steps, the run time's report, and the heap budget.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,22 @@ std::string GetEnv(const char* name);
 // Exit steps run last registered first, each once, on every end of the process.
 using ExitStep = void (*)();
 void AddExitStep(ExitStep step);
+
+// An exit step for as long as the object lives, with its context bound in:
+// it runs with the others on an end of the process while the object is
+// there (a signal ends the process without unwinding its stack, so this is
+// what an object that must tidy up on every end registers), and the object's
+// end takes it off the chain again.
+class ScopedExitStep {
+ public:
+  explicit ScopedExitStep(std::function<void()> step);
+  ScopedExitStep(const ScopedExitStep&) = delete;
+  ScopedExitStep& operator=(const ScopedExitStep&) = delete;
+  ~ScopedExitStep();
+
+ private:
+  uint64_t id_;
+};
 
 // Ends the program with the given exit code: runs the exit steps, restores the
 // terminal (keeping the final screen rows visible) and throws ProgramExit,

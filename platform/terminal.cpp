@@ -114,7 +114,7 @@ void UseMonochromeAdapter() {
   b.dccActive = 0x07;  // VGA with a monochrome display
   b.crtPort = 0x3B4;
   b.egaMono = 1;
-  b.cursorShape = 0x0C0D;
+  b.cursorShape = kMonoNormalCursor;
 }
 
 void PushKeys(const std::vector<uint16_t>& keys) {

@@ -2,17 +2,21 @@
 // program faults, and the codes of the database layer from 210 upwards.
 #include "runtime/error_text.h"
 
+#include "runtime/error_codes.h"
+
 namespace {
 
+// The rows hold their texts, not pointers to them, so the table needs no
+// relocation and stays in read-only memory.
 struct ErrorMessage {
   uint16_t code;
-  const char* text;
+  char text[72];
 };
 
 constexpr ErrorMessage kMessages[] = {
     {1, "Invalid DOS function code"},
-    {2, "File not found"},
-    {3, "Path not found"},
+    {err::kFileNotFound, "File not found"},
+    {err::kPathNotFound, "Path not found"},
     {4, "Too many open files"},
     {5, "File access denied"},
     {6, "Invalid file handle"},
@@ -86,17 +90,17 @@ constexpr ErrorMessage kMessages[] = {
     {207, "Invalid floating point operation"},
     {208, "Overlay-manager not installed"},
     {209, "Overlay file read error"},
-    {210, "Not a dBASE data file"},
-    {211, "Invalid database field type encountered"},
-    {212, "Request beyond range"},
-    {213, "End of file found unexpectedly"},
-    {214, "File already in use"},
-    {215, "No database in use"},
-    {216, "Invalid size"},
-    {217, "Insufficient memory"},
-    {218, "Invalid pointer specified"},
+    {err::kNotADbfFile, "Not a dBASE data file"},
+    {err::kInvalidFieldType, "Invalid database field type encountered"},
+    {err::kBeyondRange, "Request beyond range"},
+    {err::kUnexpectedEnd, "End of file found unexpectedly"},
+    {err::kFileInUse, "File already in use"},
+    {err::kNoDatabaseInUse, "No database in use"},
+    {err::kInvalidSize, "Invalid size"},
+    {err::kInsufficientMemory, "Insufficient memory"},
+    {err::kInvalidPointer, "Invalid pointer specified"},
     {219, "Cannot duplicate file handle"},
-    {220, "Invalid parameter"},
+    {err::kInvalidParameter, "Invalid parameter"},
     {221, "Index file not open"},
     {222, "Corrupted index file"},
     {223, "Index version mismatch"},

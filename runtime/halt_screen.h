@@ -8,8 +8,8 @@
 
 // Called by the halt screen with the code, its message and the context
 // before it draws; the batch path sets it (with a ScopedHook) to put the
-// same text on standard error. Empty (the start-up value) for the
-// interactive program.
+// same text on standard error, with whatever it needs to say it bound in.
+// Empty (the start-up value) for the interactive program.
 using HaltReport = std::function<void(uint16_t code, const Text& message, const Text& context)>;
 extern HaltReport HaltReporter;
 

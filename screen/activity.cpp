@@ -11,9 +11,9 @@ namespace {
 constexpr uint8_t kArrows[4] = {0x10, 0x1F, 0x11, 0x1E};  // right, down, left, up
 
 bool on = false;
-int column = 80;
+int column = plat::kCols;
 int row = 1;
-size_t cell = plat::CellOffset(80, 1);  // offset of the cell's character byte
+size_t cell = plat::CellOffset(plat::kCols, 1);  // offset of the cell's character byte
 uint8_t step = 0;
 
 // Only the character byte of the cell is written; its attribute stays.
@@ -23,7 +23,7 @@ void PutChar(uint8_t c) { plat::ScreenMemory()[cell] = c; }
 
 void InitActivity() {
   on = false;
-  column = 80;
+  column = plat::kCols;
   row = 1;
   cell = plat::CellOffset(column, row);
   step = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/pc.h"
 #include "platform/process.h"
+#include "runtime/error_codes.h"
 #include "runtime/errors.h"
 
 ColorSet Colors;
@@ -61,7 +62,7 @@ void SetSelectColor(uint8_t fg, uint8_t bg) {
 void PushColors() {
   // An entry is taken only while the largest free block is bigger than it.
   if (plat::MaxAvail() <= kColorEntryBytes) {
-    RaiseError(217, "[PushColors]");
+    RaiseError(err::kInsufficientMemory, "[PushColors]");
   }
   plat::TakeMem(kColorEntryBytes);
   colorStack.push_back(Colors);
@@ -69,7 +70,7 @@ void PushColors() {
 
 void PopColors() {
   if (colorStack.empty()) {
-    RaiseError(217, "Empty Colors Stack [PopColors]");
+    RaiseError(err::kInsufficientMemory, "Empty Colors Stack [PopColors]");
   }
   Colors = colorStack.back();
   plat::SetTextAttr(Colors.CurrentAttr);

@@ -6,6 +6,7 @@
 #include "platform/pc.h"
 #include "screen/colors.h"
 #include "screen/status_port.h"
+#include "screen/video.h"
 
 uint16_t VideoSegment = 0xB800;
 bool SnowCheck = false;
@@ -26,10 +27,10 @@ void InitDirectScreen() {
   RowFirstCoords = false;
   shadowRefreshes = 0;
   plat::BiosAnswers& b = plat::Bios();
-  VideoSegment = (b.videoMode == 7) ? 0xB000 : 0xB800;
+  VideoSegment = (b.videoMode == kMonoVideoMode) ? kMonoSegment : kColourSegment;
   // INT 10h AX=1200h BX=0010h CX=FFFFh: only an EGA or later changes CX;
   // what stays silent on a colour segment is a CGA.
-  SnowCheck = (VideoSegment == 0xB800) && !b.egaPresent;
+  SnowCheck = (VideoSegment == kColourSegment) && !b.egaPresent;
   DetectShadowBuffer();
 }
 
@@ -48,7 +49,7 @@ void DetectShadowBuffer() {
 
 uint8_t ScreenRows() {
   uint8_t b = plat::Bios().rowsByte;
-  return b < 25 ? 25 : static_cast<uint8_t>(b + 1);
+  return b < plat::kRows ? plat::kRows : static_cast<uint8_t>(b + 1);
 }
 
 uint16_t ScreenOffset(uint8_t row, uint8_t column) {
@@ -83,7 +84,7 @@ void ConvertRowCol(uint8_t& first, uint8_t& second) {
   int row = first + 1;
   if (column < 1) column = 1;
   if (row < 1) row = 1;
-  if (column > 80) column = 80;
+  if (column > plat::kCols) column = plat::kCols;
   if (row > ScreenRows()) row = ScreenRows();
   first = static_cast<uint8_t>(column);
   second = static_cast<uint8_t>(row);

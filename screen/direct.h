@@ -31,6 +31,10 @@ class RowFirstGuard {
   bool restores_ = true;
 };
 
+// The text screen's segment on a monochrome and on a colour adapter.
+constexpr uint16_t kMonoSegment = 0xB000;
+constexpr uint16_t kColourSegment = 0xB800;
+
 // Segment of the screen buffer a multitasker hands out when one is running
 // (plat::Bios().multitasker); its offset is 0.
 constexpr uint16_t kMultitaskerSegment = 0x2F00;

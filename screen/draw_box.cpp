@@ -59,7 +59,7 @@ void DrawOnce(int x1, int y1, int x2, int y2, uint8_t code, const Text& title) {
   }
 
   if (shadow) {
-    const int w = x2 <= 78 ? 2 : x2 == 79 ? 1 : 0;
+    const int w = x2 <= plat::kCols - 2 ? 2 : x2 == plat::kCols - 1 ? 1 : 0;
     if (w > 0)
       for (int r = y1 + 1; r <= y2 + 1 && r <= rows; ++r) PutAttr(u8(w), u8(r), u8(x2 + 1), kShadowAttr);
     const int bottom = x2 - x1 - 1 + w;
@@ -88,7 +88,7 @@ void DrawBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t frameCode, 
   frameCode = static_cast<uint8_t>(frameCode & ~0x40);
 
   // An inverted or off-screen corner pair is not a box: nothing is drawn.
-  if (x1 >= 1 && y1 >= 1 && x1 <= x2 && y1 <= y2 && x2 <= 80) {
+  if (x1 >= 1 && y1 >= 1 && x1 <= x2 && y1 <= y2 && x2 <= plat::kCols) {
     if (explode) {
       const double midX = (x1 + x2) / 2.0, midY = (y1 + y2) / 2.0;
       const double stepX = (x2 - x1) / 20.0, stepY = (y2 - y1) / 20.0;

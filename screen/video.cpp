@@ -36,12 +36,12 @@ uint16_t VideoAdapter() {
 }
 
 bool IsColorDisplay() {
-  if (VideoMode() == 7) return false;
+  if (VideoMode() == kMonoVideoMode) return false;
   uint16_t a = VideoAdapter();
   return a == 0x0300 || a == 0x0400 || a == 0x0500 || a == 0x0600;
 }
 
 uint8_t ScreenHeight() {
   uint8_t b = plat::Bios().rowsByte;
-  return b > 25 ? static_cast<uint8_t>(b + 1) : 25;
+  return b > plat::kRows ? static_cast<uint8_t>(b + 1) : plat::kRows;
 }

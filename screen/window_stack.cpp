@@ -9,12 +9,13 @@
 
 #include "platform/pc.h"
 #include "platform/process.h"
+#include "runtime/error_codes.h"
 #include "runtime/keyboard.h"
 #include "screen/direct.h"
 #include "screen/status_port.h"
 #include "screen/video.h"
 
-uint16_t RectVideoSegment = 0xB000;
+uint16_t RectVideoSegment = kMonoSegment;
 uint16_t RectVideoOffset = 0x8000;
 bool RectSnowCheck = false;
 
@@ -49,7 +50,7 @@ void MoveVideoWords(const uint8_t* src, uint8_t* dst, size_t count) {
 // A rectangle the copies can serve: inside the 80 columns, and every row
 // inside the screen memory block.
 bool RectFits(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
-  if (left < 1 || top < 1 || left > right || top > bottom || right > 80) return false;
+  if (left < 1 || top < 1 || left > right || top > bottom || right > plat::kCols) return false;
   return size_t(bottom) * 160 <= plat::kVideoBytes;
 }
 }  // namespace
@@ -57,8 +58,8 @@ bool RectFits(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
 void InitWindows() {
   FreeWindowStack();
   // B000h:8000h is the colour adapter's B800h:0000h.
-  RectVideoSegment = 0xB000;
-  RectVideoOffset = VideoMode() == 7 ? 0x0000 : 0x8000;
+  RectVideoSegment = kMonoSegment;
+  RectVideoOffset = VideoMode() == kMonoVideoMode ? 0x0000 : 0x8000;
   RectSnowCheck = (VideoAdapter() >> 8) == 3;
   // INT 10h AH=FEh, ES:DI = RectVideoAddress: a multitasker answers with its
   // own buffer; otherwise ES:DI come back unchanged.
@@ -67,7 +68,7 @@ void InitWindows() {
     es = kMultitaskerSegment;
     di = 0;
   }
-  if (es != 0xB000 || di != RectVideoOffset) {
+  if (es != kMonoSegment || di != RectVideoOffset) {
     RectVideoSegment = es;
     RectVideoOffset = di;
     RectSnowCheck = false;
@@ -114,11 +115,15 @@ void RestoreRect(SavedRect& rect) {
   rect.size = 0;
 }
 
+SavedArea::~SavedArea() {
+  if (rect.buffer) plat::FreeMem(rect.buffer, rect.size);
+}
+
 void PushWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
   // The entry is taken only while the largest free block is bigger than it,
   // and before the cells, which must fit in what is left.
   if (plat::MaxAvail() <= kWindowEntryBytes) {
-    WindowError("Insufficient Memory [PushWindow]", 217);
+    WindowError("Insufficient Memory [PushWindow]", err::kInsufficientMemory);
     return;
   }
   plat::TakeMem(kWindowEntryBytes);
@@ -133,7 +138,7 @@ void PushWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
 
 void PopWindow() {
   if (windowStack.entries.empty()) {
-    WindowError("Empty Window Stack [PopWindow]", 218);
+    WindowError("Empty Window Stack [PopWindow]", err::kInvalidPointer);
     return;
   }
   RestoreRect(windowStack.entries.back());

@@ -8,6 +8,17 @@ struct SavedRect {
   uint16_t size = 0;
 };
 
+// A saved rectangle that owns its block: RestoreRect gives the block back,
+// and so does the end of the object when nothing restored it (a run ended
+// while the rectangle was saved).
+struct SavedArea {
+  SavedRect rect;
+  SavedArea() = default;
+  SavedArea(const SavedArea&) = delete;
+  SavedArea& operator=(const SavedArea&) = delete;
+  ~SavedArea();
+};
+
 // Where rectangles are saved from and restored to (segment:offset). Both
 // adapter addresses, and a multitasker's buffer, are the one screen memory
 // block of the platform; the values are kept for the detection logic.

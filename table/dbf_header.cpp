@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/decimal_text.h"
+#include "runtime/error_codes.h"
 #include "table/field_types.h"
 
 namespace {
@@ -23,7 +24,7 @@ bool MoreFieldsThanRead(const uint8_t* bytes, size_t got, const DbfLayout& layou
 }
 
 bool Refuse(HeaderRefusal* why, const Text& note) {
-  why->code = 210;
+  why->code = err::kNotADbfFile;
   why->note = note;
   return false;
 }
@@ -82,7 +83,7 @@ bool ParseDbfHeader(const uint8_t* bytes, size_t got, DbfHeader* out, HeaderRefu
     f.offset = static_cast<uint16_t>(position);
     const FieldTypeInfo* type = FieldTypeFor(f.type);
     if (!type) {
-      why->code = 211;
+      why->code = err::kInvalidFieldType;
       why->fieldName = f.name;
       why->typeLetter = f.type;
       return false;

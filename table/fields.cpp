@@ -2,6 +2,7 @@
 #include "table/fields.h"
 
 #include "base/decimal_text.h"
+#include "runtime/error_codes.h"
 #include "runtime/errors.h"
 #include "table/decode.h"
 #include "table/field_types.h"
@@ -9,7 +10,7 @@
 namespace {
 
 [[noreturn]] void RaiseInvalidField(const char* operation, uint8_t n) {
-  RaiseError(220, "Invalid field number. [" + Text(operation) + "(" + DecimalText(n) + ")]");
+  RaiseError(err::kInvalidParameter, "Invalid field number. [" + Text(operation) + "(" + DecimalText(n) + ")]");
 }
 
 // The descriptor of field n (1 to the field count); any other n is error 220.

@@ -4,6 +4,7 @@
 #include "base/decimal_text.h"
 #include "platform/files.h"
 #include "platform/pc.h"
+#include "runtime/error_codes.h"
 #include "runtime/errors.h"
 #include "table/dbf_header.h"
 #include "table/decode.h"
@@ -17,7 +18,8 @@ Text RecordNumberText(int32_t n) { return DecimalText(n).Cut(6); }
 // when it can, the buffer left as it is.
 void ReadRecordBytes(WorkArea& wa, int32_t n) {
   if (n > wa.header.recordCount || n < 1) {
-    RaiseError(212, "Invalid record number = " + RecordNumberText(n) + " (" + wa.path + ")  [GetDbfRecord]");
+    RaiseError(err::kBeyondRange,
+               "Invalid record number = " + RecordNumberText(n) + " (" + wa.path + ")  [GetDbfRecord]");
   }
   if (const RecordHooks* hooks = wa.hooks) {
     if (hooks->recordActivityHook) hooks->recordActivityHook();
@@ -38,7 +40,7 @@ void ReadRecordBytes(WorkArea& wa, int32_t n) {
   size_t got = 0;
   ErrorCode = static_cast<uint16_t>(plat::FileReadInPlace(&wa.file, length, wa.rawRecord.data(), &wa.record, &got));
   if (ErrorCode) RaiseError(ErrorCode, "File:  " + wa.path + "  [GetDbfRecord]");
-  if (got < length) RaiseError(213, "File:  " + wa.path + "  [GetDbfRecord]");
+  if (got < length) RaiseError(err::kUnexpectedEnd, "File:  " + wa.path + "  [GetDbfRecord]");
   wa.recNo = n;
 }
 
@@ -83,12 +85,12 @@ void SKIP(WorkArea& wa, int32_t n) {
     return;
   }
   if (n > 0 && wa.eof) {
-    RaiseError(212, "Database \"" + wa.path + "\" is past EOF." + " [SKIP]");
+    RaiseError(err::kBeyondRange, "Database \"" + wa.path + "\" is past EOF." + " [SKIP]");
   }
   if (count == 0) {
     wa.eof = true;
     wa.bof = true;
-    RaiseError(212, "Database \"" + wa.path + "\" is empty." + " [SKIP]");
+    RaiseError(err::kBeyondRange, "Database \"" + wa.path + "\" is empty." + " [SKIP]");
   }
   if (n < 0 && wa.bof) return;
   // The step of every walk, meeting no end: the loop below would do the same.

@@ -7,6 +7,7 @@
 
 #include "base/decimal_text.h"
 #include "platform/files.h"
+#include "runtime/error_codes.h"
 #include "runtime/errors.h"
 #include "table/dbf_header.h"
 #include "table/decode.h"
@@ -35,9 +36,9 @@ bool AliasInOtherSlot(const WorkAreas& areas, const Text& alias) {
 HeapReservation TakeTableMemory(const TableMemory& memory, const Text& path, const Text& fileName) {
   switch (CheckTableMemory(memory)) {
     case MemoryShort::kRawRecord:
-    case MemoryShort::kFields: RaiseError(217, "Not enough memory to open " + path);
-    case MemoryShort::kWorkArea: RaiseError(217, "[USE(" + fileName + ",<@Buffer>,<size>)]");
-    case MemoryShort::kRecordBuffer: RaiseError(217, "[USE(" + fileName + ",NIL,0)]");
+    case MemoryShort::kFields: RaiseError(err::kInsufficientMemory, "Not enough memory to open " + path);
+    case MemoryShort::kWorkArea: RaiseError(err::kInsufficientMemory, "[USE(" + fileName + ",<@Buffer>,<size>)]");
+    case MemoryShort::kRecordBuffer: RaiseError(err::kInsufficientMemory, "[USE(" + fileName + ",NIL,0)]");
     case MemoryShort::kNone: break;
   }
   return HeapReservation(TotalOf(memory));
@@ -52,7 +53,7 @@ WorkArea* USE(WorkAreas& areas, const Text& name, uint8_t* buffer, uint16_t size
 
   const UseName u = ParseUseName(name);
   if ((buffer == nullptr) != (size == 0)) {
-    RaiseError(220, "Buffer is NIL or size is zero, attempting to open " + u.normalised + " [USE]");
+    RaiseError(err::kInvalidParameter, "Buffer is NIL or size is zero, attempting to open " + u.normalised + " [USE]");
   }
   // A name of blanks (or only an alias) names no file: nothing is opened,
   // rather than the current directory's name with ".DBF" after it.
@@ -61,7 +62,7 @@ WorkArea* USE(WorkAreas& areas, const Text& name, uint8_t* buffer, uint16_t size
   const Text path = TablePath(u.fileName.str());
   const Text alias = u.alias.empty() ? DefaultAlias(u.fileName) : u.alias;
   if (PathInOtherSlot(areas, path)) {
-    RaiseError(214, "File: " + path + " is already in use." + " [" + "USE" + "]");
+    RaiseError(err::kFileInUse, "File: " + path + " is already in use." + " [" + "USE" + "]");
   }
 
   WorkArea opened = OpenDbf(path, areas.hooks.headerReadHook);
@@ -86,14 +87,14 @@ WorkArea* USE(WorkAreas& areas, const Text& name, uint8_t* buffer, uint16_t size
     size = needed;
   }
   if (needed != size) {
-    RaiseError(216, "Database record/buffer size mismatch: " + path + " [USE]" + '\n' + '\r' +
+    RaiseError(err::kInvalidSize, "Database record/buffer size mismatch: " + path + " [USE]" + '\n' + '\r' +
                         "Record Size=" + DecimalText(needed) + ", Buffer Size=" + DecimalText(size));
   }
   wa.recordBuffer = buffer;
   wa.recordBufferSize = size;
 
   if (AliasInOtherSlot(areas, alias)) {
-    RaiseError(220, "Alias name \"" + alias + "\" already in use." + " [USE]");
+    RaiseError(err::kInvalidParameter, "Alias name \"" + alias + "\" already in use." + " [USE]");
   }
 
   if (wa.header.recordCount > 0) {
@@ -125,12 +126,12 @@ WorkArea OpenDbf(const Text& path, const HeaderHook& onHeader) {
 
   HeaderRefusal why;
   if (!ParseDbfHeader(bytes.data(), got, &wa.header, &why)) {
-    if (why.code == 211)
-      RaiseError(211, "Field: " + why.fieldName + " [" + Text::Byte(why.typeLetter) + "] in " + path +
-                          " is not a valid field type.");
+    if (why.code == err::kInvalidFieldType)
+      RaiseError(err::kInvalidFieldType, "Field: " + why.fieldName + " [" + Text::Byte(why.typeLetter) + "] in " +
+                                             path + " is not a valid field type.");
     Text context = TrimBlanks(path) + " is not a dBASE database.";
     if (!why.note.empty()) context += " (" + why.note + ")";
-    RaiseError(210, context);
+    RaiseError(err::kNotADbfFile, context);
   }
   wa.rawRecord.assign(wa.header.recordLength, ' ');
   wa.record = wa.rawRecord.data();

@@ -1,6 +1,7 @@
 #include "table/use_name.h"
 
 #include "platform/files.h"
+#include "runtime/error_codes.h"
 #include "runtime/errors.h"
 
 namespace {
@@ -89,7 +90,7 @@ TableName NameOfTable(const std::string& name) {
 
 Text TablePath(const std::string& name) {
   const std::string path = NameOfTable(name).path;
-  if (path.size() > static_cast<size_t>(Text::kMax)) RaiseError(3, FailureToOpen(Text(path)));
+  if (path.size() > static_cast<size_t>(Text::kMax)) RaiseError(err::kPathNotFound, FailureToOpen(Text(path)));
   return Text(path);
 }
 

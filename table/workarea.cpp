@@ -2,10 +2,11 @@
 #include "table/workarea.h"
 
 #include "base/decimal_text.h"
+#include "runtime/error_codes.h"
 #include "runtime/errors.h"
 
 void RaiseNoDatabaseInUse(const char* context, uint8_t area) {
-  RaiseError(215, "No database in use [" + Text(context) + "]  WorkArea = " + DecimalText(area));
+  RaiseError(err::kNoDatabaseInUse, "No database in use [" + Text(context) + "]  WorkArea = " + DecimalText(area));
 }
 
 WorkArea& InUse(const WorkAreas& areas, const char* context) {

@@ -120,6 +120,10 @@ TEST_F(AppConversion, FullDiskStopsWithTheRuntimeReport) {
   plat::InjectWriteFault(SIZE_MAX);
   EXPECT_EQ(run.exitCode, 101);
   EXPECT_EQ(run.stdoutText, "Runtime error 101 at WriteMergeFile.\nDEFAULT.REC: No space left on device\n");
+  // The JOB PROGRESS window the failure ended stays on the last screen,
+  // the report written over its top.
+  EXPECT_EQ(plat::ScreenRow(9), "Runtime error 101 at WriteMergeFile.") << Screen();
+  EXPECT_EQ(plat::ScreenRow(21), std::string(14, ' ') + "╚═════════════════════════════════════════════════╝") << Screen();
   // The 64 KB write buffer failed part-way: the unfinished file never takes
   // the name, and nothing else is left in the folder.
   EXPECT_FALSE(Exists("DEFAULT.REC"));

@@ -123,8 +123,9 @@ void TakeListPicture() {
 }
 int ProgramWithListPicture() {
   StartUp();
-  ListKeyHook = TakeListPicture;
-  RunProgram();
+  Widgets widgets;
+  OnListKeyWaits(widgets, TakeListPicture);
+  RunProgram(widgets);
 }
 
 // Where the instruction screen leaves the cursor decides where the tag list

@@ -253,7 +253,8 @@ int RenameFormProgram() {
   SetColors(15, 1, 0, 7);
   ShowTitleScreen();
   MergeOutput output;
-  RenameMergeFile(output);
+  Widgets widgets;
+  RenameMergeFile(output, widgets.messages, widgets.form);
   plat::Halt(0);
 }
 
@@ -293,7 +294,8 @@ TEST_F(AppRenameForm, RenameLeavesTheCursorOnRow25) {
   auto run = plat::RunHeadless({}, []() -> int {
     StartUp();
     MergeOutput output;
-    RenameMergeFile(output);
+    Widgets widgets;
+    RenameMergeFile(output, widgets.messages, widgets.form);
     uint8_t key = 0;
     PromptKey("", key);  // where the cursor stands when the dialog returns
     plat::Halt(plat::CursorRow() * 100 + plat::CursorCol());

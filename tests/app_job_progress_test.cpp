@@ -1,5 +1,6 @@
 // The JOB PROGRESS window: what it shows while the records are written, and
 // the screen it gives back.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ TEST_F(AppJobProgress, WindowGaugeAndIndicatorThenTheScreenComesBack) {
   for (int r = 1; r <= 25; ++r) before.push_back(plat::ScreenRow(r));
   plat::GotoXY(1, 9);
 
-  ShowJobProgress(true, areas);
+  std::optional<JobProgressWindow> progress(std::in_place, areas);
   const std::vector<std::string> window = Window();
   for (int r = 1; r <= 9; ++r) EXPECT_EQ(plat::ScreenRow(r), before[r - 1]) << r;
   for (int r = 10; r <= 21; ++r) EXPECT_EQ(plat::ScreenRow(r), window[r - 10]) << r;
@@ -88,7 +89,7 @@ TEST_F(AppJobProgress, WindowGaugeAndIndicatorThenTheScreenComesBack) {
     EXPECT_EQ(plat::AttrRow(r).substr(36, 86), Repeat("1E", 43)) << r;
   }
 
-  ShowJobProgress(false, areas);
+  progress.reset();
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(plat::ScreenRow(r), before[r - 1]) << r;
   EXPECT_EQ(WindowStackDepth(), 0);
   EXPECT_EQ(ColorStackDepth(), 0);
@@ -104,11 +105,10 @@ TEST_F(AppJobProgress, TheWholeWindowIsShownBeforeTheFirstRecord) {
   Table("T.DBF", dbf::Generated(1, 3));
   USE(areas, "T.DBF");
   plat::PresentNow();
-  ShowJobProgress(true, areas);
+  const JobProgressWindow progress(areas);
   const std::vector<std::string> window = Window();
   for (int r = 10; r <= 21; ++r) EXPECT_EQ(plat::ShownRow(r), window[r - 10]) << r;
   EXPECT_EQ(plat::ShownRow(9), plat::ScreenRow(9));
-  ShowJobProgress(false, areas);
 }
 
 // With --skip-deleted the deleted records are read but not written: the
@@ -119,7 +119,7 @@ TEST_F(AppJobProgress, TheGaugeFollowsEveryRecordWhenDeletedOnesAreLeftOut) {
   Table("T.DBF", t);
   USE(areas, "T.DBF");
   plat::GotoXY(1, 9);
-  ShowJobProgress(true, areas);
+  std::optional<JobProgressWindow> progress(std::in_place, areas);
   plat::TextFile out;
   plat::TextAssign(&out, "OUT.REC");
   ASSERT_EQ(plat::TextRewrite(&out), 0);
@@ -131,7 +131,7 @@ TEST_F(AppJobProgress, TheGaugeFollowsEveryRecordWhenDeletedOnesAreLeftOut) {
   EXPECT_EQ(WriteMergeRecords(Area(), &out, fields, options), 0);
   EXPECT_EQ(plat::TextClose(&out), 0);
   for (int r = 15; r <= 17; ++r) EXPECT_EQ(plat::ScreenRow(r), GaugeRow("│", Repeat("█", 43), "│")) << r;
-  ShowJobProgress(false, areas);
+  progress.reset();
   EXPECT_EQ(ReadFile("OUT.REC"), "R1F1\r\n\r\n");
   EXPECT_EQ(tally.deletedLeftOut, 2u);
 }

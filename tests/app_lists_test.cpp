@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/list_engine.h"
 #include "tests/app_run.h"
 
 namespace {
@@ -20,8 +19,9 @@ void TakeListPicture() {
 }
 int ProgramWithListPictures() {
   StartUp();
-  ListKeyHook = TakeListPicture;
-  RunProgram();
+  Widgets widgets;
+  OnListKeyWaits(widgets, TakeListPicture);
+  RunProgram(widgets);
 }
 
 // A row of the field list (columns 11 to 46) showing a description, with

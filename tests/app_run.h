@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,13 @@ inline std::vector<ScriptedKey> Times(int n, ScriptedKey key) {
 }
 
 inline std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+// `onWait` before each key read of the run's lists, the tables' and the
+// fields': where the tests take their pictures.
+inline void OnListKeyWaits(Widgets& widgets, const std::function<void()>& onWait) {
+  widgets.pickList.Window().keyWait = onWait;
+  widgets.tagList.Window().keyWait = onWait;
+}
 
 // The job of the last AppRun::RunKeepingJob: what that run chose and wrote.
 inline std::unique_ptr<Job>& KeptJobHolder() {
@@ -109,7 +117,8 @@ class AppRun : public ::testing::Test {
     plat::ScriptKeys(keys);
     return plat::RunHeadless(args, []() -> int {
       StartUp();
-      RunProgram(KeptJob());
+      Widgets widgets;
+      RunProgram(KeptJob(), widgets);
     });
   }
 

@@ -3,11 +3,19 @@
 // nothing when standard error is a file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/dbf_fixture.h"
 #include "tests/tmux_harness.h"
@@ -56,6 +64,50 @@ TEST(BatchTerminal, ProgressLineOnATerminalIsErasedAtTheEnd) {
   ASSERT_TRUE(WaitForFileText(dir + "/done2", "\n"));
   EXPECT_EQ(Slurp(dir + "/done2"), "0\n");
   EXPECT_EQ(Slurp(dir + "/err.txt"), "");
+  dbf::RemoveTree(dir);
+}
+
+// A run that a signal ends while the line shows erases it as well. The table
+// is a FIFO fed in two parts, the second after a pause, so that the line is
+// due (at least 100 ms after the start) when the reads reach it; then the
+// rest never comes and the run waits for it.
+TEST(BatchTerminal, ProgressLineIsErasedWhenASignalEndsTheRun) {
+  ASSERT_TRUE(tmux::Available()) << "tmux is required; scripts/deps.sh installs it";
+  std::string dir = dbf::ScratchDir("karvelo-batch-progress-signal");
+  const dbf::Table t = dbf::Generated(1, 2000);
+  const std::vector<uint8_t> bytes = dbf::Build(t);
+  const size_t header = dbf::HeaderLength(t), record = dbf::RecordLength(t);
+  const std::string table = dir + "/big.dbf";
+  ASSERT_EQ(mkfifo(table.c_str(), 0644), 0);
+  // Read and write, so that neither side waits for the other to open it.
+  int fifo = open(table.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fifo, 0);
+  auto send = [&](size_t from, size_t to) {
+    ASSERT_EQ(write(fifo, bytes.data() + from, to - from), ssize_t(to - from));
+  };
+  auto drained = [&] {
+    for (int i = 0; i < 400; ++i) {
+      int unread = -1;
+      if (ioctl(fifo, FIONREAD, &unread) == 0 && unread == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  };
+  send(0, header + 300 * record);
+  tmux::Pane pane;
+  ASSERT_TRUE(tmux::Start(pane, dir, "'" KARVELO_BINARY "' --fields=F1 big; echo $? > done"));
+  ASSERT_TRUE(drained());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  send(header + 300 * record, header + 600 * record);
+  ASSERT_TRUE(tmux::WaitForText(pane, " of 2000 records (")) << tmux::CaptureText(pane);
+  ASSERT_TRUE(drained());
+  int pid = tmux::ProgramPid(pane);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(WaitForFileText(dir + "/done", "\n"));
+  EXPECT_EQ(Slurp(dir + "/done"), "143\n");
+  EXPECT_EQ(tmux::CaptureText(pane).find("records ("), std::string::npos) << tmux::CaptureText(pane);
+  close(fifo);
   dbf::RemoveTree(dir);
 }
 

@@ -43,19 +43,12 @@ std::string Dots(std::string s) {
 class DialogGauge : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::HeadlessReset();
-    InitErrors();
-    InitColors();
-    InitDirectScreen();
-    InitWindows();
-    InitMessages();
-    InitGauge();
+    screentest::StartDialogScreen();
     RowFirstCoords = false;
     dir = dbf::ScratchDir("gauge");
   }
   void TearDown() override {
     CloseAll(areas);
-    InitGauge();
     dbf::RemoveTree(dir);
   }
   void Open(const std::string& name, int records) {
@@ -64,22 +57,21 @@ class DialogGauge : public ::testing::Test {
     USE(areas, Text(path));
   }
   void ProgramGauge() {
-    SetGaugeColors(15, 1, 14, 2);
-    SetGauge(18, 14, 62, 18, 1, "");
+    gauge.SetGaugeColors(15, 1, 14, 2);
+    gauge.SetGauge(18, 14, 62, 18, 1, "");
   }
   WorkArea& Area() { return *areas.Current(); }
   WorkAreas areas;
   std::string dir;
+  Gauge gauge;
 };
 
 TEST_F(DialogGauge, ThreeRecordsFillTheBarInTwoSteps) {
   Open("three.dbf", 3);
   ProgramGauge();
   plat::GotoXY(3, 4);
-  StartGauge(areas);
-  const auto* hook = areas.hooks.recordReadHook.target<void (*)()>();
-  ASSERT_NE(hook, nullptr);
-  EXPECT_EQ(*hook, &GaugeStep);
+  gauge.StartGauge(areas);
+  EXPECT_TRUE(areas.hooks.recordReadHook);  // the gauge follows the reads
   EXPECT_EQ(plat::ScreenRow(14), At(18, "┌" + Rep("─", 43) + "┐"));
   ExpectBar(0, 0);
   EXPECT_EQ(plat::ScreenRow(18), At(18, "└" + Rep("─", 43) + "┘"));
@@ -109,7 +101,7 @@ TEST_F(DialogGauge, FortyRecordsStopAtEightyFourHalfCells) {
       {33, 1}, {34, 1}, {36, 0}, {37, 0}, {38, 0}, {39, 0}, {40, 0}, {41, 1}, {42, 1}, {42, 1}};
   Open("forty.dbf", 40);
   ProgramGauge();
-  StartGauge(areas);
+  gauge.StartGauge(areas);
   for (size_t k = 0; k < want.size(); ++k) {
     SCOPED_TRACE("SKIP " + std::to_string(k + 1));
     SKIP(Area(), 1);
@@ -126,7 +118,7 @@ TEST_F(DialogGauge, AThousandRecordsGrowTheBarAtEveryRoundedShare) {
   const int total = 1000;
   Open("many.dbf", total);
   ProgramGauge();
-  StartGauge(areas);
+  gauge.StartGauge(areas);
   int drawn = 0;  // half cells
   for (int k = 1; k <= total; ++k) {
     SKIP(Area(), 1);
@@ -143,20 +135,35 @@ TEST_F(DialogGauge, AThousandRecordsGrowTheBarAtEveryRoundedShare) {
 
 TEST_F(DialogGauge, FewerThanTwoRecordsOrNoTableLeaveItInactive) {
   ProgramGauge();
-  StartGauge(areas);  // no table
+  gauge.StartGauge(areas);  // no table
   EXPECT_FALSE(areas.hooks.recordReadHook);
   Open("one.dbf", 1);
-  StartGauge(areas);
+  gauge.StartGauge(areas);
   EXPECT_FALSE(areas.hooks.recordReadHook);
   for (int r = 14; r <= 18; ++r) EXPECT_EQ(plat::ScreenRow(r), "");
   SKIP(Area(), 1);
   EXPECT_EQ(plat::ScreenRow(16), "");
 }
 
+TEST_F(DialogGauge, ItsEndGivesBackTheHookItFound) {
+  Open("three.dbf", 3);
+  int reads = 0;
+  areas.hooks.recordReadHook = [&reads] { ++reads; };
+  {
+    Gauge followed;
+    followed.SetGauge(18, 14, 62, 18, 1, "");
+    followed.StartGauge(areas);
+    SKIP(Area(), 1);
+    EXPECT_EQ(reads, 0);  // the gauge holds the hook while it follows the reads
+  }
+  SKIP(Area(), 1);
+  EXPECT_EQ(reads, 1);
+}
+
 TEST_F(DialogGauge, AnotherTablesReadsAreIgnored) {
   Open("three.dbf", 3);
   ProgramGauge();
-  StartGauge(areas);
+  gauge.StartGauge(areas);
   areas.current = 2;
   Open("other.dbf", 5);
   for (int i = 0; i < 5; ++i) SKIP(Area(), 1);
@@ -202,8 +209,8 @@ TEST_F(DialogGauge, ScaleTexts) {
 TEST_F(DialogGauge, WithScaleInSmallLettersDrawsTheScaleUnderANarrowedBar) {
   Open("three.dbf", 3);
   // Inner width 29: the 23-cell scale; a third inner row is added for it.
-  SetGauge(10, 5, 40, 7, 1, " Copy withscale");
-  StartGauge(areas);
+  gauge.SetGauge(10, 5, 40, 7, 1, " Copy withscale");
+  gauge.StartGauge(areas);
   const std::string scaleRow = At(10, "│   " + Dots("0..20..40..60..80..100%") + "   │");
   EXPECT_EQ(plat::ScreenRow(5), At(10, "┌" + Rep("─", 12) + " Copy " + Rep("─", 11) + "┐"));
   EXPECT_EQ(plat::ScreenRow(6), At(10, "│" + std::string(29, ' ') + "│"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,15 +75,13 @@ class DialogListEngine : public ::testing::Test {
  protected:
   void SetUp() override {
     StartDialogScreen();
-    InitLists();
-    InitPickList();
     RowFirstCoords = false;
     for (int r = 1; r <= 25; ++r) PutStrAttr(Text("X"), uint8_t(r), 1, 0x07);
-    SetPickColors(15, 2, 0, 7);
-    SetPickWindow(11, 3, 30, 14, 1, "");
+    pickList.SetPickColors(15, 2, 0, 7);
+    pickList.SetPickWindow(11, 3, 30, 14, 1, "");
   }
   void TearDown() override {
-    if (List.saved.buffer) RestoreRect(List.saved);
+    list.reset();
     RowFirstCoords = false;
     plat::SetHeapBudget(SIZE_MAX);
   }
@@ -92,23 +91,19 @@ class DialogListEngine : public ::testing::Test {
     OpenItems(start);
   }
   void OpenItems(int start) {
-    List.window = &PickWindow;
-    List.tagList = false;
-    RowFirstCoords = true;
-    ListSetupColors();
-    List.itemText = ItemText;
-    List.first = 1;
-    List.last = int32_t(items.size());
-    List.start = start;
-    ListOpen();
-    DrawScrollArrows();
+    list.reset();
+    list.emplace(pickList.Window(), false, ItemText, 1, int32_t(items.size()), start);
+    list->ListOpen();
+    list->DrawScrollArrows();
   }
+  PickList pickList;
+  std::optional<ListEngine> list;
 };
 
 TEST_F(DialogListEngine, FirstPageAroundTheStartItem) {
   Open(30, 20);
-  EXPECT_EQ(List.top, 15);
-  EXPECT_EQ(List.bottom, 24);
+  EXPECT_EQ(list->top, 15);
+  EXPECT_EQ(list->bottom, 24);
   ExpectPage(15, 24, "↑↓");
   ExpectBarOnRow(9);
   for (int r = 15; r <= 25; ++r) EXPECT_EQ(plat::ScreenRow(r), "X") << "row " << r;
@@ -123,65 +118,65 @@ TEST_F(DialogListEngine, FewItemsLeaveBlankRowsAndNoIndicator) {
 TEST_F(DialogListEngine, UpAndDownStopAtTheEnds) {
   Open(30, 1);
   ExpectPage(1, 10, "─↓");
-  ListUp();
-  DrawScrollArrows();
-  EXPECT_EQ(List.current, 1);
+  list->ListUp();
+  list->DrawScrollArrows();
+  EXPECT_EQ(list->current, 1);
   ExpectPage(1, 10, "─↓");
   ExpectBarOnRow(4);
 
   Open(30, 30);
-  EXPECT_EQ(List.top, 25);
+  EXPECT_EQ(list->top, 25);
   ExpectPage(25, 30, "↑─");
   ExpectBarOnRow(9);
-  ListDown();
-  DrawScrollArrows();
-  EXPECT_EQ(List.current, 30);
+  list->ListDown();
+  list->DrawScrollArrows();
+  EXPECT_EQ(list->current, 30);
   ExpectPage(25, 30, "↑─");
   ExpectBarOnRow(9);
 }
 
 TEST_F(DialogListEngine, ScrollsOneLineAtATime) {
   Open(30, 1);
-  for (int i = 0; i < 9; ++i) ListDown();
+  for (int i = 0; i < 9; ++i) list->ListDown();
   ExpectPage(1, 10, "─↓");  // the indicator is redrawn by the run loop only
   ExpectBarOnRow(13);
-  ListDown();  // the bar leaves the last row: the page moves up one line
-  DrawScrollArrows();
-  EXPECT_EQ(List.current, 11);
-  EXPECT_EQ(List.top, 2);
+  list->ListDown();  // the bar leaves the last row: the page moves up one line
+  list->DrawScrollArrows();
+  EXPECT_EQ(list->current, 11);
+  EXPECT_EQ(list->top, 2);
   ExpectPage(2, 11, "↑↓");
   ExpectBarOnRow(13);
-  for (int i = 0; i < 9; ++i) ListUp();
+  for (int i = 0; i < 9; ++i) list->ListUp();
   ExpectBarOnRow(4);
-  ListUp();  // and down one line
-  EXPECT_EQ(List.current, 1);
-  EXPECT_EQ(List.top, 1);
-  EXPECT_EQ(List.bottom, 10);
-  DrawScrollArrows();
+  list->ListUp();  // and down one line
+  EXPECT_EQ(list->current, 1);
+  EXPECT_EQ(list->top, 1);
+  EXPECT_EQ(list->bottom, 10);
+  list->DrawScrollArrows();
   ExpectPage(1, 10, "─↓");
   ExpectBarOnRow(4);
 }
 
 TEST_F(DialogListEngine, PagesAndHome) {
   Open(30, 1);
-  ListPageDown();
-  EXPECT_EQ(List.current, 11);
-  ListPageDown();
-  EXPECT_EQ(List.current, 21);
+  list->ListPageDown();
+  EXPECT_EQ(list->current, 11);
+  list->ListPageDown();
+  EXPECT_EQ(list->current, 21);
   ExpectPage(12, 21, "─↓");
   ExpectBarOnRow(13);
-  ListPageUp();
-  EXPECT_EQ(List.current, 11);
+  list->ListPageUp();
+  EXPECT_EQ(list->current, 11);
   ExpectPage(11, 20, "─↓");
   ExpectBarOnRow(4);
-  ListPageDown();
-  ListPageDown();
-  ListPageDown();  // stops on the last item
-  EXPECT_EQ(List.current, 30);
+  list->ListPageDown();
+  list->ListPageDown();
+  list->ListPageDown();  // stops on the last item
+  EXPECT_EQ(list->current, 30);
   ExpectPage(21, 30, "─↓");
-  ListHome();
-  DrawScrollArrows();
-  EXPECT_EQ(List.current, 1);
+  list->ListHome();
+  list->DrawScrollArrows();
+  EXPECT_EQ(list->current, 1);
   ExpectPage(1, 10, "─↓");
   ExpectBarOnRow(4);
 }
@@ -212,7 +207,7 @@ TEST_F(DialogListEngine, KeysOfTheRunLoop) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     plat::ScriptKeys(c.keys);
-    EXPECT_EQ(PickItems(ItemText, 1, 30, 1), c.want);
+    EXPECT_EQ(pickList.PickItems(ItemText, 1, 30, 1), c.want);
     EXPECT_EQ(plat::KeysLeft(), 0u);
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(plat::ScreenRowRaw(r) + plat::AttrRow(r), before[size_t(r - 1)]);
     EXPECT_FALSE(RowFirstCoords);
@@ -223,9 +218,9 @@ TEST_F(DialogListEngine, KeysOfTheRunLoop) {
 TEST_F(DialogListEngine, EndStopsAtAKeyPress) {
   Open(300, 1);
   plat::ScriptKeys({{uint16_t('\r'), plat::NowMs() + 20}});
-  ListEnd();
-  EXPECT_GT(List.current, 1);
-  EXPECT_LT(List.current, 300);
+  list->ListEnd();
+  EXPECT_GT(list->current, 1);
+  EXPECT_LT(list->current, 300);
   EXPECT_TRUE(KeyAvailable());  // the key is left for the run loop
   EXPECT_EQ(GetKey(), '\r');
 }
@@ -245,20 +240,20 @@ TEST_F(DialogListEngine, FirstLetterSearch) {
       {'a', 1},
   };
   for (const Step& s : steps) {
-    SearchByLetter(uint8_t(s.key));
-    EXPECT_EQ(List.current, s.want) << "key " << s.key;
+    list->SearchByLetter(uint8_t(s.key));
+    EXPECT_EQ(list->current, s.want) << "key " << s.key;
     ExpectBarOnRow(3 + s.want);
   }
   // Keys typed while the search runs wait their turn: it runs to its end.
   plat::ScriptKeys({plat::Key('x'), plat::Key('y')});
-  SearchByLetter('f');
-  EXPECT_EQ(List.current, 6);
+  list->SearchByLetter('f');
+  EXPECT_EQ(list->current, 6);
   EXPECT_EQ(GetKey(), 'x');
   EXPECT_EQ(GetKey(), 'y');
   // Characters that are not searched for leave the bar alone.
-  SearchByLetter(' ');
-  SearchByLetter(0x84);
-  EXPECT_EQ(List.current, 6);
+  list->SearchByLetter(' ');
+  list->SearchByLetter(0x84);
+  EXPECT_EQ(list->current, 6);
 }
 
 // One search and where it ends: the item found, the page shown.
@@ -268,14 +263,14 @@ struct SearchStep {
   const char* indicator;
 };
 
-void ExpectSearches(std::initializer_list<SearchStep> steps) {
+void ExpectSearches(ListEngine& list, std::initializer_list<SearchStep> steps) {
   for (const SearchStep& s : steps) {
     SCOPED_TRACE(s.key);
-    SearchByLetter(uint8_t(s.key));
-    DrawScrollArrows();
-    EXPECT_EQ(List.current, s.want);
-    EXPECT_EQ(List.top, s.from);
-    EXPECT_EQ(List.bottom, s.to);
+    list.SearchByLetter(uint8_t(s.key));
+    list.DrawScrollArrows();
+    EXPECT_EQ(list.current, s.want);
+    EXPECT_EQ(list.top, s.from);
+    EXPECT_EQ(list.bottom, s.to);
     ExpectPage(s.from, s.to, s.indicator);
     ExpectBarOnRow(4 + s.want - s.from);
   }
@@ -286,7 +281,7 @@ TEST_F(DialogListEngine, SearchOffThePageShowsThePageThatEndsOnTheItemFound) {
   items[2] = "Apple";
   items[24] = "Zebra";
   OpenItems(1);
-  ExpectSearches({
+  ExpectSearches(*list, {
       {'z', 25, 16, 25, "↑↓"},  // forward, off the page
       {'i', 26, 17, 26, "↑↓"},  // the next row
       {'a', 3, 1, 10, "↑↓"},    // round from the top
@@ -303,9 +298,9 @@ TEST_F(DialogListEngine, SearchOffThePageShowsThePageThatEndsOnTheItemFound) {
 TEST_F(DialogListEngine, SearchRoundFromTheTopEndsOnThePageSteppingFromTheTopLeaves) {
   items = {"A1", "A2", "B1", "B2", "B3", "C1", "D1", "D2", "E1", "F1", "G1", "H1", "J1"};
   OpenItems(1);
-  ListPageDown();  // item 11, G1: items 2 to 11 shown
-  ASSERT_EQ(List.top, 2);
-  ExpectSearches({
+  list->ListPageDown();  // item 11, G1: items 2 to 11 shown
+  ASSERT_EQ(list->top, 2);
+  ExpectSearches(*list, {
       {'b', 3, 1, 10, "↑↓"},   // B1 stood on the page shown: now the first page
       {'h', 12, 3, 12, "↑↓"},  // forward, off the page: the page that ends on it
       {'e', 9, 1, 10, "↑↓"},   // round: E1 stood on the page shown
@@ -315,10 +310,10 @@ TEST_F(DialogListEngine, SearchRoundFromTheTopEndsOnThePageSteppingFromTheTopLea
       {'z', 13, 4, 13, "↑─"},  // round, nothing found: back on the origin, from the top
   });
   // Nothing found, from an origin on the page shown (items 4 to 13).
-  for (int i = 0; i < 7; ++i) ListUp();
-  ASSERT_EQ(List.current, 6);
-  ASSERT_EQ(List.top, 4);
-  ExpectSearches({{'z', 6, 1, 10, "↑↓"}});
+  for (int i = 0; i < 7; ++i) list->ListUp();
+  ASSERT_EQ(list->current, 6);
+  ASSERT_EQ(list->top, 4);
+  ExpectSearches(*list, {{'z', 6, 1, 10, "↑↓"}});
 }
 
 TEST_F(DialogListEngine, KeysTypedAheadOfASearchAreTakenInOrder) {
@@ -327,7 +322,7 @@ TEST_F(DialogListEngine, KeysTypedAheadOfASearchAreTakenInOrder) {
   items[26] = "Zulu";
   // All typed at once: "z" to Zebra, Down to item 26, "z" to Zulu, Enter.
   plat::ScriptKeys({plat::Key('z'), plat::Scan(0x50), plat::Key('z'), plat::Key('\r')});
-  EXPECT_EQ(PickItems(ItemText, 1, 30, 1), 27);
+  EXPECT_EQ(pickList.PickItems(ItemText, 1, 30, 1), 27);
   EXPECT_EQ(plat::KeysLeft(), 0u);
 }
 
@@ -362,7 +357,7 @@ TEST_F(DialogListEngine, WindowSettings) {
 TEST_F(DialogListEngine, NoMemoryToSaveTheScreen) {
   items = Numbered(30);
   plat::SetHeapBudget(plat::HeapInUse() + 100);
-  EXPECT_EQ(PickItems(ItemText, 1, 30, 1), -3);
+  EXPECT_EQ(pickList.PickItems(ItemText, 1, 30, 1), -3);
   plat::SetHeapBudget(SIZE_MAX);
   for (int r = 2; r <= 25; ++r) EXPECT_EQ(plat::ScreenRow(r), "X");
   EXPECT_EQ(ColorStackDepth(), 0);

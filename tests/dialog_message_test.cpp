@@ -44,24 +44,24 @@ class DialogMessage : public ::testing::Test {
     StartDialogScreen();
     RowFirstCoords = false;
     ExplodeMode = 2;
-    InitMessages();
   }
   void TearDown() override {
     plat::SetDelayObserver(nullptr);
     FreeWindowStack();
   }
+  MessageBoxes boxes;
 };
 
 TEST_F(DialogMessage, OneLineInTheMiddleInItsColours) {
-  SetMessageColors(15, 4, 14, 1);
-  SetMessageBox(255, 1, "");
-  EXPECT_EQ(MessageBox("Hello", NoWaitKey), 0);
+  boxes.SetMessageColors(15, 4, 14, 1);
+  boxes.SetMessageBox(255, 1, "");
+  EXPECT_EQ(boxes.MessageBox("Hello", NoWaitKey), 0);
   ExpectRows(9, {"", At(36, "┌───────┐"), At(36, "│ Hello │"), At(36, "└───────┘"), ""});
   std::string attrs;
   for (int c = 1; c <= 80; ++c)
     attrs += c >= 38 && c <= 42 ? "1E" : c >= 36 && c <= 44 ? "4F" : "07";
   EXPECT_EQ(plat::AttrRow(11), attrs);
-  EXPECT_EQ(OpenMessageCount, 1);
+  EXPECT_EQ(boxes.OpenMessageCount(), 1);
 }
 
 TEST_F(DialogMessage, SeveralLinesLeftAlignedOrCentred) {
@@ -79,50 +79,50 @@ TEST_F(DialogMessage, SeveralLinesLeftAlignedOrCentred) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    MessageBox(c.text, NoWaitKey);
+    boxes.MessageBox(c.text, NoWaitKey);
     ExpectRows(9, c.rows);
-    CloseMessage();
+    boxes.CloseMessage();
     ExpectRows(9, {"", "", "", "", ""});
   }
 }
 
 TEST_F(DialogMessage, CentreWordInSmallLettersKeepsTheBlanksBeforeIt) {
-  SetMessageBox(255, 2, " NOTE ");
-  MessageBox("Do you agree?;Yes or no          centertext", NoWaitKey);
+  boxes.SetMessageBox(255, 2, " NOTE ");
+  boxes.MessageBox("Do you agree?;Yes or no          centertext", NoWaitKey);
   ExpectRows(8, {"", At(29, "╔════════ NOTE ═══════╗"), At(29, "║    Do you agree?    ║"),
                  At(29, "║ Yes or no           ║"), At(29, "╚═════════════════════╝"), ""});
 }
 
 TEST_F(DialogMessage, BoxAtTheBottomEdgeMovesUpForThatCallOnly) {
-  SetMessageBox(24, 1, "");
-  MessageBox("a;b;c", NoWaitKey);
+  boxes.SetMessageBox(24, 1, "");
+  boxes.MessageBox("a;b;c", NoWaitKey);
   ExpectRows(20, {"", At(38, "┌───┐"), At(38, "│ a │"), At(38, "│ b │"), At(38, "│ c │"),
                   At(38, "└───┘")});
-  CloseMessage();
-  MessageBox("x", NoWaitKey);
+  boxes.CloseMessage();
+  boxes.MessageBox("x", NoWaitKey);
   ExpectRows(22, {"", At(38, "┌───┐"), At(38, "│ x │"), At(38, "└───┘")});
 }
 
 TEST_F(DialogMessage, NoWaitBoxIsRemovedByTheNextCallAndByCloseMessage) {
   Pattern();
   Snapshot before = Take();
-  SetMessageBox(3, 0xC1, "");
-  MessageBox("First", NoWaitKey);
+  boxes.SetMessageBox(3, 0xC1, "");
+  boxes.MessageBox("First", NoWaitKey);
   const std::string first = "│ First │";
   EXPECT_EQ(plat::ScreenRow(4).substr(35, first.size()), first);
   // A line longer than 76 characters is cut; its box spans the whole width.
-  SetMessageBox(15, 0xC1, "");
-  MessageBox(Text(std::string(90, 'x')), NoWaitKey);
-  EXPECT_EQ(OpenMessageCount, 1);
+  boxes.SetMessageBox(15, 0xC1, "");
+  boxes.MessageBox(Text(std::string(90, 'x')), NoWaitKey);
+  EXPECT_EQ(boxes.OpenMessageCount(), 1);
   EXPECT_EQ(WindowStackDepth(), 1);
   for (int r = 3; r <= 6; ++r) EXPECT_EQ(plat::ScreenRowRaw(r), before.text[size_t(r - 1)]);
   EXPECT_EQ(plat::ScreenRow(16), "│ " + std::string(76, 'x') + " │");
-  CloseMessage();
-  EXPECT_EQ(OpenMessageCount, 0);
+  boxes.CloseMessage();
+  EXPECT_EQ(boxes.OpenMessageCount(), 0);
   EXPECT_EQ(WindowStackDepth(), 0);
   ExpectScreen(before);
   // Nothing left open: nothing is popped (no empty-stack report on row 1).
-  CloseMessage();
+  boxes.CloseMessage();
   ExpectScreen(before);
 }
 
@@ -146,7 +146,7 @@ TEST_F(DialogMessage, KeySetAnswers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     plat::ScriptKeys(c.script);
-    EXPECT_EQ(MessageBox("Sure?", c.keys), c.want);
+    EXPECT_EQ(boxes.MessageBox("Sure?", c.keys), c.want);
     EXPECT_EQ(plat::KeysLeft(), 0u);
     EXPECT_FALSE(KeyAvailable());
     ExpectScreen(before);
@@ -160,11 +160,11 @@ TEST_F(DialogMessage, KeySetAnswers) {
 
 TEST_F(DialogMessage, NoWaitCursorShapes) {
   plat::SetCursorShape(0x0607);
-  MessageBox("Working", NoWaitKey);
+  boxes.MessageBox("Working", NoWaitKey);
   EXPECT_EQ(plat::CursorShape(), 0x0607);
-  MessageBox("Working", NoWaitHidden);
+  boxes.MessageBox("Working", NoWaitHidden);
   EXPECT_EQ(plat::CursorShape(), 0x2020);
-  CloseMessage();
+  boxes.CloseMessage();
   EXPECT_EQ(plat::CursorShape(), 0x0607);
 }
 
@@ -199,7 +199,7 @@ TEST_F(DialogMessage, TimeOut) {
     for (auto& k : script) k.atMs += t0;
     plat::ScriptKeys(script);
     plat::SetCursorShape(0x0607);
-    EXPECT_EQ(MessageBox(c.text, "YN"), c.want);
+    EXPECT_EQ(boxes.MessageBox(c.text, "YN"), c.want);
     uint64_t elapsed = plat::NowMs() - t0;
     EXPECT_GE(elapsed, c.minMs);
     EXPECT_LE(elapsed, c.maxMs);
@@ -212,36 +212,36 @@ TEST_F(DialogMessage, TimeOut) {
 }
 
 TEST_F(DialogMessage, OptionWordsOnlyFromTheirOwnArgument) {
-  SetMessageBox(255, 1, "");
+  boxes.SetMessageBox(255, 1, "");
   // The text is shown as given, option words and all; the options centre.
-  EXPECT_EQ(MessageBoxWith("centertext", "a TIMEOUT=0 ;centertext", NoWaitKey), 0);
+  EXPECT_EQ(boxes.MessageBoxWith("centertext", "a TIMEOUT=0 ;centertext", NoWaitKey), 0);
   ExpectRows(8, {"", At(33, "┌──────────────┐"), At(33, "│ a TIMEOUT=0  │"), At(33, "│  centertext  │"),
                  At(33, "└──────────────┘"), ""});
-  CloseMessage();
+  boxes.CloseMessage();
   // A time-out given apart ends the wait; one in the text does not.
   plat::ScriptKeys({{uint16_t('y'), plat::NowMs() + 5000}});
-  EXPECT_EQ(MessageBoxWith("TIMEOUT=1 ", "Wait", "YN"), 0);
-  EXPECT_EQ(MessageBoxWith("", "TIMEOUT=1 ", "YN"), 'Y');
+  EXPECT_EQ(boxes.MessageBoxWith("TIMEOUT=1 ", "Wait", "YN"), 0);
+  EXPECT_EQ(boxes.MessageBoxWith("", "TIMEOUT=1 ", "YN"), 'Y');
 }
 
 TEST_F(DialogMessage, EmptyTextDrawsNothingButClosesAnOpenBox) {
-  EXPECT_EQ(MessageBox("", "YN"), 0);
-  EXPECT_EQ(MessageBox("centertext", ""), 0);
+  EXPECT_EQ(boxes.MessageBox("", "YN"), 0);
+  EXPECT_EQ(boxes.MessageBox("centertext", ""), 0);
   EXPECT_EQ(plat::ScreenRow(11), "");
-  MessageBox("Open", NoWaitKey);
+  boxes.MessageBox("Open", NoWaitKey);
   EXPECT_NE(plat::ScreenRow(11), "");
-  EXPECT_EQ(MessageBox("", ""), 0);
+  EXPECT_EQ(boxes.MessageBox("", ""), 0);
   EXPECT_EQ(plat::ScreenRow(11), "");
-  EXPECT_EQ(OpenMessageCount, 0);
+  EXPECT_EQ(boxes.OpenMessageCount(), 0);
 }
 
 TEST_F(DialogMessage, MonochromeCursorIsSavedAsItsRealShape) {
   plat::Bios().videoMode = 7;
   plat::SetCursorShape(0x0607);
-  MsgSaveCursor();
+  boxes.MsgSaveCursor();
   MsgHideCursor();
   EXPECT_EQ(plat::CursorShape(), 0x2020);
-  MsgRestoreCursor();
+  boxes.MsgRestoreCursor();
   EXPECT_EQ(plat::CursorShape(), 0x0C0D);
 }
 

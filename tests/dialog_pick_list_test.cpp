@@ -64,26 +64,22 @@ class DialogPickList : public ::testing::Test {
  protected:
   void SetUp() override {
     StartDialogScreen();
-    InitActivity();
-    InitLists();
-    InitPickList();
     RowFirstCoords = false;
     ExplodeMode = 2;
     shots.clear();
-    ListKeyHook = Shoot;
+    pickList.Window().keyWait = Shoot;
     oldDir = fs::current_path().string();
     dir = dbf::ScratchDir("pick");
     ASSERT_EQ(plat::ChDir(dir), 0);
-    SetPickColors(15, 2, 0, 7);
-    SetPickWindow(2, 5, 14, 15, 0x43, " Databases ");
+    pickList.SetPickColors(15, 2, 0, 7);
+    pickList.SetPickWindow(2, 5, 14, 15, 0x43, " Databases ");
   }
   void TearDown() override {
-    ListKeyHook = nullptr;
     plat::SetHeapBudget(SIZE_MAX);
-    InitPickList();
     plat::ChDir(oldDir);
     dbf::RemoveTree(dir);
   }
+  PickList pickList;
   void Touch(const std::string& name) { std::ofstream(dir + "/" + name) << "x"; }
   std::string oldDir, dir;
 };
@@ -91,7 +87,7 @@ class DialogPickList : public ::testing::Test {
 TEST_F(DialogPickList, ThreeFilesSortedInAFittedWindow) {
   for (const char* n : {"B.DBF", "A.DBF", "AB.DBF", "NOTES.TXT"}) Touch(n);
   plat::ScriptKeys({plat::Key('\r')});
-  EXPECT_EQ(PickFile("*.DBF"), "A.DBF");
+  EXPECT_EQ(pickList.PickFile("*.DBF"), "A.DBF");
   ASSERT_EQ(shots.size(), 1u);
   const auto& s = shots[0];
   EXPECT_EQ(s[4], "");
@@ -102,9 +98,9 @@ TEST_F(DialogPickList, ThreeFilesSortedInAFittedWindow) {
   EXPECT_EQ(s[9], At(2, "█" + Rep("▄", 14) + "█"));
   EXPECT_EQ(s[10], "");
   // The window settings are back as they were.
-  EXPECT_EQ(PickWindow.bottom, 14);
-  EXPECT_EQ(PickWindow.right, 13);
-  EXPECT_EQ(PickWindow.textWidth, 11);
+  EXPECT_EQ(pickList.Window().bottom, 14);
+  EXPECT_EQ(pickList.Window().right, 13);
+  EXPECT_EQ(pickList.Window().textWidth, 11);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(plat::ScreenRow(r), "");
 }
 
@@ -113,7 +109,7 @@ TEST_F(DialogPickList, TwelveFilesKeepTheWindowAndScroll) {
   std::vector<plat::ScriptedKey> keys(9, plat::Scan(0x50));
   keys.push_back(plat::Key('\r'));
   plat::ScriptKeys(keys);
-  EXPECT_EQ(PickFile("*.DBF"), "F10.DBF");
+  EXPECT_EQ(pickList.PickFile("*.DBF"), "F10.DBF");
   ASSERT_EQ(shots.size(), 10u);
   const auto& first = shots[0];
   for (int i = 1; i <= 9; ++i) EXPECT_EQ(first[size_t(5 + i)], FileRow("F0" + std::to_string(i) + ".DBF"));
@@ -130,7 +126,7 @@ TEST_F(DialogPickList, NoFilesBoxWaitsForEsc) {
   std::vector<std::string> before;
   for (int r = 1; r <= 25; ++r) before.push_back(plat::ScreenRowRaw(r) + plat::AttrRow(r));
   plat::ScriptKeys({plat::Key('\r'), plat::Key('x'), plat::Scan(0x48), plat::Key('\x1b')});
-  EXPECT_EQ(PickFile("*.DBF"), "");
+  EXPECT_EQ(pickList.PickFile("*.DBF"), "");
   EXPECT_EQ(plat::KeysLeft(), 0u);
   ASSERT_FALSE(shots.empty());
   const auto& s = shots[0];
@@ -155,7 +151,7 @@ TEST_F(DialogPickList, DirectoryPartComesBeforeTheWholeChosenName) {
     SCOPED_TRACE(arg);
     shots.clear();
     plat::ScriptKeys({want.empty() ? plat::Key('\x1b') : plat::Key('\r')});
-    EXPECT_EQ(PickFile(Text(arg)).str(), want);
+    EXPECT_EQ(pickList.PickFile(Text(arg)).str(), want);
     ASSERT_FALSE(shots.empty());
     if (!want.empty()) {
       EXPECT_EQ(shots[0][6], FileRow("My Table.dbf"));
@@ -172,7 +168,7 @@ TEST_F(DialogPickList, LongAndUtf8NamesAreShownWhole) {
                                std::string("snow\xE2\x98\x83.dbf"), std::string("x\xFF.dbf"), std::string("A.DBF")})
     Touch(n);
   plat::ScriptKeys({plat::Scan(0x50), plat::Scan(0x50), plat::Scan(0x50), plat::Key('\r')});
-  EXPECT_EQ(PickFile("*.DBF").str(), donnees);
+  EXPECT_EQ(pickList.PickFile("*.DBF").str(), donnees);
   const auto& s = shots[0];
   EXPECT_EQ(s[5], At(2, "█" + Rep("▀", 5) + " Databases " + Rep("▀", 4) + "█"));
   EXPECT_EQ(s[6], FileRow("A.DBF", 20));
@@ -182,13 +178,13 @@ TEST_F(DialogPickList, LongAndUtf8NamesAreShownWhole) {
   EXPECT_EQ(s[10], FileRow("snow?.dbf", 20));
   EXPECT_EQ(s[11], FileRow("x?.dbf", 20));
   EXPECT_EQ(s[12], At(2, "█" + Rep("▄", 20) + "█"));
-  EXPECT_EQ(PickWindow.right, 13);  // the settings are back
+  EXPECT_EQ(pickList.Window().right, 13);  // the settings are back
 
   // A name longer than the screen is wide: the window reaches column 80.
   shots.clear();
   Touch(std::string(100, 'b') + ".dbf");
   plat::ScriptKeys({plat::Key('\x1b')});
-  EXPECT_EQ(PickFile("*.DBF"), "");
+  EXPECT_EQ(pickList.PickFile("*.DBF"), "");
   EXPECT_EQ(shots[0][5], At(2, "█" + Rep("▀", 33) + " Databases " + Rep("▀", 33) + "█"));
   EXPECT_EQ(shots[0][7], FileRow(std::string(75, 'b'), 77));
 }
@@ -208,15 +204,15 @@ TEST_F(DialogPickList, SeedOpensTheListOnThatFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arg);
     plat::ScriptKeys({plat::Key('\r')});
-    EXPECT_EQ(PickFile(c.arg), c.want);
+    EXPECT_EQ(pickList.PickFile(c.arg), c.want);
   }
 }
 
 TEST_F(DialogPickList, NoExtensionShowsStemsAndGivesTheMasksExtensionBack) {
   for (const char* n : {"Alpha.dbf", "beta.DBF", "two.dots.dbf"}) Touch(n);
-  SetPickWindow(2, 5, 14, 15, 0x43, " Files ");
+  pickList.SetPickWindow(2, 5, 14, 15, 0x43, " Files ");
   plat::ScriptKeys({plat::Scan(0x50), plat::Scan(0x50), plat::Key('\r')});
-  EXPECT_EQ(PickFile("*.dbf noextension"), "two.dots.DBF");
+  EXPECT_EQ(pickList.PickFile("*.dbf noextension"), "two.dots.DBF");
   const auto& s = shots[0];
   EXPECT_EQ(s[5], At(2, "█▀▀ Files ▀█"));
   EXPECT_EQ(s[6], FileRow("Alpha", 10));
@@ -248,7 +244,7 @@ TEST_F(DialogPickList, AttributeOptionWords) {
     SCOPED_TRACE(c.arg);
     shots.clear();
     plat::ScriptKeys({plat::Key('\r')});
-    EXPECT_EQ(PickFile(c.arg).str(), c.listed[0]);
+    EXPECT_EQ(pickList.PickFile(c.arg).str(), c.listed[0]);
     ASSERT_EQ(shots.size(), 1u);
     for (size_t i = 0; i < c.listed.size(); ++i) EXPECT_EQ(shots[0][6 + i], FileRow(c.listed[i]));
     EXPECT_EQ(shots[0][6 + c.listed.size()], At(2, "█" + Rep("▄", 14) + "█"));
@@ -258,7 +254,7 @@ TEST_F(DialogPickList, AttributeOptionWords) {
 TEST_F(DialogPickList, EscReturnsNothing) {
   Touch("A.DBF");
   plat::ScriptKeys({plat::Key('\x1b')});
-  EXPECT_EQ(PickFile("*.DBF"), "");
+  EXPECT_EQ(pickList.PickFile("*.DBF"), "");
 }
 
 TEST_F(DialogPickList, NoMemoryForAnEntryHalts) {
@@ -268,9 +264,8 @@ TEST_F(DialogPickList, NoMemoryForAnEntryHalts) {
   for (size_t budget : {sizeof(FileEntry), 64 * sizeof(FileEntry) + 6}) {
     SCOPED_TRACE(budget);
     InitErrors();
-    FreeFileList();
     plat::SetHeapBudget(plat::HeapInUse() + budget);
-    EXPECT_EQ(testexit::ExitCodeOf([] { PickFile("*.DBF"); }), 217);
+    EXPECT_EQ(testexit::ExitCodeOf([this] { pickList.PickFile("*.DBF"); }), 217);
     plat::SetHeapBudget(SIZE_MAX);
     EXPECT_EQ(ErrorCode, 217);
     EXPECT_EQ(plat::ScreenRow(4), "[PickFile]");  // the halt screen's context line
@@ -291,20 +286,24 @@ TEST_F(DialogPickList, FortyThousandTablesAreAllListedInByteOrder) {
     ASSERT_GE(fd, 0);
     ::close(fd);
   }
-  ScanFiles(Text(), Text("*.DBF"), 0);
-  SortFileList();
-  ASSERT_EQ(FileCount, kFiles);
-  for (int i = 1; i <= kFiles; ++i) ASSERT_EQ(FileName(i).str(), nameOf(i - 1)) << i;
-  FreeFileList();
+  const size_t heapBefore = plat::HeapInUse();
+  {
+    FileList files;
+    files.ScanFiles(Text(), Text("*.DBF"), 0, false);
+    EXPECT_EQ(files.SortFileList(Text()), 1);
+    ASSERT_EQ(files.FileCount(), kFiles);
+    for (int i = 1; i <= kFiles; ++i) ASSERT_EQ(files.FileName(i).str(), nameOf(i - 1)) << i;
+  }
+  EXPECT_EQ(plat::HeapInUse(), heapBefore);  // the list's end gives its blocks back
 
   // "z" jumps to the first Z table: the page ends on it.
   plat::ScriptKeys({plat::Key('z'), plat::Key('\r')});
-  EXPECT_EQ(PickFile("*.DBF"), Text(nameOf(kFiles - 10)));
+  EXPECT_EQ(pickList.PickFile("*.DBF"), Text(nameOf(kFiles - 10)));
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_EQ(shots[0][6], FileRow(nameOf(0)));
   EXPECT_EQ(shots[1][6], FileRow(nameOf(kFiles - 18)));
   EXPECT_EQ(shots[1][14], FileRow(nameOf(kFiles - 10)));
-  EXPECT_EQ(FileCount, 0);
+  EXPECT_EQ(plat::HeapInUse(), heapBefore);
 }
 
 }  // namespace

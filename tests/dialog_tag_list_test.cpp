@@ -76,25 +76,19 @@ class DialogTagList : public ::testing::Test {
  protected:
   void SetUp() override {
     StartDialogScreen();
-    InitLists();
-    InitTagList();
     RowFirstCoords = false;
     shots.clear();
-    ListKeyHook = Shoot;
+    tags.Window().keyWait = Shoot;
     items.clear();
     for (int i = 1; i <= 12; ++i) items.push_back(Name(i));
-    SetTagColors(15, 2, 0, 7);
-    SetTagWindow(5, 3, 30, 14, 2, " Fields ");
+    tags.SetTagColors(15, 2, 0, 7);
+    tags.SetTagWindow(5, 3, 30, 14, 2, " Fields ");
   }
-  void TearDown() override {
-    ListKeyHook = nullptr;
-    plat::SetHeapBudget(SIZE_MAX);
-    if (List.saved.buffer) RestoreRect(List.saved);
-    InitTagList();
-  }
+  void TearDown() override { plat::SetHeapBudget(SIZE_MAX); }
+  TagList tags;
   std::vector<int32_t> Drain() {
     std::vector<int32_t> v;
-    for (int32_t n; (n = NextTagged()) != 0;) v.push_back(n);
+    for (int32_t n; (n = tags.NextTagged()) != 0;) v.push_back(n);
     return v;
   }
 };
@@ -112,10 +106,10 @@ TEST_F(DialogTagList, MarksAndTheOrderOfTagging) {
   std::vector<std::string> before;
   for (int r = 1; r <= 25; ++r) before.push_back(plat::ScreenRowRaw(r) + plat::AttrRow(r));
 
-  EXPECT_EQ(TagItems(ItemText, 1, 12, 1), 3);
-  EXPECT_EQ(TagCount, 3);
-  EXPECT_TRUE(IsTagged(5));
-  EXPECT_FALSE(IsTagged(6));
+  EXPECT_EQ(tags.TagItems(ItemText, 1, 12, 1), 3);
+  EXPECT_EQ(tags.TagCount(), 3);
+  EXPECT_TRUE(tags.IsTagged(5));
+  EXPECT_FALSE(tags.IsTagged(6));
 
   const Shot& s = shots.back();
   EXPECT_EQ(s.rows[3], At(5, "╔" + Rep("═", 8) + " Fields " + Rep("═", 8) + "╗"));
@@ -133,13 +127,13 @@ TEST_F(DialogTagList, MarksAndTheOrderOfTagging) {
   EXPECT_FALSE(RowFirstCoords);
   EXPECT_EQ(ColorStackDepth(), 0);
   EXPECT_EQ(Drain(), (std::vector<int32_t>{5, 2, 9}));
-  EXPECT_EQ(TagCount, 0);
+  EXPECT_EQ(tags.TagCount(), 0);
 }
 
 TEST_F(DialogTagList, UntagBlanksTheMarkAndRetaggingMovesToTheEnd) {
   plat::ScriptKeys({Key(' '), Key(' '), Scan(0x48), Scan(0x48), Key(' '), Scan(0x48), Key(' '),
                     Key('\r')});
-  EXPECT_EQ(TagItems(ItemText, 1, 12, 1), 2);
+  EXPECT_EQ(tags.TagItems(ItemText, 1, 12, 1), 2);
   const Shot& untagged = shots[5];  // after the Space that untagged item 1
   EXPECT_EQ(untagged.rows[4], Row(" ield 01"));
   EXPECT_EQ(untagged.rows[5], Row("►ield 02"));
@@ -151,15 +145,15 @@ TEST_F(DialogTagList, UntagBlanksTheMarkAndRetaggingMovesToTheEnd) {
 
 TEST_F(DialogTagList, EnterWithNothingTaggedTagsTheItemUnderTheBar) {
   plat::ScriptKeys({Scan(0x50), Scan(0x50), Key('\r')});
-  EXPECT_EQ(TagItems(ItemText, 1, 12, 1), 1);
+  EXPECT_EQ(tags.TagItems(ItemText, 1, 12, 1), 1);
   EXPECT_EQ(Drain(), (std::vector<int32_t>{3}));
 }
 
 TEST_F(DialogTagList, EscClearsTheTags) {
   plat::ScriptKeys({Key(' '), Key(' '), Key('\x1b')});
-  EXPECT_EQ(TagItems(ItemText, 1, 12, 1), 0);
-  EXPECT_EQ(TagCount, 0);
-  EXPECT_EQ(NextTagged(), 0);
+  EXPECT_EQ(tags.TagItems(ItemText, 1, 12, 1), 0);
+  EXPECT_EQ(tags.TagCount(), 0);
+  EXPECT_EQ(tags.NextTagged(), 0);
 }
 
 TEST_F(DialogTagList, SpaceOnTheLastItemKeepsTheBarThere) {
@@ -167,7 +161,7 @@ TEST_F(DialogTagList, SpaceOnTheLastItemKeepsTheBarThere) {
   keys.push_back(Key(' '));
   keys.push_back(Key('\r'));
   plat::ScriptKeys(keys);
-  EXPECT_EQ(TagItems(ItemText, 1, 12, 1), 1);
+  EXPECT_EQ(tags.TagItems(ItemText, 1, 12, 1), 1);
   const Shot& s = shots.back();
   EXPECT_EQ(s.rows[13], Row("►ield 12"));
   EXPECT_EQ(s.attrs[13], RowAttrs(0x2F, true));
@@ -184,7 +178,7 @@ TEST_F(DialogTagList, RedrawnRowsShowTheMarksOfTaggedItems) {
   keys.insert(keys.end(), 11, Scan(0x50));
   keys.push_back(Key('\r'));
   plat::ScriptKeys(keys);
-  EXPECT_EQ(TagItems(ItemText, 1, 12, 1), 2);
+  EXPECT_EQ(tags.TagItems(ItemText, 1, 12, 1), 2);
   EXPECT_EQ(shots[2].rows[4], Row("►ield 01"));
   EXPECT_EQ(shots[2].attrs[4], RowAttrs(0x2F, true));
   EXPECT_EQ(shots[2].rows[5], Row("Field 02"));
@@ -199,9 +193,9 @@ TEST_F(DialogTagList, ProgramWindowShowsThirtyOneCharacters) {
   items = {std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx")};
   items.push_back(items[0]);
   items.push_back(items[0]);
-  SetTagWindow(11, 11, 46, 16, 0x42, " Fields to choose from ");
+  tags.SetTagWindow(11, 11, 46, 16, 0x42, " Fields to choose from ");
   plat::ScriptKeys({Key('\r')});
-  EXPECT_EQ(TagItems(ItemText, 1, 3, 1), 1);
+  EXPECT_EQ(tags.TagItems(ItemText, 1, 3, 1), 1);
   const Shot& s = shots[0];
   EXPECT_EQ(s.rows[11], At(11, "╔" + Rep("═", 6) + " Fields to choose from " + Rep("═", 5) + "╗"));
   EXPECT_EQ(s.rows[12], At(11, "║" + items[0].substr(0, 31) + "   ║"));
@@ -214,7 +208,7 @@ TEST_F(DialogTagList, ProgramWindowShowsThirtyOneCharacters) {
 TEST_F(DialogTagList, NoMemoryToSaveTheScreenTagsNothing) {
   plat::ScriptKeys({Key('\r')});
   plat::SetHeapBudget(plat::HeapInUse() + 100);
-  EXPECT_EQ(TagItems(ItemText, 1, 12, 1), 0);
+  EXPECT_EQ(tags.TagItems(ItemText, 1, 12, 1), 0);
   plat::SetHeapBudget(SIZE_MAX);
   EXPECT_TRUE(shots.empty());
   EXPECT_EQ(plat::KeysLeft(), 1u);
@@ -225,9 +219,9 @@ TEST_F(DialogTagList, NoMemoryToSaveTheScreenTagsNothing) {
 void StarveHeap() { plat::SetHeapBudget(plat::HeapInUse() + 4); }
 
 TEST_F(DialogTagList, NoMemoryForATagHalts) {
-  ListKeyHook = StarveHeap;
+  tags.Window().keyWait = StarveHeap;
   plat::ScriptKeys({Key(' ')});
-  EXPECT_EQ(testexit::ExitCodeOf([] { TagItems(ItemText, 1, 12, 1); }), 217);
+  EXPECT_EQ(testexit::ExitCodeOf([this] { tags.TagItems(ItemText, 1, 12, 1); }), 217);
   plat::SetHeapBudget(SIZE_MAX);
   EXPECT_EQ(ErrorCode, 217);
   EXPECT_EQ(plat::ScreenRow(4), "[TagItems]");  // the halt screen's context line

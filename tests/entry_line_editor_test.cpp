@@ -9,12 +9,12 @@
 #include "entry/get_table.h"
 #include "entry/line_editor.h"
 #include "entry/prompt.h"
-#include "entry/read_gets.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "runtime/errors.h"
 #include "runtime/keyboard.h"
 #include "screen/colors.h"
+#include "tests/screen_test_support.h"
 
 namespace {
 
@@ -54,12 +54,9 @@ std::vector<ScriptedKey> Times(int n, ScriptedKey key) { return std::vector<Scri
 class EntryEditor : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::HeadlessReset();
-    InitErrors();
-    InitKeyboard();
-    InitDataEntry();
+    screentest::StartEntryScreen();
   }
-  void TearDown() override { ClearGets(); }
+  GetTable gets;
 };
 
 struct EditCase {
@@ -150,31 +147,32 @@ TEST_F(EntryEditor, KeyScriptsGiveBufferAndExitCode) {
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
     InsertMode = false;
-    EscapeEnabled = c.escape;
+    GetTable form;
+    if (c.escape) form.EnableEscape();
     Text var = c.initial;
-    SayGet(12, 18, "Name ", var, 6, 12, 0);
+    form.SayGet(12, 18, "Name ", var, 6, 12, 0);
     plat::ScriptKeys(c.keys);
-    ReadGets();
+    form.ReadGets();
     EXPECT_EQ(var.str(), std::string(c.expected));
-    EXPECT_EQ(GetExitCode, c.exitCode);
+    EXPECT_EQ(form.GetExitCode(), c.exitCode);
     EXPECT_EQ(plat::KeysLeft(), 0u);
-    EXPECT_EQ(GetCount(), 0);
+    EXPECT_EQ(form.GetCount(), 0);
   }
 }
 
 TEST_F(EntryEditor, InsShowsTheInsertCursorShapeAndBack) {
   Text var = "ABC";
-  SayGet(1, 1, "", var, 6, 12, 0);
+  gets.SayGet(1, 1, "", var, 6, 12, 0);
   int field = 1;
   plat::ScriptKeys({kIns, Ctrl('W')});
-  EditGet(1, field);
+  EditGet(gets, 1, field);
   EXPECT_TRUE(InsertMode);
   EXPECT_EQ(plat::CursorShape(), InsertCursorShape);
   EXPECT_EQ(plat::CursorShape(), 0x0407);
 
   field = 1;
   plat::ScriptKeys({kIns, Ctrl('W')});
-  EditGet(1, field);
+  EditGet(gets, 1, field);
   EXPECT_FALSE(InsertMode);
   EXPECT_EQ(plat::CursorShape(), 0x0607);
   EXPECT_EQ(field, 2);  // an ending key puts the field number past the last field
@@ -182,10 +180,10 @@ TEST_F(EntryEditor, InsShowsTheInsertCursorShapeAndBack) {
 
 TEST_F(EntryEditor, FieldPastColumn80ContinuesOnTheNextRow) {
   Text var = "";
-  SayGet(70, 5, "", var, 6, 20, 0);  // columns 70 to 89
+  gets.SayGet(70, 5, "", var, 6, 20, 0);  // columns 70 to 89
   int field = 1;
   plat::ScriptKeys(Keys({Typed("ABCDEFGHIJKL"), {Ctrl('W')}}));
-  EditGet(1, field);
+  EditGet(gets, 1, field);
   // Eleven cells on row 5, the other nine at the start of row 6.
   EXPECT_EQ(plat::ScreenRow(5), std::string(69, ' ') + "ABCDEFGHIJK");
   EXPECT_EQ(plat::ScreenRow(6), "L");
@@ -202,9 +200,9 @@ class EntryThreeFields : public EntryEditor {
  protected:
   Text a = "AAA", b = "BBB", c = "CCC";
   void Register() {
-    SayGet(1, 1, "A ", a, 6, 5, 0);
-    SayGet(1, 2, "B ", b, 6, 5, 0);
-    SayGet(1, 3, "C ", c, 6, 5, 0);
+    gets.SayGet(1, 1, "A ", a, 6, 5, 0);
+    gets.SayGet(1, 2, "B ", b, 6, 5, 0);
+    gets.SayGet(1, 3, "C ", c, 6, 5, 0);
   }
 };
 
@@ -235,11 +233,11 @@ TEST_F(EntryThreeFields, MovesBetweenFields) {
     c = "CCC";
     Register();
     plat::ScriptKeys(k.keys);
-    ReadGets();
+    gets.ReadGets();
     EXPECT_EQ(a.str(), k.a);
     EXPECT_EQ(b.str(), k.b);
     EXPECT_EQ(c.str(), k.c);
-    EXPECT_EQ(GetExitCode, k.exitCode);
+    EXPECT_EQ(gets.GetExitCode(), k.exitCode);
     EXPECT_EQ(plat::KeysLeft(), 0u);
   }
 }

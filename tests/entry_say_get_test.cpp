@@ -7,7 +7,6 @@
 #include "entry/data_entry_init.h"
 #include "entry/get_table.h"
 #include "entry/prompt.h"
-#include "entry/read_gets.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "platform/process.h"
@@ -16,6 +15,7 @@
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "tests/exit_code_of.h"
+#include "tests/screen_test_support.h"
 
 namespace {
 
@@ -28,28 +28,23 @@ std::string Attrs(const std::string& pair, int n) {
 class EntrySayGet : public ::testing::Test {
  protected:
   void SetUp() override {
-    plat::HeadlessReset();
-    InitErrors();
-    InitKeyboard();
-    InitDataEntry();
+    screentest::StartEntryScreen();
     SetColors(15, 1, 0, 7);  // standard 1F, enhanced 70
   }
-  void TearDown() override {
-    RowFirstCoords = false;
-    ClearGets();
-  }
+  void TearDown() override { RowFirstCoords = false; }
+  GetTable gets;
 };
 
 TEST_F(EntrySayGet, ProgramFieldSitsAfterItsPromptAndShowsInStandardColours) {
   Text name = "ABC";
-  SayGet(12, 18, "New filename for DEFAULT.REC ", name, 6, 12, 0);
+  gets.SayGet(12, 18, "New filename for DEFAULT.REC ", name, 6, 12, 0);
   EXPECT_EQ(plat::ScreenRow(18), std::string(11, ' ') + "New filename for DEFAULT.REC ABC");
   // Prompt columns 12-40 and field columns 41-52, all in the standard attribute.
   EXPECT_EQ(plat::AttrRow(18), Attrs("07", 11) + Attrs("1F", 41) + Attrs("07", 28));
   EXPECT_EQ(plat::CursorCol(), 54);
   EXPECT_EQ(plat::CursorRow(), 18);
-  ASSERT_EQ(GetCount(), 1);
-  const GetRecord* g = GetField(1);
+  ASSERT_EQ(gets.GetCount(), 1);
+  const GetRecord* g = gets.GetField(1);
   EXPECT_EQ(g->dataColumn, 41);
   EXPECT_EQ(g->endColumn, 52);
 }
@@ -57,105 +52,105 @@ TEST_F(EntrySayGet, ProgramFieldSitsAfterItsPromptAndShowsInStandardColours) {
 TEST_F(EntrySayGet, ReadGetsLeavesFieldsInStandardColoursAndEmptiesTheTable) {
   Text a = "ABC";
   Text b = "XY";
-  SayGet(1, 2, "A: ", a, 6, 6, 0);
-  SayGet(1, 3, "B: ", b, 6, 4, 1);
+  gets.SayGet(1, 2, "A: ", a, 6, 6, 0);
+  gets.SayGet(1, 3, "B: ", b, 6, 4, 1);
   // PgDn in field 1 ends the entry: field 2 is never edited.
   plat::ScriptKeys({plat::Scan(0x51)});
-  ReadGets();
-  EXPECT_EQ(GetExitCode, 255);
+  gets.ReadGets();
+  EXPECT_EQ(gets.GetExitCode(), 255);
   EXPECT_EQ(plat::ScreenRow(2), "A: ABC");
   EXPECT_EQ(plat::ScreenRow(3), "B: XY");
   EXPECT_EQ(plat::AttrRow(2), Attrs("1F", 9) + Attrs("07", 71));
   EXPECT_EQ(plat::AttrRow(3), Attrs("1F", 7) + Attrs("07", 73));
   EXPECT_EQ(a.str(), "ABC   ");
   EXPECT_EQ(b.str(), "XY");  // never edited: untouched
-  EXPECT_EQ(GetCount(), 0);
+  EXPECT_EQ(gets.GetCount(), 0);
   // A second ReadGets without SayGet returns at once.
-  ReadGets();
-  EXPECT_EQ(GetExitCode, 0);
+  gets.ReadGets();
+  EXPECT_EQ(gets.GetExitCode(), 0);
 }
 
 TEST_F(EntrySayGet, PaintedFieldsUseTheEnhancedOrSelectAttribute) {
   Text a = "AB";
-  SayGet(1, 1, "", a, 6, 4, 0);
-  ShowGet(1, true, false);
+  gets.SayGet(1, 1, "", a, 6, 4, 0);
+  gets.ShowGet(1, true, false);
   EXPECT_EQ(plat::AttrRow(1).substr(0, 10), "7070707007");
-  ShowGet(1, true, true);  // SelectAttr 0: still enhanced
+  gets.ShowGet(1, true, true);  // SelectAttr 0: still enhanced
   EXPECT_EQ(plat::AttrRow(1).substr(0, 10), "7070707007");
   Colors.SelectAttr = 0x4E;
-  ShowGet(1, true, true);
+  gets.ShowGet(1, true, true);
   EXPECT_EQ(plat::AttrRow(1).substr(0, 10), "4E4E4E4E07");
   Colors.SelectAttr = 0;
 }
 
 TEST_F(EntrySayGet, ReadGetsWithoutFieldsChangesNothing) {
   plat::GotoXY(5, 5);
-  ReadGets();
-  EXPECT_EQ(GetExitCode, 0);
+  gets.ReadGets();
+  EXPECT_EQ(gets.GetExitCode(), 0);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(plat::ScreenRow(r), "");
   EXPECT_EQ(plat::CursorCol(), 5);
 }
 
 TEST_F(EntrySayGet, WidthZeroTakesTheVariablesLength) {
   Text v = "HELLO";
-  SayGet(1, 1, "", v, 6, 0, 0);
-  EXPECT_EQ(GetField(1)->width, 5);
-  EXPECT_EQ(GetField(1)->endColumn, 5);
+  gets.SayGet(1, 1, "", v, 6, 0, 0);
+  EXPECT_EQ(gets.GetField(1)->width, 5);
+  EXPECT_EQ(gets.GetField(1)->endColumn, 5);
 }
 
 TEST_F(EntrySayGet, TrimSwitchDecidesWhatIsStored) {
   Text kept = "ABC";
   Text trimmed = "  ABC";
-  SayGet(1, 1, "", kept, 6, 12, 0);
-  SayGet(1, 2, "", trimmed, 6, 12, 1);
+  gets.SayGet(1, 1, "", kept, 6, 12, 0);
+  gets.SayGet(1, 2, "", trimmed, 6, 12, 1);
   plat::ScriptKeys({plat::Key(13), plat::Key(13)});
-  ReadGets();
+  gets.ReadGets();
   EXPECT_EQ(kept.str(), "ABC         ");
   EXPECT_EQ(trimmed.str(), "ABC");
 }
 
 TEST_F(EntrySayGet, LongVariableIsCutToTheFieldWidthOnScreen) {
   Text v = "ABCDEFGH";
-  SayGet(1, 1, ">", v, 6, 4, 0);
+  gets.SayGet(1, 1, ">", v, 6, 4, 0);
   EXPECT_EQ(plat::ScreenRow(1), ">ABCD");
 }
 
 TEST_F(EntrySayGet, RowFirstCoordinatesAreConverted) {
   RowFirstCoords = true;
   Text v = "AB";
-  SayGet(17, 11, "P ", v, 6, 3, 0);  // row 17, column 11, counted from 0
+  gets.SayGet(17, 11, "P ", v, 6, 3, 0);  // row 17, column 11, counted from 0
   RowFirstCoords = false;
   EXPECT_EQ(plat::ScreenRow(18), std::string(11, ' ') + "P AB");
-  EXPECT_EQ(GetField(1)->column, 12);
-  EXPECT_EQ(GetField(1)->row, 18);
+  EXPECT_EQ(gets.GetField(1)->column, 12);
+  EXPECT_EQ(gets.GetField(1)->row, 18);
 }
 
 TEST_F(EntrySayGet, FieldsAreWindowRelative) {
   plat::SetWindow(11, 6, 60, 20);
   Text v = "AB";
-  SayGet(2, 3, "P ", v, 6, 3, 0);
+  gets.SayGet(2, 3, "P ", v, 6, 3, 0);
   plat::SetWindow(1, 1, 80, 25);
   EXPECT_EQ(plat::ScreenRow(8), std::string(11, ' ') + "P AB");
 }
 
 TEST_F(EntrySayGet, The129thFieldIsRefusedWithANote) {
   static Text vars[129];
-  for (int i = 0; i < 128; ++i) SayGet(1, 1, "", vars[i], 6, 1, 0);
-  EXPECT_EQ(GetCount(), 128);
-  SayGet(5, 20, "P", vars[128], 6, 1, 0);
-  EXPECT_EQ(GetCount(), 128);
+  for (int i = 0; i < 128; ++i) gets.SayGet(1, 1, "", vars[i], 6, 1, 0);
+  EXPECT_EQ(gets.GetCount(), 128);
+  gets.SayGet(5, 20, "P", vars[128], 6, 1, 0);
+  EXPECT_EQ(gets.GetCount(), 128);
   EXPECT_EQ(plat::ScreenRow(20), "    Too many GETs");
   EXPECT_EQ(plat::AttrRow(20).substr(8, 26), Attrs("1F", 13));
-  ClearGets();
-  EXPECT_EQ(GetCount(), 0);
+  gets.ClearGets();
+  EXPECT_EQ(gets.GetCount(), 0);
 }
 
 TEST_F(EntrySayGet, NoMemoryForTheRecordHaltsWith217AndRegistersNothing) {
   Text v = "AB";
   plat::SetHeapBudget(plat::HeapInUse() + 60);
-  EXPECT_EQ(testexit::ExitCodeOf([&] { SayGet(1, 1, "P", v, 6, 2, 0); }), 217);
+  EXPECT_EQ(testexit::ExitCodeOf([&] { gets.SayGet(1, 1, "P", v, 6, 2, 0); }), 217);
   plat::SetHeapBudget(SIZE_MAX);
-  EXPECT_EQ(GetCount(), 0);
+  EXPECT_EQ(gets.GetCount(), 0);
   EXPECT_EQ(plat::ScreenRow(3), "Error # 217 (Insufficient memory)");
   EXPECT_EQ(plat::ScreenRow(4), "[SayGet]");
 }
@@ -163,10 +158,10 @@ TEST_F(EntrySayGet, NoMemoryForTheRecordHaltsWith217AndRegistersNothing) {
 TEST_F(EntrySayGet, ClearGetsGivesBackEveryBlock) {
   size_t before = plat::HeapInUse();
   Text a = "A", b = "B";
-  SayGet(1, 1, "one", a, 6, 1, 0);
-  SayGet(1, 2, "two", b, 6, 1, 0);
+  gets.SayGet(1, 1, "one", a, 6, 1, 0);
+  gets.SayGet(1, 2, "two", b, 6, 1, 0);
   EXPECT_GT(plat::HeapInUse(), before);
-  ClearGets();
+  gets.ClearGets();
   EXPECT_EQ(plat::HeapInUse(), before);
   EXPECT_EQ(plat::ScreenRow(1), "oneA");  // the screen is not touched
 }
@@ -175,7 +170,7 @@ TEST(EntryStartUp, TooLittleMemoryForTheGetTableHalts) {
   plat::HeadlessReset();
   InitErrors();
   plat::SetHeapBudget(plat::HeapInUse() + 511);
-  EXPECT_EQ(testexit::ExitCodeOf([] { InitDataEntry(); }), 217);
+  EXPECT_EQ(testexit::ExitCodeOf([] { GetTable gets; }), 217);
   plat::SetHeapBudget(SIZE_MAX);
   EXPECT_EQ(plat::ScreenRow(3), "Error # 217 (Insufficient memory)");
   EXPECT_EQ(plat::ScreenRow(4), "For GET table [SAYGET4]");
@@ -186,7 +181,8 @@ int ShutDownProgram() {
   InitKeyboard();
   InitDataEntry();
   static Text v = "AB";
-  SayGet(1, 1, "", v, 6, 2, 0);
+  GetTable gets;
+  gets.SayGet(1, 1, "", v, 6, 2, 0);
   plat::SetCursorShape(0x2020);
   plat::Halt(0);
 }
@@ -195,9 +191,10 @@ TEST(EntryStartUp, ShutDownReleasesFieldsAndPutsBackTheStartShape) {
   plat::HeadlessReset();
   plat::Bios().videoMode = 7;
   plat::SetCursorShape(0x0607);  // a monochrome BIOS reporting the colour default
+  const size_t heapBefore = plat::HeapInUse();
   plat::HeadlessRun run = plat::RunHeadless({}, ShutDownProgram);
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(GetCount(), 0);
+  EXPECT_EQ(plat::HeapInUse(), heapBefore);  // the table and its field given back
   EXPECT_EQ(plat::CursorShape(), 0x0C0D);
   EXPECT_EQ(StartupCursorShape, 0x0C0D);
   EXPECT_EQ(NormalCursorShape, 0x0C0D);

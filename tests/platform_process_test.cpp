@@ -59,6 +59,21 @@ TEST_F(PlatformProcess, ExitStepsRunLastFirstAndOnce) {
   EXPECT_EQ(g_steps, "BA");  // nothing runs a second time
 }
 
+// A scoped step runs in its place on the chain while its object lives, with
+// what it binds in, and not at all once the object has ended.
+TEST_F(PlatformProcess, ScopedStepsRunWhileTheirObjectLives) {
+  plat::AddExitStep(StepA);
+  std::string said = "S";
+  {
+    plat::ScopedExitStep ended([&said] { g_steps += said; });
+  }
+  plat::ScopedExitStep kept([&said] { g_steps += said; });
+  plat::AddExitStep(StepB);
+  said = "K";
+  EXPECT_THROW(plat::Halt(3), plat::ProgramExit);
+  EXPECT_EQ(g_steps, "BKA");
+}
+
 TEST_F(PlatformProcess, AStepThatHaltsEndsWithItsCodeAndTheRestStillRun) {
   plat::AddExitStep(StepA);
   plat::AddExitStep(StepHalting);

@@ -67,10 +67,11 @@ struct BeepCase {
 TEST_F(PromptTest, BeepKeepsToneAndGapTimingAndRingsOnce) {
   const BeepCase cases[] = {{1, 100, 100}, {3, 100, 500}, {10, 10, 190}, {0, 100, 0}, {-4, 100, 0}};
   for (const BeepCase& c : cases) {
-    SetBeep(880, c.count, c.length);
+    Beeper beeper;
+    beeper.SetBeep(880, c.count, c.length);
     int bells = plat::BellCount();
     uint64_t before = plat::NowMs();
-    Beep();
+    beeper.Beep();
     EXPECT_EQ(plat::NowMs() - before, c.ms) << c.count << " x " << c.length;
     EXPECT_EQ(plat::BellCount() - bells, c.count > 0 ? 1 : 0) << c.count;
   }
@@ -78,7 +79,7 @@ TEST_F(PromptTest, BeepKeepsToneAndGapTimingAndRingsOnce) {
 
 TEST_F(PromptTest, BeepIsSilentUntilSet) {
   uint64_t before = plat::NowMs();
-  Beep();
+  Beeper().Beep();
   EXPECT_EQ(plat::NowMs(), before);
   EXPECT_EQ(plat::BellCount(), 0);
 }

@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "entry/data_entry_init.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "platform/process.h"
 #include "runtime/errors.h"
 #include "runtime/keyboard.h"
+#include "screen/activity.h"
 #include "screen/colors.h"
 #include "screen/direct.h"
 #include "screen/video.h"
@@ -22,16 +24,27 @@
 namespace screentest {
 
 // A fresh headless screen under the dialogs: errors, keyboard, colours,
-// direct screen and an empty window stack, in the order the program starts
-// them.
+// direct screen, the activity indicator (off) and an empty window stack, in
+// the order the program starts them. The dialogs themselves are objects the
+// tests make.
 inline void StartDialogScreen() {
   plat::HeadlessReset();
   InitErrors();
   InitKeyboard();
+  InitActivity();
   InitColors();
   InitDirectScreen();
   FreeWindowStack();
   InitWindows();
+}
+
+// A fresh headless screen under the entry fields: errors, keyboard and the
+// data-entry start-up (colours, direct screen, cursor shapes).
+inline void StartEntryScreen() {
+  plat::HeadlessReset();
+  InitErrors();
+  InitKeyboard();
+  InitDataEntry();
 }
 
 // `s` starting in screen column `col`.

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/driver.h"
-#include "dialogs/list_engine.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
 
@@ -26,8 +25,9 @@ void Stamp() { waits.push_back(Clock::now()); }
 
 int ProgramWithStamps() {
   StartUp();
-  ListKeyHook = Stamp;
-  RunProgram();
+  Widgets widgets;
+  widgets.pickList.Window().keyWait = Stamp;
+  RunProgram(widgets);
 }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }

@@ -20,12 +20,17 @@ namespace {
 // and the room reserved for a record by one more.
 constexpr size_t kStep = 16;
 
+// What n bytes copied in whole steps come to.
+constexpr size_t StepsOver(size_t n) { return (n + kStep - 1) / kStep * kStep; }
+
 // A character field's value as the record holds it, and the constant text
 // written after it up to the next character field.
 struct ValuePiece {
   uint16_t offset = 0;  // within the record
   uint8_t width = 0;
-  bool stepsFit = false;  // whole steps over the value stay inside the record
+  // Whole steps over the value stay inside the record, and it is no wider
+  // than a trim in steps takes.
+  bool inSteps = false;
   uint32_t textAt = 0;
   uint32_t textLength = 0;
 };
@@ -75,8 +80,9 @@ Recipe Plan(const WorkArea& table, std::span<const int32_t> fields) {
   for (size_t i = 0; i < fields.size(); ++i) {
     const ChosenField c = Choose(table, FieldNo(fields[i]));
     if (c.character) {
-      const bool stepsFit = size_t{c.offset} + c.width + kStep <= table.header.recordLength;
-      r.values.push_back({c.offset, c.width, stepsFit, static_cast<uint32_t>(r.text.size()), 0});
+      const bool inSteps = c.width >= 1 && c.width <= kStepsTrimMax &&
+                           size_t{c.offset} + StepsOver(c.width) <= table.header.recordLength;
+      r.values.push_back({c.offset, c.width, inSteps, static_cast<uint32_t>(r.text.size()), 0});
       open = &r.values.back().textLength;
       longest += c.width;
     } else {
@@ -95,10 +101,9 @@ Recipe Plan(const WorkArea& table, std::span<const int32_t> fields) {
   return r;
 }
 
-// n bytes in whole steps: up to a step less one past them is read and
-// written too.
-template <typename Byte>
-void CopySteps(uint8_t* dst, const Byte* src, size_t n) {
+// n bytes of constant text in whole steps: up to a step less one past them
+// is read and written too.
+void CopySteps(uint8_t* dst, const char* src, size_t n) {
   for (size_t k = 0; k < n; k += kStep) std::memcpy(dst + k, src + k, kStep);
 }
 
@@ -110,17 +115,16 @@ size_t PutRecord(const Recipe& r, const uint8_t* record, uint8_t* dst) {
   CopySteps(out, text, r.leadLength);
   out += r.leadLength;
   for (const ValuePiece& v : r.values) {
-    // Where whole steps over the value stay inside the record, its characters
-    // up to the trailing blanks are copied in them; otherwise the whole value
-    // is, and only those characters are kept.
+    // The whole value is copied, and only its characters up to the trailing
+    // blanks are kept: where the record has room for whole steps over it,
+    // the copy and the blank scan take the same steps for every record.
     const uint8_t* const chars = record + v.offset;
-    const size_t kept = TrimmedLength(chars, v.width);
-    if (v.stepsFit) {
-      CopySteps(out, chars, kept);
+    if (v.inSteps) {
+      out += CopyTrimmedInSteps(out, chars, v.width);
     } else {
       ShortCopy(out, chars, v.width);
+      out += TrimmedLength(chars, v.width);
     }
-    out += kept;
     CopySteps(out, text + v.textAt, v.textLength);
     out += v.textLength;
   }

@@ -55,12 +55,13 @@ TEST_F(AppMergeWriter, WideRecordsEveryFieldTwiceTrailingBlanksCut) {
   EXPECT_EQ(ReadFile("OUT.REC"), expected);
 }
 
-// Every width the copies step through (short, around 16 and 32, the
-// widest), words before, between and after the character fields, values
+// Every width the copies step through (short, around 16, 32 and 64, the
+// widest, and last a narrow one too near the record's end for whole steps
+// past it), words before, between and after the character fields, values
 // empty, blank, full and with blanks inside, and enough records that the
 // text file's buffer fills part-way through a record many times over.
 TEST_F(AppMergeWriter, WidthsWordsAndBufferEndsGiveTheSameLines) {
-  const int widths[] = {1, 7, 8, 15, 16, 17, 31, 32, 33, 254, 255};
+  const int widths[] = {1, 7, 8, 15, 16, 17, 31, 32, 33, 48, 63, 64, 65, 254, 255, 20};
   dbf::Table t;
   t.fields = {{"AMOUNT", 'N', 10, 2}, {"BORN", 'D', 8, 0}};
   for (int w : widths) t.fields.push_back({"C" + std::to_string(w), 'C', w, 0});

@@ -744,7 +744,8 @@ TEST_F(PlatformFiles, FullDeviceGivesWriteError) {
   ASSERT_EQ(plat::TextRewrite(&t), 0);
   const std::string chunk(1000, 'c');
   int rc = 0;
-  for (int i = 0; i < 100 && rc == 0; ++i) rc = plat::TextWrite(&t, chunk);
+  // More than the write buffer holds, so a flush fails on the way.
+  for (size_t n = 0; n <= plat::files_detail::kTextBlock && rc == 0; n += chunk.size()) rc = plat::TextWrite(&t, chunk);
   EXPECT_EQ(rc, 101);
   EXPECT_EQ(plat::TextWriteLn(&t, "more"), 101);
   EXPECT_EQ(plat::TextClose(&t), 101);

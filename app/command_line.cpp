@@ -19,7 +19,7 @@ const Option kOptions[] = {
     {"--force", nullptr, nullptr, kBatchUse, false, "replace an existing output"},
     {"--list-fields", nullptr, nullptr, kBatchUse, false, "print the field descriptions"},
     {"--check", nullptr, nullptr, kBatchUse, false, "report whether TABLE converts cleanly, options included"},
-    {"--values", nullptr, nullptr, kBothWays, false, "write numbers, dates and logicals as values, not words"},
+    {"--values", nullptr, nullptr, kBothWays, false, "values and memo texts, not words; more tables (Tables:)"},
     {"--codepage", nullptr, "FROM[:TO]", kBothWays, false, "recode text from FROM (or auto) to TO (437)",
      CodePageOptionProblem},
     {"--skip-deleted", nullptr, nullptr, kBothWays, false, "leave out the records marked deleted"},
@@ -33,16 +33,18 @@ constexpr char kSynopsis[] =
     "       karvelo --list-fields TABLE | --check TABLE\n";
 
 constexpr char kAbout[] =
-    "Converts a dBASE table (.DBF) into DEFAULT.REC, a word processor's merge data:\n"
-    "choose the table, mark the fields, page through the result. TABLE without \".\"\n"
-    "gets \".DBF\"; * or ? make it a pick-list mask; \"--\" ends the options.\n";
+    "Converts a dBASE table (.DBF) into DEFAULT.REC, a word processor's merge data.\n"
+    "TABLE without \".\" gets \".DBF\"; * or ? make a pick-list mask; \"--\" ends options.\n";
+
+constexpr char kTables[] =
+    "Tables: dBASE III and II (03h 83h 02h): C as stored, D L M N as words; --values:\n"
+    "their values, a memo's text on one line (each line break a blank), and dBASE IV,\n"
+    "FoxPro, Visual FoxPro: F I + B O Y T @ V values, G P W Q words, nulls empty.\n";
 
 constexpr char kKeysAndCodes[] =
-    "Keys: arrows, PgUp/PgDn, Home/End move; Enter chooses; Space marks a field;\n"
-    "Esc leaves; Ctrl+C stops the program; Ctrl+Z suspends it.\n"
-    "Exit codes: 0 normal end; 1 no usable terminal; 2 no such table; 64 usage\n"
-    "error; 65 --check found problems; 73 the output exists; 255 Ctrl+C; 128+N\n"
-    "signal N; others: the error of a halt screen or of a \"Runtime error\" line.\n"
+    "Keys: arrows, PgUp/PgDn, Home/End move; Enter; Space marks; Esc; Ctrl+C; Ctrl+Z.\n"
+    "Exit codes: 0 normal end; 1 no terminal; 2 no such table; 64 usage; 65 --check\n"
+    "problems; 73 output exists; 255 Ctrl+C; 128+N signal N; others a halt's error.\n"
     "Needs an 80x25 terminal; NO_COLOR=1 monochrome; COUNTRY sets dates; karvelo(1).\n";
 
 const Option* Find(const std::string& name) {
@@ -156,7 +158,7 @@ std::string HelpText() {
     l.resize(width, ' ');
     options += "  " + l + o.help + "\n";
   }
-  return std::string(kSynopsis) + kAbout + "\n" + options + "\n" + kKeysAndCodes;
+  return std::string(kSynopsis) + kAbout + "\n" + options + "\n" + kTables + kKeysAndCodes;
 }
 
 int ReportUsageError(const std::string& problem) {

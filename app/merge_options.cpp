@@ -35,7 +35,33 @@ std::string Counted(uint64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// "record 7, field BORN", with "first: " before it when there were more.
+std::string Where(const TalliedValues& v) {
+  return std::string(v.count == 1 ? "" : "first: ") + "record " + std::to_string(v.firstRecord) + ", field " +
+         plat::EscapeControls(v.firstField);
+}
+
+// Why memo texts were lost, naming the memo file: the file itself, for
+// every memo alike, or the first memo of a fault of its own.
+std::string WhyMemosLost(MemoFault fault, const MergeTally& t) {
+  const std::string file = plat::EscapeControls(t.memoFile);
+  switch (fault) {
+    case MemoFault::kMissingFile: return file + " is missing";
+    case MemoFault::kUnreadableFile: return file + " cannot be read";
+    case MemoFault::kDamagedHeader: return file + " has a damaged header";
+    default:
+      return std::string(MemoFaultText(fault)) + " in " + file + " (" + Where(t.memoLost[size_t(fault)]) + ")";
+  }
+}
+
 }  // namespace
+
+TableOpening TableOpeningFor(const CommandLine& cl) {
+  TableOpening o;
+  o.laterFamilies = cl.Has("--values");
+  o.laterFamiliesHint = "karvelo --values reads it";
+  return o;
+}
 
 void SetUpRecoding(const CodePageOption& option, const Text& tablePath, const uint8_t header[32],
                    TableRecoding* out) {
@@ -77,10 +103,19 @@ std::vector<std::string> ConversionNotes(const MergeOptions& o) {
                       r->from + " and " + (n == 1 ? "was" : "were") + " written as ?");
   }
   if (const MergeTally* t = o.tally) {
-    if (const uint64_t n = t->unread)
+    if (const uint64_t n = t->unread.count)
       notes.push_back(Counted(n, "unreadable value was", "unreadable values were") + " written as stored (" +
-                      (n == 1 ? "" : "first: ") + "record " + std::to_string(t->firstUnreadRecord) + ", field " +
-                      plat::EscapeControls(t->firstUnreadField) + ")");
+                      Where(t->unread) + ")");
+    if (const uint64_t n = t->lost.count)
+      notes.push_back(Counted(n, "unreadable value was", "unreadable values were") + " written as " +
+                      (n == 1 ? "an empty line" : "empty lines") + " (" + Where(t->lost) + ")");
+    for (size_t fault = 0; fault < t->memoLost.size(); ++fault)
+      if (const uint64_t n = t->memoLost[fault].count)
+        notes.push_back(Counted(n, "memo text was", "memo texts were") + " written as " +
+                        (n == 1 ? "an empty line: " : "empty lines: ") + WhyMemosLost(MemoFault(fault), *t));
+    if (const uint64_t n = t->memoCut.count)
+      notes.push_back(Counted(n, "memo text was", "memo texts were") + " cut after its first " +
+                      std::to_string(kMemoTextMax) + " bytes (" + Where(t->memoCut) + ")");
     if (const uint64_t n = t->deletedLeftOut)
       notes.push_back(Counted(n, "deleted record was", "deleted records were") + " left out");
   }

@@ -8,7 +8,6 @@
 
 #include "base/blank_scan.h"
 #include "base/short_copy.h"
-#include "base/text_helpers.h"
 #include "table/field_types.h"
 #include "table/fields.h"
 #include "table/navigation.h"
@@ -58,7 +57,7 @@ struct ChosenField {
 
 ChosenField Choose(const WorkArea& table, uint8_t field) {
   ChosenField c;
-  const FieldTypeInfo* t = FieldTypeFor(UpCase(FieldType(table, field)));
+  const FieldTypeInfo* t = FieldTypeRow(table, field);
   if (!t) return c;
   if (t->decoding == Decoding::kText) {
     c.character = true;

@@ -165,6 +165,11 @@ void MemoFile::Close() {
   if (file_.fd >= 0) plat::FileClose(&file_);
 }
 
+std::string MemoFile::Name() const {
+  const size_t slash = path_.rfind('/');
+  return slash == std::string::npos ? path_ : path_.substr(slash + 1);
+}
+
 MemoFile MemoFile::Beside(const std::string& tablePath, MemoLayout layout) {
   // The extension in the case of the table's name where it ends in a small
   // letter; the file is found in any case either way.

@@ -50,6 +50,7 @@ enum class MemoFault : uint8_t {
   kNotText,         // the block holds a picture or an object, not text
   kBadBlockNumber,  // the record's block number is no number
 };
+constexpr size_t kMemoFaultCount = static_cast<size_t>(MemoFault::kBadBlockNumber) + 1;
 // A few words for a fault ("missing memo file", "block beyond its end", ...).
 const char* MemoFaultText(MemoFault fault);
 
@@ -121,6 +122,8 @@ class MemoFile {
   const std::string& OpenReason() const { return openReason_; }
   // The memo file's path: as found on disk, or as looked for when missing.
   const std::string& Path() const { return path_; }
+  // Its name without the folder, as notes and reports name it.
+  std::string Name() const;
   MemoLayout Layout() const { return layout_; }
   uint32_t BlockSize() const { return blockSize_; }
   uint64_t Size() const { return size_; }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/value_text.h"
-#include "base/copy_scan.h"
+#include "base/blank_scan.h"
 #include "base/short_copy.h"
 #include "platform/recode_tables.h"
 #include "runtime/country.h"
@@ -76,7 +76,7 @@ OptionField PlanOptionField(WorkArea& table, uint8_t field, bool values, const p
   f.recoded = recoder && f.value.word.empty() && f.value.type != Decoding::kNone;
   f.way = WayOf(f.value, recoder, f.recoded);
   f.wholeField = f.value.word.empty() && f.value.type == Decoding::kText && f.value.nullBit < 0;
-  f.inSteps = f.wholeField && f.way != Way::kRecoded && f.value.width > 0 && f.value.width <= kCopyStepsMax &&
+  f.inSteps = f.wholeField && f.way != Way::kRecoded && f.value.width > 0 && f.value.width <= kStepsTrimMax &&
               f.value.untilEnd >= CopyStepsBytes(f.value.width);
   size_t room = f.inSteps ? CopyStepsBytes(f.value.width) : ValueRoom(f.value);
   if (f.way == Way::kLong) {

@@ -1,7 +1,7 @@
 // TrimmedLength (also with a copy in steps, which finds the first byte past
-// ASCII too) and LeadingBlanks: every length
-// a field can have, every position of the first and last character that is
-// not a blank, and bytes that are close to a blank without being one.
+// ASCII too) and LeadingBlanks: every length a field can have, every
+// position of the first and last character that is not a blank, and bytes
+// that are close to a blank without being one.
 #include <gtest/gtest.h>
 
 #include <algorithm>

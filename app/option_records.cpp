@@ -1,6 +1,10 @@
-// The records of a conversion with options. A field's line is its value
-// (written as the options ask, recoded when --codepage is given), "\" on
-// every line but the record's last, and CR LF; a blank line ends the record.
+// The records of a conversion with options, put together by a recipe worked
+// out once per run, as the plain conversion's are: the constant text of a
+// record (the words of the types whose values are not written, the "\" and
+// CR LF that end the field lines, the empty line that ends the record) in
+// pieces copied whole, and between them the values that change from record
+// to record, written as the options ask and recoded when --codepage is
+// given.
 #include "app/option_records.h"
 
 #include <algorithm>
@@ -22,10 +26,12 @@ namespace {
 // The field number the table part is handed: the low byte of the stored one.
 uint8_t FieldNo(int32_t stored) { return static_cast<uint8_t>(stored & 0xFF); }
 
-constexpr size_t kLineEnd = 3;    // "\" and CR LF
-constexpr size_t kRecordEnd = 2;  // the blank line's CR LF
-// Where the text file's buffer is short of room, a record's lines are put
-// together in a local block, written whenever the next line might not fit
+// The constant text is copied in whole steps, so a step may run past the
+// end of a piece: the text is padded by one step, and the room reserved for
+// a record by one more.
+constexpr size_t kStep = kCopyStep;
+// Where the text file's buffer is short of room, a record is put together
+// in a local block, written whenever the next value and text might not fit
 // and at the record's end.
 constexpr size_t kBlockBytes = 8 * 1024;
 // A long text recoded byte by byte goes out in pieces of this many bytes.
@@ -34,7 +40,7 @@ constexpr size_t kRecodedPiece = 64 * 1024;
 // longer one goes through the text file's writes.
 constexpr size_t kShortMemo = 512;
 
-// How a field's value reaches its line.
+// How a value reaches its line.
 enum class Way : uint8_t {
   kAsIs,       // copied into the line, or written there
   kAsciiAsIs,  // the same, then recoded from its first byte past ASCII on (a recoding that keeps ASCII)
@@ -45,21 +51,31 @@ enum class Way : uint8_t {
   kLong,
 };
 
-// A chosen field as the options write it, worked out once per run.
-struct OptionField {
+// A chosen field whose value changes from record to record, and the
+// constant text after it up to the next such field.
+struct ValuePiece {
   uint8_t field = 0;
   ValuePlan value;
   Way way = Way::kAsIs;
   bool recoded = false;  // its text takes the output code page
-  // A C field's characters are copied as the plain conversion copies them:
-  // the whole field, the same length for every record, cut at its trailing
-  // blanks (the room for the line is there either way); in whole steps
-  // (CopyInSteps) where the record holds the bytes past it that they read.
-  bool wholeField = false;
+  // A C field's characters copied in whole steps (CopyInSteps), where the
+  // record holds the bytes past it that they read.
   bool inSteps = false;
-  size_t lineRoom = 0;  // the most bytes its line takes in the output
-  size_t inLine = 0;    // kLong: the longest text put in its line (with inLined)
-  bool inLined = false;
+  size_t valueRoom = 0;  // the most bytes its value takes in the line (kLong: inLine's)
+  size_t inLine = 0;     // kLong: the longest text put in its line (0: none is)
+  uint32_t textAt = 0;
+  uint32_t textLength = 0;
+};
+
+struct Recipe {
+  std::string text;  // every piece of constant text in turn, padded by kStep
+  uint32_t leadLength = 0;
+  std::vector<ValuePiece> values;
+  size_t recordMax = 0;  // the longest record, and a step
+  size_t pieceMax = 0;   // the longest value with the text after it, and a step
+  size_t valueMax = 1;   // the longest value text written before its recoding
+  bool recodes = false;  // some value is recoded
+  bool longs = false;    // some value is kLong
 };
 
 Way WayOf(const ValuePlan& value, const plat::Recoder* recoder, bool recoded) {
@@ -68,26 +84,67 @@ Way WayOf(const ValuePlan& value, const plat::Recoder* recoder, bool recoded) {
   return plat::KeepsAscii(*recoder) ? Way::kAsciiAsIs : Way::kRecoded;
 }
 
-OptionField PlanOptionField(WorkArea& table, uint8_t field, bool values, const plat::Recoder* recoder) {
-  FieldType(table, field);  // the field number checked as the plain plan checks it
-  OptionField f;
-  f.field = field;
-  f.value = PlanValue(table, size_t{field} - 1, values);
-  f.recoded = recoder && f.value.word.empty() && f.value.type != Decoding::kNone;
-  f.way = WayOf(f.value, recoder, f.recoded);
-  f.wholeField = f.value.word.empty() && f.value.type == Decoding::kText && f.value.nullBit < 0;
-  f.inSteps = f.wholeField && f.way != Way::kRecoded && f.value.width > 0 && f.value.width <= kStepsTrimMax &&
-              f.value.untilEnd >= CopyStepsBytes(f.value.width);
-  size_t room = f.inSteps ? CopyStepsBytes(f.value.width) : ValueRoom(f.value);
-  if (f.way == Way::kLong) {
+ValuePiece PlanPiece(const WorkArea& table, const ValuePlan& value, uint8_t field, const plat::Recoder* recoder) {
+  ValuePiece p;
+  p.field = field;
+  p.value = value;
+  p.recoded = recoder != nullptr;
+  p.way = WayOf(value, recoder, p.recoded);
+  const uint8_t width = value.width;
+  p.inSteps = value.type == Decoding::kText && value.nullBit < 0 && p.way != Way::kRecoded && width >= 1 &&
+              width <= kStepsTrimMax && size_t{value.offset} + CopyStepsBytes(width) <= table.header.recordLength;
+  size_t room = p.inSteps ? CopyStepsBytes(width) : ValueRoom(value);
+  if (p.way == Way::kLong) {
     // Only a memo's text is put in its line, and only when its recoding
     // (if any) can say how long the result may be.
-    f.inLined = HoldsLongText(f.value) && (!f.recoded || plat::RecodeRoom(*recoder, 1) > 0);
-    if (!f.inLined) return f;
-    f.inLine = room = kShortMemo;
+    const bool inLined = HoldsLongText(value) && (!p.recoded || plat::RecodeRoom(*recoder, 1) > 0);
+    if (!inLined) return p;
+    p.inLine = room = kShortMemo;
   }
-  f.lineRoom = (f.recoded ? plat::RecodeRoom(*recoder, room) : room) + kLineEnd;
-  return f;
+  p.valueRoom = p.recoded ? plat::RecodeRoom(*recoder, room) : room;
+  return p;
+}
+
+Recipe Plan(WorkArea& table, std::span<const int32_t> fields, bool values, const plat::Recoder* recoder) {
+  Recipe r;
+  uint32_t* open = &r.leadLength;  // the constant text being added to
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const uint8_t field = FieldNo(fields[i]);
+    FieldType(table, field);  // the field number checked as the plain plan checks it
+    const ValuePlan value = PlanValue(table, size_t{field} - 1, values);
+    if (!value.word.empty() || value.type == Decoding::kNone) {
+      // The type's word (none for a type the table part does not know).
+      r.text += value.word;
+      *open += static_cast<uint32_t>(value.word.size());
+    } else {
+      ValuePiece& p = r.values.emplace_back(PlanPiece(table, value, field, recoder));
+      p.textAt = static_cast<uint32_t>(r.text.size());
+      open = &p.textLength;
+      r.valueMax = std::max(r.valueMax, ValueRoom(value));
+      r.recodes = r.recodes || p.recoded;
+      r.longs = r.longs || p.way == Way::kLong;
+    }
+    const std::string_view end = i + 1 < fields.size() ? "\\\r\n" : "\r\n";
+    r.text += end;
+    *open += static_cast<uint32_t>(end.size());
+  }
+  r.text += "\r\n";  // the empty line that ends the record
+  *open += 2;
+  r.recordMax = r.leadLength + kStep;
+  r.pieceMax = r.recordMax;
+  for (const ValuePiece& p : r.values) {
+    r.recordMax += p.valueRoom + p.textLength;
+    r.pieceMax = std::max(r.pieceMax, p.valueRoom + p.textLength + kStep);
+  }
+  r.text.append(kStep, '\0');
+  return r;
+}
+
+// n bytes of constant text in whole steps: up to a step less one past them
+// is read and written too.
+void CopySteps(uint8_t* dst, const char* src, size_t n) {
+  std::memcpy(dst, src, kStep);  // most pieces are a line's end, or a word and one
+  for (size_t k = kStep; k < n; k += kStep) std::memcpy(dst + k, src + k, kStep);
 }
 
 // The first value of each kind of trouble is named in the run's note.
@@ -106,7 +163,13 @@ void NoteValue(const WorkArea& table, TalliedValues* values, uint8_t field) {
   if (read.memoCut) NoteValue(table, &tally->memoCut, field);
 }
 
-// What every line is put with, the same for every record; a record's loop
+// A value the run's notes tell of: written as stored, lost, or a memo cut.
+bool Noted(ValueRead read) {
+  static_assert(uint8_t(ValueFrom::kUnread) + 1 == uint8_t(ValueFrom::kLost));
+  return uint8_t(uint8_t(read.from) - uint8_t(ValueFrom::kUnread)) <= 1 || read.memoCut;
+}
+
+// What every value is put with, the same for every record; a record's loop
 // takes a copy of its own.
 struct LineTools {
   plat::Recoder* recoder = nullptr;
@@ -116,23 +179,22 @@ struct LineTools {
   uint8_t dateFormat = 0;
 };
 
-// The value's text, noting one that is not written as read. This and the
-// two below are put in line in the record's loop: called, they cost more
+// The value's text, noting one that is not written as read. This and
+// PutValue are put in line in the record's loop: called, they cost more
 // than the work of most values.
-[[gnu::always_inline]] inline ValueRead ReadValue(const OptionField& f, const uint8_t* record, uint8_t* room,
+[[gnu::always_inline]] inline ValueRead ReadValue(const ValuePiece& p, const uint8_t* record, uint8_t* room,
                                                   const LineTools& t, std::string_view* text) {
-  const ValueRead read = ValueText(f.value, record, t.dateFormat, room, text);
-  if (read.from == ValueFrom::kUnread || read.from == ValueFrom::kLost || read.memoCut)
-    NoteRead(*t.table, t.tally, f.field, read);
+  const ValueRead read = ValueText(p.value, record, t.dateFormat, room, text);
+  if (Noted(read)) NoteRead(*t.table, t.tally, p.field, read);
   return read;
 }
 
 // The text recoded whole at dst (a recoding that does not keep ASCII);
 // returns its end. Out of line, as the two below: the loop that puts the
-// lines keeps to what every value does.
-[[gnu::noinline]] uint8_t* PutRecoded(const OptionField& f, const uint8_t* record, uint8_t* dst, const LineTools& t) {
+// values keeps to what every value does.
+[[gnu::noinline]] uint8_t* PutRecoded(const ValuePiece& p, const uint8_t* record, uint8_t* dst, const LineTools& t) {
   std::string_view text;
-  ReadValue(f, record, t.scratch, t, &text);
+  ReadValue(p, record, t.scratch, t, &text);
   return dst + plat::RecodeInto(t.recoder, text, reinterpret_cast<char*>(dst));
 }
 
@@ -148,52 +210,36 @@ struct LineTools {
   return dst + kept + plat::RecodeInto(t.recoder, rest, reinterpret_cast<char*>(dst + kept));
 }
 
-// The line of field `f` at dst (f.lineRoom bytes); returns its end. Each
-// step has one place here, so that it stays in line. Without `recodes`
-// every field's way is kAsIs.
-template <bool recodes>
-[[gnu::always_inline]] inline uint8_t* PutLine(const OptionField& f, const uint8_t* record, bool last, uint8_t* dst,
-                                               const LineTools& t) {
-  if (recodes && f.way == Way::kRecoded) {
-    dst = PutRecoded(f, record, dst, t);
-  } else if (f.inSteps) {
-    const CopiedText c = CopyInSteps(dst, record + f.value.offset, f.value.width);
-    const size_t kept = recodes && f.way == Way::kAsciiAsIs ? c.ascii : c.length;
-    if (kept < c.length) {
-      const std::string_view text{reinterpret_cast<const char*>(record + f.value.offset), c.length};
-      dst = RecodeRest(text, kept, dst, t);
-    } else {
-      dst += c.length;
-    }
-  } else {
-    std::string_view text;
-    const ValueRead read = ReadValue(f, record, dst, t, &text);
-    // Copied, unless it was written where it goes.
-    const uint8_t* const from = reinterpret_cast<const uint8_t*>(text.data());
-    ShortCopy(dst, from, f.wholeField ? f.value.width : from == dst ? 0 : text.size());
-    // Most text is ASCII, which the recoding keeps.
-    const size_t kept = !recodes || f.way == Way::kAsIs || read.ascii ? text.size() : plat::AsciiPrefix(text);
-    dst = kept < text.size() ? RecodeRest(text, kept, dst, t) : dst + kept;
-  }
-  if (!last) *dst++ = '\\';
-  *dst++ = '\r';
-  *dst++ = '\n';
-  return dst;
+// A short memo text at dst; returns its end.
+[[gnu::noinline]] uint8_t* PutShortText(const ValuePiece& p, std::string_view text, uint8_t* dst, const LineTools& t) {
+  if (p.recoded) return dst + plat::RecodeInto(t.recoder, text, reinterpret_cast<char*>(dst));
+  if (!text.empty()) std::memcpy(dst, text.data(), text.size());
+  return dst + text.size();
 }
 
-// The line of a short memo text at dst; returns its end.
-[[gnu::noinline]] uint8_t* PutShortText(const OptionField& f, std::string_view text, bool last, uint8_t* dst,
-                                        const LineTools& t) {
-  if (f.recoded) {
-    dst += plat::RecodeInto(t.recoder, text, reinterpret_cast<char*>(dst));
-  } else if (!text.empty()) {
-    std::memcpy(dst, text.data(), text.size());
-    dst += text.size();
+// The value of `p` at dst (p.valueRoom bytes); returns its end. Each step
+// has one place here, so that it stays in line. Without `recodes` every
+// value's way is kAsIs.
+template <bool recodes>
+[[gnu::always_inline]] inline uint8_t* PutValue(const ValuePiece& p, const uint8_t* record, uint8_t* dst,
+                                                const LineTools& t) {
+  if (recodes && p.way == Way::kRecoded) return PutRecoded(p, record, dst, t);
+  if (p.inSteps) {
+    const CopiedText c = CopyInSteps(dst, record + p.value.offset, p.value.width);
+    const size_t kept = recodes && p.way == Way::kAsciiAsIs ? c.ascii : c.length;
+    if (kept == c.length) return dst + c.length;
+    return RecodeRest({reinterpret_cast<const char*>(record + p.value.offset), c.length}, kept, dst, t);
   }
-  if (!last) *dst++ = '\\';
-  *dst++ = '\r';
-  *dst++ = '\n';
-  return dst;
+  std::string_view text;
+  const ValueRead read = ReadValue(p, record, dst, t, &text);
+  // Copied, unless it was written where it goes: a C value whole (the room
+  // for it is there either way), the others as long as they are.
+  const uint8_t* const from = reinterpret_cast<const uint8_t*>(text.data());
+  const bool characters = p.value.type == Decoding::kText && p.value.nullBit < 0;
+  ShortCopy(dst, from, characters ? p.value.width : from == dst ? 0 : text.size());
+  // Most text is ASCII, which the recoding keeps.
+  const size_t kept = !recodes || p.way == Way::kAsIs || read.ascii ? text.size() : plat::AsciiPrefix(text);
+  return kept < text.size() ? RecodeRest(text, kept, dst, t) : dst + kept;
 }
 
 // Where a record's bytes go: room in the text file's buffer, or the local
@@ -203,7 +249,7 @@ struct Room {
   bool direct = false;
 };
 
-// What a run writes with: the plan, the recoder and the buffers, each
+// What a run writes with: the recipe, the recoder and the buffers, each
 // made once.
 class OptionRecords {
  public:
@@ -212,11 +258,11 @@ class OptionRecords {
 
  private:
   // Out of line: the values of a record put in line inside it. Without
-  // `recodes` no field is recoded, without `longs` none is kLong.
+  // `recodes` no value is recoded, without `longs` none is kLong.
   template <bool recodes, bool longs>
   [[gnu::noinline]] int WriteRecord(const uint8_t* record);
-  // The line of a long text, through the text file's writes.
-  int WriteText(const OptionField& f, std::string_view text, bool last);
+  // A long text, through the text file's writes.
+  int WriteText(const ValuePiece& p, std::string_view text);
   // Room for the rest of the record.
   Room Reserve();
   // Hands over the bytes put in `room` up to `end`.
@@ -228,11 +274,10 @@ class OptionRecords {
   TableRecoding* recoding_ = nullptr;
   MergeTally unkept_;
   MergeTally* tally_;
-  std::vector<OptionField> plan_;
-  size_t recordRoom_ = kRecordEnd;
+  Recipe recipe_;
   std::vector<uint8_t> scratch_;
   std::vector<uint8_t> block_;
-  std::string spill_;  // a value recoded through iconv
+  std::string spill_;  // a long text recoded
   LineTools tools_;
 };
 
@@ -241,22 +286,15 @@ OptionRecords::OptionRecords(WorkArea& table, plat::TextFile* out, std::span<con
     : table_(table), out_(out), options_(options), tally_(options.tally ? options.tally : &unkept_) {
   if (options.recoding && options.recoding->active) recoding_ = options.recoding;
   plat::Recoder* recoder = recoding_ ? &recoding_->recoder : nullptr;
-  size_t longestValue = 1, longestLine = 0;
-  plan_.reserve(fields.size());
-  for (int32_t stored : fields) {
-    const OptionField& f = plan_.emplace_back(PlanOptionField(table, FieldNo(stored), options.values, recoder));
-    recordRoom_ += f.lineRoom;
-    longestValue = std::max(longestValue, ValueRoom(f.value));
-    longestLine = std::max(longestLine, f.lineRoom);
-  }
-  scratch_.resize(longestValue);
-  block_.resize(std::max(kBlockBytes, longestLine + kRecordEnd));
+  recipe_ = Plan(table, fields, options.values, recoder);
+  scratch_.resize(recipe_.valueMax);
+  block_.resize(std::max(kBlockBytes, recipe_.pieceMax));
   tools_ = {recoder, scratch_.data(), &table_, tally_, DateFormat};
   tally_->memoFile = table.memo.Name();
 }
 
 Room OptionRecords::Reserve() {
-  uint8_t* const direct = plat::TextReserve(out_, recordRoom_);
+  uint8_t* const direct = plat::TextReserve(out_, recipe_.recordMax);
   return {direct ? direct : block_.data(), direct != nullptr};
 }
 
@@ -269,7 +307,7 @@ int OptionRecords::HandOver(const Room& room, const uint8_t* end) {
   return plat::TextWrite(out_, {reinterpret_cast<const char*>(room.start), len});
 }
 
-int OptionRecords::WriteText(const OptionField& f, std::string_view text, bool last) {
+int OptionRecords::WriteText(const ValuePiece& p, std::string_view text) {
   // A source read by table is recoded byte by byte: a long text goes in
   // pieces, so that it takes no more room than one of them.
   const size_t piece = recoding_ && recoding_->recoder.source == plat::Recoder::Source::kByteTable
@@ -278,55 +316,55 @@ int OptionRecords::WriteText(const OptionField& f, std::string_view text, bool l
   while (!text.empty()) {
     const std::string_view part = text.substr(0, piece);
     text.remove_prefix(part.size());
-    if (int rc = plat::TextWrite(out_, f.recoded ? RecodedValue(recoding_, part, &spill_) : part)) return rc;
+    if (int rc = plat::TextWrite(out_, p.recoded ? RecodedValue(recoding_, part, &spill_) : part)) return rc;
   }
-  return plat::TextWriteLn(out_, last ? "" : "\\");
+  return 0;
 }
 
 template <bool recodes, bool longs>
 int OptionRecords::WriteRecord(const uint8_t* record) {
-  // The plan and the tools in locals: the bytes stored below could
+  // The recipe and the tools in locals: the bytes stored below could
   // otherwise point at them, and they would be read again after each one.
-  const OptionField* const planned = plan_.data();
-  const size_t count = plan_.size();
+  const char* const text = recipe_.text.data();
+  const ValuePiece* const pieces = recipe_.values.data();
+  const size_t count = recipe_.values.size();
   const size_t blockBytes = block_.size();
   const LineTools tools = tools_;
   Room room = Reserve();
   uint8_t* at = room.start;
+  CopySteps(at, text, recipe_.leadLength);
+  at += recipe_.leadLength;
   for (size_t i = 0; i < count; ++i) {
-    const OptionField& f = planned[i];
-    const bool last = i + 1 == count;
-    if (!room.direct && size_t(at - room.start) + f.lineRoom + kRecordEnd > blockBytes) {
+    const ValuePiece& p = pieces[i];
+    if (!room.direct && size_t(at - room.start) + p.valueRoom + p.textLength + kStep > blockBytes) {
       if (int rc = HandOver(room, at)) return rc;
       at = room.start;
     }
-    if (!longs || f.way != Way::kLong) {
-      at = PutLine<recodes>(f, record, last, at, tools);
-      continue;
+    if (!longs || p.way != Way::kLong) {
+      at = PutValue<recodes>(p, record, at, tools);
+    } else {
+      std::string_view long_text;
+      ReadValue(p, record, tools.scratch, tools, &long_text);
+      if (long_text.size() <= p.inLine) {
+        at = PutShortText(p, long_text, at, tools);
+      } else {
+        if (int rc = HandOver(room, at)) return rc;
+        if (int rc = WriteText(p, long_text)) return rc;
+        room = Reserve();
+        at = room.start;
+      }
     }
-    std::string_view text;
-    ReadValue(f, record, tools.scratch, tools, &text);
-    if (f.inLined && text.size() <= f.inLine) {
-      at = PutShortText(f, text, last, at, tools);
-      continue;
-    }
-    if (int rc = HandOver(room, at)) return rc;
-    if (int rc = WriteText(f, text, last)) return rc;
-    room = Reserve();
-    at = room.start;
+    CopySteps(at, text + p.textAt, p.textLength);
+    at += p.textLength;
   }
-  *at++ = '\r';
-  *at++ = '\n';
   return HandOver(room, at);
 }
 
 int OptionRecords::Write() {
-  const bool recodes = recoding_ != nullptr;
-  const bool longs = std::any_of(plan_.begin(), plan_.end(), [](const OptionField& f) { return f.way == Way::kLong; });
-  const auto writeRecord = recodes ? (longs ? &OptionRecords::WriteRecord<true, true>
-                                            : &OptionRecords::WriteRecord<true, false>)
-                                   : (longs ? &OptionRecords::WriteRecord<false, true>
-                                            : &OptionRecords::WriteRecord<false, false>);
+  const auto writeRecord = recipe_.recodes ? (recipe_.longs ? &OptionRecords::WriteRecord<true, true>
+                                                            : &OptionRecords::WriteRecord<true, false>)
+                                           : (recipe_.longs ? &OptionRecords::WriteRecord<false, true>
+                                                            : &OptionRecords::WriteRecord<false, false>);
   while (!dEOF(table_)) {
     // A record left out is still read, so the gauge follows every record.
     if (options_.skipDeleted && RecordDeleted(table_)) {

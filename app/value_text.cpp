@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "base/blank_scan.h"
@@ -120,46 +121,54 @@ bool IsCalendarDate(std::string_view s) {
 constexpr size_t kDateWritten = 10;
 
 // The date at `out` in the country's order and separator, with its
-// four-digit year.
+// four-digit year: the eight digits moved as one word into their places.
 void WriteDate(const char* yyyymmdd, uint8_t dateFormat, uint8_t* out) {
-  const char* const year = yyyymmdd;
-  const char* const month = yyyymmdd + 4;
-  const char* const day = yyyymmdd + 6;
-  const uint8_t sep = DateSeparator(dateFormat);
-  // Month and day, two digits each, at `at`.
-  const auto two = [out](size_t at, const char* digits) {
-    out[at] = uint8_t(digits[0]);
-    out[at + 1] = uint8_t(digits[1]);
-  };
+  // The digits as a little-endian word: YYYY in its low bytes, DD in its
+  // high ones.
+  uint64_t d = Word(yyyymmdd);
+  if constexpr (std::endian::native == std::endian::big) {
+    d = 0;
+    for (int i = 0; i < 8; ++i) d |= uint64_t{uint8_t(yyyymmdd[i])} << (8 * i);
+  }
+  const uint64_t sep = DateSeparator(dateFormat);
+  const uint64_t year = d & 0xFFFFFFFFu, month = (d >> 32) & 0xFFFF, day = d >> 48;
+  uint64_t first8;
+  uint16_t last2;
   switch (dateFormat) {
     case 0:  // MM/DD/YYYY
-      two(0, month);
-      two(3, day);
-      std::memcpy(out + 6, year, 4);
+      first8 = month | sep << 16 | day << 24 | sep << 40 | (year & 0xFFFF) << 48;
+      last2 = uint16_t(year >> 16);
       break;
     case 1:  // YYYY.MM.DD
-      std::memcpy(out, year, 4);
-      two(5, month);
-      two(8, day);
+      first8 = year | sep << 32 | month << 40 | sep << 56;
+      last2 = uint16_t(day);
       break;
     default:  // DD.MM.YYYY
-      two(0, day);
-      two(3, month);
-      std::memcpy(out + 6, year, 4);
+      first8 = day | sep << 16 | month << 24 | sep << 40 | (year & 0xFFFF) << 48;
+      last2 = uint16_t(year >> 16);
       break;
   }
-  out[dateFormat == 1 ? 4 : 2] = sep;
-  out[dateFormat == 1 ? 7 : 5] = sep;
-}
-
-bool IsLogicalLetter(uint8_t c) {
-  switch (c) {
-    case 'T': case 't': case 'F': case 'f': case 'Y': case 'y': case 'N': case 'n': return true;
-    default: return false;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &first8, sizeof first8);
+    std::memcpy(out + 8, &last2, sizeof last2);
+  } else {
+    for (int i = 0; i < 8; ++i) out[i] = uint8_t(first8 >> (8 * i));
+    out[8] = uint8_t(last2);
+    out[9] = uint8_t(last2 >> 8);
   }
 }
 
-uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
+// What a logical's first byte gives: its letter upper-cased, no value
+// (blank, "?"), or no logical letter.
+constexpr uint8_t kNoLogical = 0, kNotLogical = 1;
+constexpr std::array<uint8_t, 256> LogicalLetters() {
+  std::array<uint8_t, 256> k{};
+  k.fill(kNotLogical);
+  k[' '] = k['?'] = kNoLogical;
+  for (char c : {'T', 'F', 'Y', 'N'}) k[uint8_t(c)] = k[uint8_t(c - 'A' + 'a')] = uint8_t(c);
+  return k;
+}
+constexpr std::array<uint8_t, 256> kLogicalLetters = LogicalLetters();
 
 // A value read whose text is ASCII alone.
 constexpr ValueRead kAsciiValue{ValueFrom::kTable, MemoFault::kNone, false, true};
@@ -276,13 +285,14 @@ ValueRead ReadDate(const ValuePlan& plan, const uint8_t* record, uint8_t dateFor
 // Its first byte says all, unless it is none of the letters.
 ValueRead ReadLogical(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t* room, std::string_view* text) {
   const uint8_t* const stored = record + plan.offset;
-  const uint8_t c = stored[0];
+  const uint8_t letter = kLogicalLetters[stored[0]];
+  if (letter > kNotLogical) {
+    room[0] = letter;
+    *text = {Chars(room), 1};
+    return kAsciiValue;
+  }
   *text = {};
-  if (c == ' ' || c == '?') return {};
-  if (!IsLogicalLetter(c)) return AsStored(Trimmed(stored, plan.width), text);
-  room[0] = Upper(c);
-  *text = {Chars(room), 1};
-  return kAsciiValue;
+  return letter == kNoLogical ? ValueRead{} : AsStored(Trimmed(stored, plan.width), text);
 }
 
 ValueRead ReadInteger(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t* room, std::string_view* text) {

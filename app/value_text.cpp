@@ -100,10 +100,24 @@ int Digit(char c) { return c - '0'; }
 
 // Eight digits YYYYMMDD of the calendar: years 1 to 9999, months 1 to 12,
 // the days the month has (29 February in leap years only).
-bool IsCalendarDay(const char* s) {
-  const int year = Digit(s[0]) * 1000 + Digit(s[1]) * 100 + Digit(s[2]) * 10 + Digit(s[3]);
-  const int month = Digit(s[4]) * 10 + Digit(s[5]), day = Digit(s[6]) * 10 + Digit(s[7]);
+bool IsCalendarDay(int year, int month, int day) {
   return year >= 1 && month >= 1 && month <= 12 && day >= 1 && (day <= 28 || day <= DaysIn(year, month));
+}
+
+bool IsCalendarDay(const char* s) {
+  return IsCalendarDay(Digit(s[0]) * 1000 + Digit(s[1]) * 100 + Digit(s[2]) * 10 + Digit(s[3]),
+                       Digit(s[4]) * 10 + Digit(s[5]), Digit(s[6]) * 10 + Digit(s[7]));
+}
+
+// The same for the eight digits as a little-endian word (YYYY in its low
+// bytes): the pairs of digits told at once, each byte's digit times ten
+// and its neighbour's added (no byte carries into the next).
+bool IsCalendarDayWord(uint64_t w) {
+  constexpr uint64_t kZeros = 0x3030303030303030u, kEvenBytes = 0x00FF00FF00FF00FFu;
+  const uint64_t digits = w - kZeros;
+  const uint64_t pairs = (digits * 10 + (digits >> 8)) & kEvenBytes;
+  return IsCalendarDay(int(pairs & 0xFF) * 100 + int((pairs >> 16) & 0xFF), int((pairs >> 32) & 0xFF),
+                       int(pairs >> 48));
 }
 
 uint64_t Word(const void* p) {
@@ -269,7 +283,9 @@ ValueRead ReadDate(const ValuePlan& plan, const uint8_t* record, uint8_t dateFor
   if (plan.width == kDateTextLen && AllDigits(Word(stored))) {
     constexpr uint64_t kZeros = 0x3030303030303030u;
     if (Word(stored) == kZeros) return {};
-    if (!IsCalendarDay(chars)) return AsStored({chars, kDateTextLen}, text);
+    const bool calendar =
+        std::endian::native == std::endian::little ? IsCalendarDayWord(Word(stored)) : IsCalendarDay(chars);
+    if (!calendar) return AsStored({chars, kDateTextLen}, text);
     WriteDate(chars, dateFormat, room);
     *text = {Chars(room), kDateWritten};
     return kAsciiValue;

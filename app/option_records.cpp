@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/record_recipe.h"
 #include "app/value_text.h"
 #include "base/blank_scan.h"
 #include "base/short_copy.h"
@@ -26,10 +27,7 @@ namespace {
 // The field number the table part is handed: the low byte of the stored one.
 uint8_t FieldNo(int32_t stored) { return static_cast<uint8_t>(stored & 0xFF); }
 
-// The constant text is copied in whole steps, so a step may run past the
-// end of a piece: the text is padded by one step, and the room reserved for
-// a record by one more.
-constexpr size_t kStep = kCopyStep;
+constexpr size_t kStep = kRecipeStep;
 // Where the text file's buffer is short of room, a record is put together
 // in a local block, written whenever the next value and text might not fit
 // and at the record's end.
@@ -67,10 +65,7 @@ struct ValuePiece {
   uint32_t textLength = 0;
 };
 
-struct Recipe {
-  std::string text;  // every piece of constant text in turn, padded by kStep
-  uint32_t leadLength = 0;
-  std::vector<ValuePiece> values;
+struct Recipe : RecordRecipe<ValuePiece> {
   size_t recordMax = 0;  // the longest record, and a step
   size_t pieceMax = 0;   // the longest value with the text after it, and a step
   size_t valueMax = 1;   // the longest value text written before its recoding
@@ -107,44 +102,28 @@ ValuePiece PlanPiece(const WorkArea& table, const ValuePlan& value, uint8_t fiel
 
 Recipe Plan(WorkArea& table, std::span<const int32_t> fields, bool values, const plat::Recoder* recoder) {
   Recipe r;
-  uint32_t* open = &r.leadLength;  // the constant text being added to
   for (size_t i = 0; i < fields.size(); ++i) {
     const uint8_t field = FieldNo(fields[i]);
     FieldType(table, field);  // the field number checked as the plain plan checks it
     const ValuePlan value = PlanValue(table, size_t{field} - 1, values);
     if (!value.word.empty() || value.type == Decoding::kNone) {
-      // The type's word (none for a type the table part does not know).
-      r.text += value.word;
-      *open += static_cast<uint32_t>(value.word.size());
+      r.AddText(value.word);  // none for a type the table part does not know
     } else {
-      ValuePiece& p = r.values.emplace_back(PlanPiece(table, value, field, recoder));
-      p.textAt = static_cast<uint32_t>(r.text.size());
-      open = &p.textLength;
+      const ValuePiece& p = r.AddValue(PlanPiece(table, value, field, recoder));
       r.valueMax = std::max(r.valueMax, ValueRoom(value));
       r.recodes = r.recodes || p.recoded;
       r.longs = r.longs || p.way == Way::kLong;
     }
-    const std::string_view end = i + 1 < fields.size() ? "\\\r\n" : "\r\n";
-    r.text += end;
-    *open += static_cast<uint32_t>(end.size());
+    r.EndLine(i, fields.size());
   }
-  r.text += "\r\n";  // the empty line that ends the record
-  *open += 2;
+  r.Finish();
   r.recordMax = r.leadLength + kStep;
   r.pieceMax = r.recordMax;
   for (const ValuePiece& p : r.values) {
     r.recordMax += p.valueRoom + p.textLength;
     r.pieceMax = std::max(r.pieceMax, p.valueRoom + p.textLength + kStep);
   }
-  r.text.append(kStep, '\0');
   return r;
-}
-
-// n bytes of constant text in whole steps: up to a step less one past them
-// is read and written too.
-void CopySteps(uint8_t* dst, const char* src, size_t n) {
-  std::memcpy(dst, src, kStep);  // most pieces are a line's end, or a word and one
-  for (size_t k = kStep; k < n; k += kStep) std::memcpy(dst + k, src + k, kStep);
 }
 
 // The first value of each kind of trouble is named in the run's note.
@@ -332,7 +311,7 @@ int OptionRecords::WriteRecord(const uint8_t* record) {
   const LineTools tools = tools_;
   Room room = Reserve();
   uint8_t* at = room.start;
-  CopySteps(at, text, recipe_.leadLength);
+  CopyTextSteps(at, text, recipe_.leadLength);
   at += recipe_.leadLength;
   for (size_t i = 0; i < count; ++i) {
     const ValuePiece& p = pieces[i];
@@ -354,7 +333,7 @@ int OptionRecords::WriteRecord(const uint8_t* record) {
         at = room.start;
       }
     }
-    CopySteps(at, text + p.textAt, p.textLength);
+    CopyTextSteps(at, text + p.textAt, p.textLength);
     at += p.textLength;
   }
   return HandOver(room, at);

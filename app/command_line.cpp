@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/codepage_option.h"
+#include "app/output_format.h"
 #include "platform/batch.h"
 #include "platform/escape_controls.h"
 #include "platform/process.h"
@@ -19,8 +20,11 @@ const Option kOptions[] = {
     {"--force", nullptr, nullptr, kBatchUse, false, "replace an existing output"},
     {"--list-fields", nullptr, nullptr, kBatchUse, false, "print the field descriptions"},
     {"--check", nullptr, nullptr, kBatchUse, false, "report whether TABLE converts cleanly, options included"},
+    {"--format", nullptr, "FORMAT", kBatchUse, false, "rec: DEFAULT.REC (default); csv: UTF-8 CSV, DEFAULT.CSV",
+     FormatOptionProblem},
+    {"--bom", nullptr, nullptr, kBatchUse, false, "begin the CSV with a byte-order mark"},
     {"--values", nullptr, nullptr, kBothWays, false, "write numbers, dates and logicals as values, not words"},
-    {"--codepage", nullptr, "FROM[:TO]", kBothWays, false, "recode text from FROM (or auto) to TO (437)",
+    {"--codepage", nullptr, "FROM[:TO]", kBothWays, false, "recode text from FROM (or auto) to TO (437; CSV: UTF-8)",
      CodePageOptionProblem},
     {"--skip-deleted", nullptr, nullptr, kBothWays, false, "leave out the records marked deleted"},
     {"--help", "-h", nullptr, kBothWays, true, "show this text"},
@@ -33,16 +37,13 @@ constexpr char kSynopsis[] =
     "       karvelo --list-fields TABLE | --check TABLE\n";
 
 constexpr char kAbout[] =
-    "Converts a dBASE table (.DBF) into DEFAULT.REC, a word processor's merge data:\n"
-    "choose the table, mark the fields, page through the result. TABLE without \".\"\n"
-    "gets \".DBF\"; * or ? make it a pick-list mask; \"--\" ends the options.\n";
+    "Converts a dBASE table (.DBF) into DEFAULT.REC, a word processor's merge data.\n"
+    "TABLE without \".\" gets \".DBF\"; * or ? make a pick-list mask; \"--\" ends options.\n";
 
 constexpr char kKeysAndCodes[] =
-    "Keys: arrows, PgUp/PgDn, Home/End move; Enter chooses; Space marks a field;\n"
-    "Esc leaves; Ctrl+C stops the program; Ctrl+Z suspends it.\n"
-    "Exit codes: 0 normal end; 1 no usable terminal; 2 no such table; 64 usage\n"
-    "error; 65 --check found problems; 73 the output exists; 255 Ctrl+C; 128+N\n"
-    "signal N; others: the error of a halt screen or of a \"Runtime error\" line.\n"
+    "Keys: arrows, PgUp/PgDn, Home/End move; Enter; Space marks; Esc; Ctrl+C; Ctrl+Z.\n"
+    "Exit codes: 0 normal end; 1 no terminal; 2 no such table; 64 usage; 65 --check\n"
+    "problems; 73 output exists; 255 Ctrl+C; 128+N signal N; others a halt's error.\n"
     "Needs an 80x25 terminal; NO_COLOR=1 monochrome; COUNTRY sets dates; karvelo(1).\n";
 
 const Option* Find(const std::string& name) {

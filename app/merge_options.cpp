@@ -3,28 +3,31 @@
 #include "app/merge_options.h"
 
 #include "app/command_line.h"
+#include "app/output_format.h"
 #include "platform/escape_controls.h"
+#include "table/fields.h"
+#include "table/navigation.h"
 #include "table/table_names.h"
 #include "table/workarea.h"
 
 namespace {
 
-constexpr char kAsStored[] = "the bytes are written as stored";
-
-// The table's code page as "auto" finds it: empty, with `note` set, when
-// the table names none iconv knows.
-std::string AutoCodePage(const Text& tablePath, const uint8_t header[32], std::string* note) {
+// The table's code page as "auto" finds it: empty, with `why` set, when
+// the table names none iconv knows (`none`: it names none at all).
+std::string AutoCodePage(const Text& tablePath, const uint8_t header[32], std::string* why, bool* none) {
   const TableCodePage named = CodePageOfTable(tablePath, header);
+  *none = false;
   if (named.notAName) {
-    *note = plat::EscapeControls(named.source) + " holds no code page name; " + kAsStored;
+    *why = plat::EscapeControls(named.source) + " holds no code page name";
     return "";
   }
   if (named.name.empty()) {
-    *note = "the table names no code page; its bytes are written as stored";
+    *why = "the table names no code page";
+    *none = true;
     return "";
   }
   if (plat::CodePageName(named.name).empty()) {
-    *note = "the code page " + named.name + " (" + plat::EscapeControls(named.source) + ") is not known; " + kAsStored;
+    *why = "the code page " + named.name + " (" + plat::EscapeControls(named.source) + ") is not known";
     return "";
   }
   return named.name;
@@ -43,10 +46,26 @@ void SetUpRecoding(const CodePageOption& option, const Text& tablePath, const ui
   out->to = option.to;
   out->from = option.from;
   if (option.from == kAutoCodePage) {
-    out->from = AutoCodePage(tablePath, header, &out->note);
-    if (out->from.empty()) return;
+    std::string why;
+    bool none = false;
+    out->from = AutoCodePage(tablePath, header, &why, &none);
+    if (out->from.empty() && option.fallback.empty()) {
+      out->note = why + (none ? "; its bytes are written as stored" : "; the bytes are written as stored");
+      return;
+    }
+    if (out->from.empty()) {
+      out->note = why + "; its text is read as code page " + option.fallback;
+      out->from = option.fallback;
+    }
   }
   out->active = plat::RecoderOpen(&out->recoder, out->from, out->to);
+}
+
+void NoteUnread(const WorkArea& table, MergeTally* tally, uint8_t field) {
+  if (tally->unread++ == 0) {
+    tally->firstUnreadRecord = RecNo(table);
+    tally->firstUnreadField = Field(table, field).str();
+  }
 }
 
 bool HasOptions(const MergeOptions& o) {
@@ -56,11 +75,11 @@ bool HasOptions(const MergeOptions& o) {
 MergeOptions MergeOptionsFor(const CommandLine& cl, const WorkArea& table, TableRecoding* recoding,
                              MergeTally* tally) {
   MergeOptions o;
-  o.values = cl.Has("--values");
+  o.values = WritesValues(cl);
   o.skipDeleted = cl.Has("--skip-deleted");
   o.tally = tally;
-  if (cl.Has("--codepage")) {
-    SetUpRecoding(ParseCodePageOption(cl.Value("--codepage")), table.path, table.header.copy, recoding);
+  if (CodePageOption codePage; ConversionCodePage(cl, &codePage)) {
+    SetUpRecoding(codePage, table.path, table.header.copy, recoding);
     o.recoding = recoding;
   }
   return o;

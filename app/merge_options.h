@@ -35,6 +35,10 @@ struct MergeTally {
   uint64_t deletedLeftOut = 0;  // records --skip-deleted left out
 };
 
+// Counts a value --values could not read, in field `field` of the current
+// record of `table`; the first is named in the run's note.
+void NoteUnread(const WorkArea& table, MergeTally* tally, uint8_t field);
+
 // The default is the plain conversion: every record, character values as
 // stored, the type word for every other type.
 struct MergeOptions {
@@ -47,8 +51,9 @@ struct MergeOptions {
 bool HasOptions(const MergeOptions& o);
 
 struct CommandLine;
-// The options of `cl` for `table`; `recoding` receives the conversion
-// --codepage asks for, `tally` what the conversion meets.
+// The options of `cl` for `table` (and its --format: CSV writes values,
+// recoded into UTF-8); `recoding` receives the conversion --codepage asks
+// for, `tally` what the conversion meets.
 MergeOptions MergeOptionsFor(const CommandLine& cl, const WorkArea& table, TableRecoding* recoding,
                              MergeTally* tally);
 

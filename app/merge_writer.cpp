@@ -126,14 +126,6 @@ OptionPlan PlanWithOptions(const WorkArea& table, uint8_t field, bool values) {
   return {field, PlanValue(table.header.fields[field - 1], values)};
 }
 
-// The first value written as stored is named in the run's note.
-void NoteUnread(const WorkArea& table, MergeTally* tally, uint8_t field) {
-  if (tally->unread++ == 0) {
-    tally->firstUnreadRecord = RecNo(table);
-    tally->firstUnreadField = Field(table, field).str();
-  }
-}
-
 int WriteRecordsWith(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,
                      const MergeOptions& options) {
   std::vector<OptionPlan> plan;

@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/driver.h"
 #include "app/merge_options.h"
+#include "app/output_format.h"
 #include "app/value_text.h"
 #include "base/scoped_hook.h"
 #include "base/text_helpers.h"
@@ -136,20 +137,39 @@ const char* BreakingByte(uint8_t c) {
   }
 }
 
-// Why a value line of DEFAULT.REC would break; empty when it would not.
-std::string Breaks(const std::string& written) {
-  for (char c : written)
-    if (const char* what = BreakingByte(uint8_t(c))) return std::string("holds ") + what;
-  if (!written.empty() && written.back() == '\\') return "ends in a backslash";
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Why a value line of DEFAULT.REC would break, or (`csv`) why a CSV reader
+// could stop at a value: a NUL or end-of-file byte; CSV's quotes hold line
+// breaks and a backslash is no mark there. Empty when nothing.
+std::string Breaks(const std::string& written, bool csv) {
+  for (char c : written) {
+    const char* what = BreakingByte(uint8_t(c));
+    if (what && !(csv && IsLineBreak(c))) return std::string("holds ") + what;
+  }
+  if (!csv && !written.empty() && written.back() == '\\') return "ends in a backslash";
   return "";
 }
+
+// The lines about those values, for each output.
+struct BreakingWords {
+  const char* none;    // the Values line when there are none
+  const char* some;    // after their count
+  const char* result;  // in the Result line
+};
+constexpr BreakingWords kMergeDataBreaking = {"none that would break a line of DEFAULT.REC",
+                                              " would break a line of DEFAULT.REC:",
+                                              "DEFAULT.REC would hold broken lines"};
+constexpr BreakingWords kCsvBreaking = {"none that could stop a CSV reader", " could stop a CSV reader:",
+                                        "the CSV would hold bytes that could stop a reader"};
 
 // The conversion the check finds the problems of: the options given, each
 // field's plan, and the recoding --codepage asks for.
 struct Conversion {
+  bool csv = false;  // --format=csv
   bool values = false;
   bool skipDeleted = false;
-  bool codePage = false;  // --codepage given
+  bool codePage = false;  // the text is recoded
   std::vector<ValuePlan> plans;  // one per field
   TableRecoding recoding;
 };
@@ -203,7 +223,7 @@ void CheckRecord(const WorkArea& wa, const uint8_t* rec, int64_t number, Convers
                                        *recoding));
       written = &recoded;
     }
-    if (std::string why = Breaks(*written); !why.empty()) w->breaking.Add(number, name, why);
+    if (std::string why = Breaks(*written, c.csv); !why.empty()) w->breaking.Add(number, name, why);
   }
 }
 
@@ -311,11 +331,12 @@ int TableCheck::Run(WorkAreas& areas, const std::string& table, const CommandLin
   Line("Header", std::to_string(header.headerLength) + " bytes, record length " +
                      std::to_string(header.recordLength) + ", " + Count(header.fields.size(), "field", "fields"));
   Conversion c;
-  c.values = options.Has("--values");
+  c.csv = FormatOf(options) == OutputFormat::kCsv;
+  c.values = WritesValues(options);
   c.skipDeleted = options.Has("--skip-deleted");
-  c.codePage = options.Has("--codepage");
+  CodePageOption codePage;
+  c.codePage = ConversionCodePage(options, &codePage);
   for (const FieldDescriptor& f : header.fields) c.plans.push_back(PlanValue(f, c.values));
-  const CodePageOption codePage = ParseCodePageOption(options.Value("--codepage"));
   if (c.codePage) SetUpRecoding(codePage, wa.path, header.copy, &c.recoding);
   Walk w = WalkRecords(wa, c);
   if (w.readError != 0) {
@@ -356,12 +377,13 @@ int TableCheck::Run(WorkAreas& areas, const std::string& table, const CommandLin
   }
   TableCodePage page = CodePageOfTable(path, header.copy);
   Line("Code page", CodePageText(page, header.copy));
+  const BreakingWords& breaking = c.csv ? kCsvBreaking : kMergeDataBreaking;
   if (w.breaking.total == 0) {
-    Line("Values", "none that would break a line of DEFAULT.REC");
+    Line("Values", breaking.none);
   } else {
-    Line("Values", Count(w.breaking.total, "value", "values") + " would break a line of DEFAULT.REC:");
+    Line("Values", Count(w.breaking.total, "value", "values") + breaking.some);
     List(w.breaking);
-    Join(&result, "DEFAULT.REC would hold broken lines");
+    Join(&result, breaking.result);
   }
   if (c.values) {
     if (w.unread.total == 0) {

@@ -4,7 +4,7 @@ BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test test-fast test-sanitize fuzz fuzz-short bench install clean
+.PHONY: all deps build run test test-fast test-sanitize fuzz fuzz-short bench install deb clean
 
 all: build
 
@@ -94,12 +94,29 @@ bench: deps build
 	@bash scripts/deps.sh pgdbf time
 	python3 scripts/bench.py
 
-# make install [PREFIX=/usr/local] [DESTDIR=...]: karvelo, stripped, and
-# karvelo.1. Only the program is built, not the tests.
+# make install [PREFIX=/usr/local] [DESTDIR=...]: karvelo, stripped,
+# karvelo.1 and, where bash-completion is installed, the bash completion
+# (in PREFIX/share/bash-completion/completions). Only the program is built,
+# not the tests.
 PREFIX ?= /usr/local
 install: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target karvelo
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# make deb: the Debian binary package, $(DEB)/karvelo_VERSION_ARCH.deb,
+# built by dpkg-buildpackage from a copy of the tree in $(DEB)/karvelo, so
+# that it and the files it writes beside the tree stay under $(BUILD); then
+# lintian reads it, and an error fails.
+DEB = $(BUILD)/deb
+deb:
+	@bash scripts/deps.sh debhelper dpkg-dev lintian
+	@v=$$(dpkg-parsechangelog -S Version); p=$$(sed -n 's/^project(karvelo VERSION \([^ )]*\).*/\1/p' CMakeLists.txt); \
+	  [ "$$v" = "$$p" ] || { echo "debian/changelog is at version $$v, CMakeLists.txt at $$p"; exit 1; }
+	rm -rf $(DEB) && mkdir -p $(DEB)/karvelo
+	tar -c --exclude-vcs --exclude=./build --exclude='./build-*' --exclude=./$(BUILD) . | tar -x -C $(DEB)/karvelo
+	cd $(DEB)/karvelo && dpkg-buildpackage -us -uc -b -j$(JOBS)
+	lintian --fail-on error $(DEB)/karvelo_*.deb
+	@ls $(DEB)/karvelo_*.deb
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -248,6 +248,7 @@ int KarveloBatch() {
   // 2) rather than ending silently.
   if (o.table.find_first_of("*?") != std::string::npos) return UsageError("a table name cannot hold * or ? here");
   WorkAreas areas;
+  areas.opening = TableOpeningFor(o.line);
   if (o.check) return CheckTable(areas, o.table, o.line);
   WorkArea& table = *USE(areas, UseNameFor(TablePath(o.table)));
   if (o.listFields) return ListFields(areas, table);

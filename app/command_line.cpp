@@ -23,7 +23,7 @@ const Option kOptions[] = {
     {"--format", nullptr, "FORMAT", kBatchUse, false, "rec: DEFAULT.REC (default); csv: UTF-8 CSV, DEFAULT.CSV",
      FormatOptionProblem},
     {"--bom", nullptr, nullptr, kBatchUse, false, "begin the CSV with a byte-order mark"},
-    {"--values", nullptr, nullptr, kBothWays, false, "write numbers, dates and logicals as values, not words"},
+    {"--values", nullptr, nullptr, kBothWays, false, "values and memo texts, not words; more tables (Tables:)"},
     {"--codepage", nullptr, "FROM[:TO]", kBothWays, false, "recode text from FROM (or auto) to TO (437; CSV: UTF-8)",
      CodePageOptionProblem},
     {"--skip-deleted", nullptr, nullptr, kBothWays, false, "leave out the records marked deleted"},
@@ -39,6 +39,11 @@ constexpr char kSynopsis[] =
 constexpr char kAbout[] =
     "Converts a dBASE table (.DBF) into DEFAULT.REC, a word processor's merge data.\n"
     "TABLE without \".\" gets \".DBF\"; * or ? make a pick-list mask; \"--\" ends options.\n";
+
+constexpr char kTables[] =
+    "Tables: dBASE III and II (03h 83h 02h): C as stored, D L M N as words; --values:\n"
+    "their values, a memo's text (on one line in DEFAULT.REC), and dBASE IV, FoxPro,\n"
+    "Visual FoxPro: F I + B O Y T @ V values, G P W Q words, nulls empty.\n";
 
 constexpr char kKeysAndCodes[] =
     "Keys: arrows, PgUp/PgDn, Home/End move; Enter; Space marks; Esc; Ctrl+C; Ctrl+Z.\n"
@@ -157,7 +162,9 @@ std::string HelpText() {
     l.resize(width, ' ');
     options += "  " + l + o.help + "\n";
   }
-  return std::string(kSynopsis) + kAbout + "\n" + options + "\n" + kKeysAndCodes;
+  // Without blank lines between the parts, which would not leave it one
+  // screen: the options stand out by their indent.
+  return std::string(kSynopsis) + kAbout + options + kTables + kKeysAndCodes;
 }
 
 int ReportUsageError(const std::string& problem) {

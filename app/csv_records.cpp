@@ -62,8 +62,9 @@ CsvRecords::CsvRecords(WorkArea& table, plat::TextFile* out, std::span<const int
   for (int32_t stored : fields) {
     const uint8_t field = FieldNo(stored);
     FieldType(table, field);  // the field number checked as the other writers check it
-    plan_.push_back({field, PlanValue(table.header.fields[size_t{field} - 1], options.values)});
+    plan_.push_back({field, CsvValuePlan(table, size_t{field} - 1)});
   }
+  tally_->memoFile = table.memo.Name();
 }
 
 void CsvRecords::Append(std::string_view text) {
@@ -96,12 +97,14 @@ int CsvRecords::WriteRows() {
       continue;
     }
     row_.clear();
+    const uint8_t* const record = StoredRecord(table_);
     for (size_t i = 0; i < plan_.size(); ++i) {
       const CsvField& f = plan_[i];
       if (i > 0) row_ += kSeparator;
-      const ValueFrom from = ValueText(f.value, StoredField(table_, f.field), dateFormat, &value_);
-      if (from == ValueFrom::kUnread) NoteUnread(table_, tally_, f.field);
-      if (from == ValueFrom::kWord)
+      const ValueRead read = ValueText(f.value, record, dateFormat, &value_);
+      if (read.from == ValueFrom::kUnread || read.from == ValueFrom::kLost || read.memoCut)
+        NoteRead(table_, tally_, f.field, read);
+      if (read.from == ValueFrom::kWord)
         AppendCsvValue(value_, &row_);
       else
         Append(value_);
@@ -116,6 +119,12 @@ int CsvRecords::WriteRows() {
 }
 
 }  // namespace
+
+ValuePlan CsvValuePlan(WorkArea& table, size_t field) {
+  ValuePlan plan = PlanValue(table, field, true);
+  plan.memoLines = MemoLines::kKept;
+  return plan;
+}
 
 void AppendCsvValue(std::string_view value, std::string* out) {
   if (!NeedsQuotes(value)) {

@@ -3,18 +3,24 @@
 // the chosen fields' names, then one row per record, values comma
 // separated, each quoted where it holds a comma, a quote or a line break
 // (its quotes doubled), every row ending in CR LF. The values are those
-// --values writes, recoded as `options` say (UTF-8 for CSV).
+// --values writes (a memo's text keeps its line breaks), recoded as
+// `options` say (UTF-8 for CSV).
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "app/merge_options.h"
+#include "app/value_text.h"
 #include "platform/files.h"
 #include "table/workarea.h"
 
 // `value` as a CSV field, appended to *out.
 void AppendCsvValue(std::string_view value, std::string* out);
+
+// How field `field` (0-based) of `table` is written in CSV: as --values
+// writes it, a memo's text with its line breaks.
+ValuePlan CsvValuePlan(WorkArea& table, size_t field);
 
 // The header row, then one row per record from the current record to the
 // end of the table (moving with SKIP by 1); `fields` are field numbers of

@@ -169,6 +169,7 @@ void RunProgram(Job& job, Widgets& widgets) {
     ShowTitleScreen();
   }
   job.tablePath = ChooseTable(job.line.table, widgets.pickList);
+  job.areas.opening = TableOpeningFor(job.line);
   WorkArea& table = *USE(job.areas, UseNameFor(job.tablePath));
   job.options = MergeOptionsFor(job.line, table, &job.recoding, &job.tally);
   if (RecCount(table) == 0) {

@@ -38,7 +38,41 @@ std::string Counted(uint64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// "record 7, field BORN", with "first: " before it when there were more.
+std::string Where(const TalliedValues& v) {
+  return std::string(v.count == 1 ? "" : "first: ") + "record " + std::to_string(v.firstRecord) + ", field " +
+         plat::EscapeControls(v.firstField);
+}
+
+// Why memo texts were lost, naming the memo file: the file itself, for
+// every memo alike, or the first memo of a fault of its own.
+std::string WhyMemosLost(MemoFault fault, const MergeTally& t) {
+  const std::string file = plat::EscapeControls(t.memoFile);
+  switch (fault) {
+    case MemoFault::kMissingFile: return file + " is missing";
+    case MemoFault::kUnreadableFile: return file + " cannot be read";
+    case MemoFault::kDamagedHeader: return file + " has a damaged header";
+    default:
+      return std::string(MemoFaultText(fault)) + " in " + file + " (" + Where(t.memoLost[size_t(fault)]) + ")";
+  }
+}
+
+// The first value of each kind of trouble is named in the run's note.
+void NoteValue(const WorkArea& table, TalliedValues* values, uint8_t field) {
+  if (values->count++ == 0) {
+    values->firstRecord = RecNo(table);
+    values->firstField = Field(table, field).str();
+  }
+}
+
 }  // namespace
+
+TableOpening TableOpeningFor(const CommandLine& cl) {
+  TableOpening o;
+  o.laterFamilies = WritesValues(cl);
+  o.laterFamiliesHint = "karvelo --values reads it";
+  return o;
+}
 
 void SetUpRecoding(const CodePageOption& option, const Text& tablePath, const uint8_t header[32],
                    TableRecoding* out) {
@@ -61,11 +95,12 @@ void SetUpRecoding(const CodePageOption& option, const Text& tablePath, const ui
   out->active = plat::RecoderOpen(&out->recoder, out->from, out->to);
 }
 
-void NoteUnread(const WorkArea& table, MergeTally* tally, uint8_t field) {
-  if (tally->unread++ == 0) {
-    tally->firstUnreadRecord = RecNo(table);
-    tally->firstUnreadField = Field(table, field).str();
-  }
+void NoteRead(const WorkArea& table, MergeTally* tally, uint8_t field, const ValueRead& read) {
+  if (read.from == ValueFrom::kUnread) NoteValue(table, &tally->unread, field);
+  if (read.from == ValueFrom::kLost)
+    NoteValue(table, read.memoFault == MemoFault::kNone ? &tally->lost : &tally->memoLost[size_t(read.memoFault)],
+              field);
+  if (read.memoCut) NoteValue(table, &tally->memoCut, field);
 }
 
 bool HasOptions(const MergeOptions& o) {
@@ -76,6 +111,7 @@ MergeOptions MergeOptionsFor(const CommandLine& cl, const WorkArea& table, Table
                              MergeTally* tally) {
   MergeOptions o;
   o.values = WritesValues(cl);
+  o.csv = FormatOf(cl) == OutputFormat::kCsv;
   o.skipDeleted = cl.Has("--skip-deleted");
   o.tally = tally;
   if (CodePageOption codePage; ConversionCodePage(cl, &codePage)) {
@@ -95,11 +131,22 @@ std::vector<std::string> ConversionNotes(const MergeOptions& o) {
       notes.push_back(Counted(n, "sequence of bytes is", "sequences of bytes are") + " not valid in code page " +
                       r->from + " and " + (n == 1 ? "was" : "were") + " written as ?");
   }
+  const char* const anEmptyValue = o.csv ? "an empty value" : "an empty line";
+  const char* const emptyValues = o.csv ? "empty values" : "empty lines";
   if (const MergeTally* t = o.tally) {
-    if (const uint64_t n = t->unread)
+    if (const uint64_t n = t->unread.count)
       notes.push_back(Counted(n, "unreadable value was", "unreadable values were") + " written as stored (" +
-                      (n == 1 ? "" : "first: ") + "record " + std::to_string(t->firstUnreadRecord) + ", field " +
-                      plat::EscapeControls(t->firstUnreadField) + ")");
+                      Where(t->unread) + ")");
+    if (const uint64_t n = t->lost.count)
+      notes.push_back(Counted(n, "unreadable value was", "unreadable values were") + " written as " +
+                      (n == 1 ? anEmptyValue : emptyValues) + " (" + Where(t->lost) + ")");
+    for (size_t fault = 0; fault < t->memoLost.size(); ++fault)
+      if (const uint64_t n = t->memoLost[fault].count)
+        notes.push_back(Counted(n, "memo text was", "memo texts were") + " written as " +
+                        (n == 1 ? anEmptyValue : emptyValues) + ": " + WhyMemosLost(MemoFault(fault), *t));
+    if (const uint64_t n = t->memoCut.count)
+      notes.push_back(Counted(n, "memo text was", "memo texts were") + " cut after its first " +
+                      std::to_string(kMemoTextMax) + " bytes (" + Where(t->memoCut) + ")");
     if (const uint64_t n = t->deletedLeftOut)
       notes.push_back(Counted(n, "deleted record was", "deleted records were") + " left out");
   }

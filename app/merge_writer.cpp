@@ -38,7 +38,7 @@ int WriteText(plat::TextFile* out, const Text& t) { return plat::TextWrite(out, 
 }  // namespace
 
 Text FieldTypeWord(const WorkArea& table, uint8_t field) {
-  const FieldTypeInfo* t = FieldTypeFor(UpCase(FieldType(table, field)));
+  const FieldTypeInfo* t = FieldTypeRow(table, field);
   return t ? Text(t->listWord) : Text("         ");
 }
 
@@ -103,7 +103,7 @@ struct FieldPlan {
 
 FieldPlan PlanField(const WorkArea& table, uint8_t field) {
   FieldPlan p;
-  const FieldTypeInfo* t = FieldTypeFor(UpCase(FieldType(table, field)));
+  const FieldTypeInfo* t = FieldTypeRow(table, field);
   p.width = FieldLen(table, field);
   if (!t) return p;
   if (t->decoding == Decoding::kText) {
@@ -122,8 +122,9 @@ struct OptionPlan {
   ValuePlan value;
 };
 
-OptionPlan PlanWithOptions(const WorkArea& table, uint8_t field, bool values) {
-  return {field, PlanValue(table.header.fields[field - 1], values)};
+OptionPlan PlanWithOptions(WorkArea& table, uint8_t field, bool values) {
+  FieldType(table, field);  // the field number checked as the plain plan checks it
+  return {field, PlanValue(table, size_t{field} - 1, values)};
 }
 
 int WriteRecordsWith(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,
@@ -134,6 +135,7 @@ int WriteRecordsWith(WorkArea& table, plat::TextFile* out, std::span<const int32
   TableRecoding* recoding = options.recoding && options.recoding->active ? options.recoding : nullptr;
   MergeTally unkept;
   MergeTally* tally = options.tally ? options.tally : &unkept;
+  tally->memoFile = table.memo.Name();
   std::string value, line;
   while (!dEOF(table)) {
     // A record left out is still read, so the gauge follows every record.
@@ -142,9 +144,12 @@ int WriteRecordsWith(WorkArea& table, plat::TextFile* out, std::span<const int32
       SKIP(table, 1);
       continue;
     }
+    const uint8_t* const record = StoredRecord(table);
     for (size_t i = 0; i < plan.size(); ++i) {
-      const ValueFrom from = ValueText(plan[i].value, StoredField(table, plan[i].field), DateFormat, &value);
-      if (from == ValueFrom::kUnread) NoteUnread(table, tally, plan[i].field);
+      const ValueRead read = ValueText(plan[i].value, record, DateFormat, &value);
+      if (read.from == ValueFrom::kUnread || read.from == ValueFrom::kLost || read.memoCut)
+        NoteRead(table, tally, plan[i].field, read);
+      const ValueFrom from = read.from;
       line.clear();
       if (recoding && from != ValueFrom::kWord)
         plat::Recode(&recoding->recoder, value, &line);

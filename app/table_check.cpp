@@ -5,12 +5,15 @@
 // like any other table.
 #include "app/table_check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/csv_records.h"
 #include "app/driver.h"
 #include "app/merge_options.h"
 #include "app/output_format.h"
@@ -28,6 +31,7 @@
 #include "runtime/halt_screen.h"
 #include "table/dbf_header.h"
 #include "table/field_types.h"
+#include "table/memo_file.h"
 #include "table/record_hooks.h"
 #include "table/table_names.h"
 #include "table/use.h"
@@ -59,9 +63,11 @@ class TableCheck {
   void List(const Findings& found);
   void Flush();
   void LayoutLine();
+  void WrappedLine(const std::string& label, const std::vector<std::string>& items);
   void ReportRefusal(uint16_t code, const Text& message, const Text& context);
 
   std::string named_;  // the table as the user named it
+  bool values_ = false;  // --values is given
   Head head_;          // the header's first bytes, once the open has read them
   std::string report_;
 };
@@ -95,12 +101,24 @@ void KeepHead(Head* head, const uint8_t* bytes, size_t got) {
   head->read = got >= 1;
 }
 
+// The version byte and the family it names, and whether it is read: the
+// later families with --values only.
 void TableCheck::LayoutLine() {
   if (!head_.read) return;
   const uint8_t version = head_.bytes[0];
   VersionName v = NameOfVersion(version);
-  Line("Layout", "version " + Hex(version) + ": " + (v.family ? v.family : "not a known table layout") +
-                     (v.read ? "" : ", not read by KARVELO"));
+  MemoLayout memo;
+  std::string how;
+  switch (v.reading) {
+    case VersionReading::kRead:
+      if (!values_ && MemoLayoutOfVersion(version, &memo)) how = "; memo fields are read as block numbers";
+      break;
+    case VersionReading::kLaterFamilies:
+      if (!values_) how = ", read with --values";
+      break;
+    case VersionReading::kNotRead: how = ", not read by KARVELO"; break;
+  }
+  Line("Layout", "version " + Hex(version) + ": " + (v.family ? v.family : "not a known table layout") + how);
 }
 
 // A refusal of the table part: the check's last line, then the halt ends
@@ -182,6 +200,8 @@ struct Walk {
   Findings breaking;       // values that would break a line of DEFAULT.REC
   Findings flags;          // records whose first byte is neither blank nor "*"
   Findings unread;         // values --values would write as stored
+  Findings lost;           // binary values --values would write as empty lines
+  Findings memos;          // memo texts --values cannot read (or cuts)
   Findings recoded;        // values with characters written as "?"
   int readError = 0;
 };
@@ -206,12 +226,18 @@ void CheckRecord(const WorkArea& wa, const uint8_t* rec, int64_t number, Convers
   std::string text, recoded;
   for (size_t i = 0; i < wa.header.fields.size(); ++i) {
     const FieldDescriptor& f = wa.header.fields[i];
-    const ValueFrom from = ValueText(c.plans[i], rec + f.offset, DateFormat, &text);
+    const ValueRead read = ValueText(c.plans[i], rec, DateFormat, &text);
+    const ValueFrom from = read.from;
     if (from == ValueFrom::kWord) continue;
     const std::string name = plat::EscapeControls(f.name.str());
     if (from == ValueFrom::kUnread)
       w->unread.Add(number, name,
                     std::string(UnreadValueWhat(f.decoding)) + ": \"" + plat::EscapeControls(text) + "\"");
+    if (from == ValueFrom::kLost && read.memoFault != MemoFault::kNone)
+      w->memos.Add(number, name, MemoFaultText(read.memoFault));
+    else if (from == ValueFrom::kLost)
+      w->lost.Add(number, name, UnreadValueWhat(f.decoding));
+    if (read.memoCut) w->memos.Add(number, name, "longer than " + std::to_string(kMemoTextMax) + " bytes, cut there");
     const std::string* written = &text;
     if (recoding) {
       const uint64_t replaced = recoding->recoder.replaced, malformed = recoding->recoder.malformed;
@@ -306,11 +332,64 @@ void Join(std::string* result, const std::string& part) {
   if (!part.empty()) *result += (result->empty() ? "" : "; ") + part;
 }
 
+// A line of the report whose items are wrapped at 80 columns, the rows
+// after the first indented as its text is.
+void TableCheck::WrappedLine(const std::string& label, const std::vector<std::string>& items) {
+  constexpr size_t kWidth = 80, kIndent = 12;
+  std::string padded = label + ":";
+  padded.resize(kIndent, ' ');
+  std::string row = padded;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::string item = plat::EscapeControls(items[i]) + (i + 1 < items.size() ? "," : "");
+    if (row.size() > kIndent && row.size() + 1 + item.size() > kWidth) {
+      report_ += row + "\n";
+      row = std::string(kIndent, ' ');
+    }
+    row += (row.size() > kIndent ? " " : "") + item;
+  }
+  report_ += row + "\n";
+}
+
+// The field types of the table, each with how many fields are of it, in
+// the order they first come: "2 Character", "1 Date", "1 Memo".
+std::vector<std::string> TypeItems(const DbfHeader& header) {
+  std::vector<std::pair<std::string, size_t>> seen;  // the type's word, its fields
+  for (const FieldDescriptor& f : header.fields) {
+    std::string word(f.row ? f.row->listWord : "?");
+    word.erase(word.find_last_not_of(' ') + 1);
+    auto at = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == word; });
+    if (at == seen.end()) {
+      seen.push_back({word, 1});
+    } else {
+      ++at->second;
+    }
+  }
+  std::vector<std::string> items;
+  for (const auto& [word, n] : seen) items.push_back(std::to_string(n) + " " + word);
+  if (header.nullFlagsLength > 0) items.push_back("and the null flags (_NullFlags, not listed)");
+  return items;
+}
+
+// The memo file --values would read: its name, then its layout and block
+// size, or why it cannot be read.
+std::string MemoFileText(const MemoFile& memo) {
+  std::string text = memo.Name() + ": ";
+  switch (memo.OpenFault()) {
+    case MemoFault::kNone:
+      return text + MemoLayoutName(memo.Layout()) + " layout, " + std::to_string(memo.BlockSize()) + "-byte blocks";
+    case MemoFault::kMissingFile: return text + "missing";
+    case MemoFault::kUnreadableFile:
+      return text + "cannot be read" + (memo.OpenReason().empty() ? "" : " (" + memo.OpenReason() + ")");
+    default: return text + MemoFaultText(memo.OpenFault());
+  }
+}
+
 }  // namespace
 
 int TableCheck::Run(WorkAreas& areas, const std::string& table, const CommandLine& options) {
   Text path = TablePath(table);
   named_ = table;
+  values_ = options.Has("--values");
   report_ += "Table check of " + plat::EscapeControls(TableNameForUser(table)) + "\n";
 
   // The open, with the header bytes kept for the layout line and a refusal
@@ -328,15 +407,21 @@ int TableCheck::Run(WorkAreas& areas, const std::string& table, const CommandLin
 
   WorkArea& wa = *opened;
   const DbfHeader& header = wa.header;
-  Line("Header", std::to_string(header.headerLength) + " bytes, record length " +
-                     std::to_string(header.recordLength) + ", " + Count(header.fields.size(), "field", "fields"));
   Conversion c;
   c.csv = FormatOf(options) == OutputFormat::kCsv;
   c.values = WritesValues(options);
   c.skipDeleted = options.Has("--skip-deleted");
   CodePageOption codePage;
   c.codePage = ConversionCodePage(options, &codePage);
-  for (const FieldDescriptor& f : header.fields) c.plans.push_back(PlanValue(f, c.values));
+  Line("Header", std::to_string(header.headerLength) + " bytes, record length " +
+                     std::to_string(header.recordLength) + ", " + Count(header.fields.size(), "field", "fields"));
+  const bool memoFields = c.values && HasMemoFields(header);
+  if (c.values) {
+    WrappedLine("Types", TypeItems(header));
+    if (memoFields) Line("Memo file", MemoFileText(wa.memo));
+  }
+  for (size_t i = 0; i < header.fields.size(); ++i)
+    c.plans.push_back(c.csv ? CsvValuePlan(wa, i) : PlanValue(wa, i, c.values));
   if (c.codePage) SetUpRecoding(codePage, wa.path, header.copy, &c.recoding);
   Walk w = WalkRecords(wa, c);
   if (w.readError != 0) {
@@ -392,6 +477,19 @@ int TableCheck::Run(WorkAreas& areas, const std::string& table, const CommandLin
       Line("As stored", Count(w.unread.total, "value", "values") + " --values cannot read would be written as stored:");
       List(w.unread);
       Join(&result, Count(w.unread.total, "value", "values") + " would be written as stored");
+    }
+    if (w.lost.total > 0) {
+      const std::string empty = c.csv ? " would be empty values" : " would be empty lines";
+      Line("Unreadable", Count(w.lost.total, "value", "values") + " --values cannot read" + empty + ":");
+      List(w.lost);
+      Join(&result, Count(w.lost.total, "value", "values") + empty);
+    }
+    if (memoFields && w.memos.total == 0) {
+      Line("Memo texts", "every one can be read");
+    } else if (memoFields) {
+      Line("Memo texts", Count(w.memos.total, "memo text", "memo texts") + " cannot be read whole:");
+      List(w.memos);
+      Join(&result, Count(w.memos.total, "memo text", "memo texts") + " cannot be read whole");
     }
   }
   if (c.codePage) {

@@ -1,7 +1,10 @@
 // The value texts of a conversion, from the stored bytes of a field.
 #include "app/value_text.h"
 
+#include <algorithm>
+
 #include "base/blank_scan.h"
+#include "table/binary_values.h"
 #include "table/decode.h"
 #include "table/workarea.h"
 
@@ -92,55 +95,122 @@ bool IsLogicalLetter(uint8_t c) {
 
 uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
 
-ValueFrom AsStored(std::string_view text, std::string* out) {
+ValueRead AsStored(std::string_view text, std::string* out) {
   out->assign(text);
-  return ValueFrom::kUnread;
+  return {ValueFrom::kUnread};
+}
+
+ValueRead Written(const char* text, size_t n, std::string* out) {
+  if (n == 0) return {ValueFrom::kLost};
+  out->assign(text, n);
+  return {};
+}
+
+// T and @: the date as a D field's is written, a blank, the time of day.
+ValueRead DateTimeText(const uint8_t* stored, uint8_t dateFormat, std::string* out) {
+  CalendarDateTime dt;
+  switch (DecodeDateTime(stored, &dt)) {
+    case DateTimeStatus::kEmpty: return {};
+    case DateTimeStatus::kUnreadable: return {ValueFrom::kLost};
+    case DateTimeStatus::kValue: break;
+  }
+  uint8_t digits[kDateTextLen];
+  DateDigits(dt, digits);
+  WriteDate({reinterpret_cast<const char*>(digits), sizeof digits}, dateFormat, out);
+  char time[8];
+  TimeText(dt, time);
+  out->append(1, ' ').append(time, sizeof time);
+  return {};
+}
+
+// V: as many characters as its length bit says, trailing blanks cut.
+ValueRead VarcharText(const ValuePlan& plan, const uint8_t* record, std::string* out) {
+  const uint8_t* stored = record + plan.offset;
+  const bool shorter = NullFlagSet(record + plan.nullFlagsAt, plan.nullFlagsLength, plan.lengthBit);
+  uint8_t length = 0;
+  if (!VarLength(stored, plan.width, shorter, &length)) return AsStored(Trimmed(stored, plan.width), out);
+  out->assign(reinterpret_cast<const char*>(stored), TrimmedLength(stored, length));
+  return {};
+}
+
+ValueRead MemoValue(const ValuePlan& plan, const uint8_t* stored, std::string* out) {
+  if (!plan.memo) return {ValueFrom::kLost, MemoFault::kMissingFile};
+  const MemoText t = plan.memo->ReadField(stored, plan.width, plan.binaryBlock, plan.memoLines);
+  if (t.fault != MemoFault::kNone) return {ValueFrom::kLost, t.fault};
+  out->assign(t.text);
+  return {ValueFrom::kTable, MemoFault::kNone, t.cut};
+}
+
+// The values stored as text: N and F, D, L.
+ValueRead StoredText(const ValuePlan& plan, const uint8_t* stored, uint8_t dateFormat, std::string* out) {
+  const std::string_view text = Trimmed(stored, plan.width);
+  if (text.empty()) return {};
+  switch (plan.type) {
+    case Decoding::kNumber:
+      if (AllAre(text, char(kNoValue))) return {};
+      if (!IsNumber(text)) return AsStored(text, out);
+      out->assign(text);
+      return {};
+    case Decoding::kDate:
+      if (AllAre(text, '0')) return {};
+      if (!IsCalendarDate(text)) return AsStored(text, out);
+      WriteDate(text, dateFormat, out);
+      return {};
+    case Decoding::kLogical: {
+      const uint8_t c = stored[0];
+      if (c == ' ' || c == '?') return {};
+      if (!IsLogicalLetter(c)) return AsStored(text, out);
+      out->push_back(char(Upper(c)));
+      return {};
+    }
+    default:
+      return {};
+  }
 }
 
 }  // namespace
 
-ValuePlan PlanValue(const FieldDescriptor& field, bool values) {
+ValuePlan PlanValue(WorkArea& table, size_t field, bool values) {
+  const DbfHeader& header = table.header;
+  const FieldDescriptor& f = header.fields[field];
   ValuePlan p;
-  p.type = field.decoding;
-  p.width = field.length;
-  const FieldTypeInfo* t = FieldTypeFor(field.type);
+  p.type = f.decoding;
+  p.width = f.length;
+  p.offset = f.offset;
+  p.nullBit = f.nullBit;
+  p.lengthBit = f.lengthBit;
+  p.nullFlagsAt = header.nullFlagsAt;
+  p.nullFlagsLength = header.nullFlagsLength;
+  const FieldTypeInfo* t = f.row;
+  if (p.type == Decoding::kMemo) {
+    p.memo = &table.memo;
+    p.binaryBlock = t->binary;
+  }
   if (!t || t->valueWord.empty() || (values && t->readByValues)) return p;
   p.word = t->valueWord;
   return p;
 }
 
-ValueFrom ValueText(const ValuePlan& plan, const uint8_t* stored, uint8_t dateFormat, std::string* out) {
+ValueRead ValueText(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, std::string* out) {
   out->clear();
-  if (plan.type == Decoding::kText) {
-    out->assign(reinterpret_cast<const char*>(stored), TrimmedLength(stored, plan.width));
-    return ValueFrom::kTable;
-  }
+  const uint8_t* const stored = record + plan.offset;
   if (!plan.word.empty() || plan.type == Decoding::kNone) {
     out->assign(plan.word);
-    return ValueFrom::kWord;
+    return {ValueFrom::kWord};
   }
-  const std::string_view text = Trimmed(stored, plan.width);
-  if (text.empty()) return ValueFrom::kTable;
+  if (plan.nullBit >= 0 && NullFlagSet(record + plan.nullFlagsAt, plan.nullFlagsLength, plan.nullBit)) return {};
+  char text[std::max({kInt32TextMax, kDoubleTextMax, kCurrencyTextMax})];
   switch (plan.type) {
-    case Decoding::kNumber:
-      if (AllAre(text, char(kNoValue))) return ValueFrom::kTable;
-      if (!IsNumber(text)) return AsStored(text, out);
-      out->assign(text);
-      return ValueFrom::kTable;
-    case Decoding::kDate:
-      if (AllAre(text, '0')) return ValueFrom::kTable;
-      if (!IsCalendarDate(text)) return AsStored(text, out);
-      WriteDate(text, dateFormat, out);
-      return ValueFrom::kTable;
-    case Decoding::kLogical: {
-      const uint8_t c = stored[0];
-      if (c == ' ' || c == '?') return ValueFrom::kTable;
-      if (!IsLogicalLetter(c)) return AsStored(text, out);
-      out->push_back(char(Upper(c)));
-      return ValueFrom::kTable;
-    }
-    default:
-      return ValueFrom::kTable;
+    case Decoding::kText:
+      out->assign(reinterpret_cast<const char*>(stored), TrimmedLength(stored, plan.width));
+      return {};
+    case Decoding::kInteger: return Written(text, FormatInteger32(stored, text), out);
+    case Decoding::kDouble: return Written(text, FormatDouble(stored, text), out);
+    case Decoding::kCurrency: return Written(text, FormatCurrency(stored, text), out);
+    case Decoding::kDateTime: return DateTimeText(stored, dateFormat, out);
+    case Decoding::kVarchar: return VarcharText(plan, record, out);
+    case Decoding::kMemo: return MemoValue(plan, stored, out);
+    default: return StoredText(plan, stored, dateFormat, out);
   }
 }
 
@@ -149,6 +219,9 @@ const char* UnreadValueWhat(Decoding type) {
     case Decoding::kNumber: return "not a number";
     case Decoding::kDate: return "not a calendar date";
     case Decoding::kLogical: return "not a logical letter";
+    case Decoding::kDouble: return "not a number";
+    case Decoding::kDateTime: return "not a date and time";
+    case Decoding::kVarchar: return "not a varchar length";
     default: return "not a value";
   }
 }

@@ -216,7 +216,10 @@ inline void DecodeSlot(const FieldDescriptor& f, const uint8_t* raw, uint8_t* bu
     case Decoding::kNumber:
       // The whole stored text: the header check keeps a memo field within
       // the work text, and a numeric field is read however wide it is.
-      if (decoding == Decoding::kNumber && f.decimals > 0) {
+      // Visual FoxPro's memo fields hold the number itself.
+      if (decoding == Decoding::kMemo && f.row->binary) {
+        std::memcpy(out, text, kBinaryBlockLength);
+      } else if (decoding == Decoding::kNumber && f.decimals > 0) {
         double v = 0;
         ParseDbfReal(text, f.length, &v);
         EncodeReal48(v, out);
@@ -226,6 +229,17 @@ inline void DecodeSlot(const FieldDescriptor& f, const uint8_t* raw, uint8_t* bu
         PutInt32(out, v);
       }
       break;
+    case Decoding::kInteger:
+    case Decoding::kDouble:
+    case Decoding::kCurrency:
+    case Decoding::kDateTime:
+    case Decoding::kVarchar:
+    case Decoding::kOpaque:
+      // The later families' values as stored: what they mean is read from
+      // the stored bytes by those who write them.
+      ShortCopy(out, text, f.length);
+      break;
+    case Decoding::kNullFlags:
     case Decoding::kNone:
       break;
   }
@@ -314,7 +328,9 @@ void ClearRecord(WorkArea& wa) {
         break;
       }
       case Decoding::kLogical: out[0] = 0; break;
-      default: std::memset(out, 0, SlotSize(f)); break;  // M, N: integer 0 or real 0
+      case Decoding::kVarchar: std::memset(out, ' ', SlotSize(f)); break;
+      // M, N: integer 0 or real 0; the later families' binary values: no value.
+      default: std::memset(out, 0, SlotSize(f)); break;
     }
   }
   // Blank values are the current record's now: none comes from the raw record.

@@ -41,8 +41,13 @@ uint8_t FieldType(const WorkArea& wa, uint8_t n) {
 uint8_t FieldLen(const WorkArea& wa, uint8_t n) {
   NoDatabaseInUse(wa, "FieldLen()");
   const FieldDescriptor& f = Checked(wa, n, "FieldLen");
-  const FieldTypeInfo* type = FieldTypeFor(f.type);
+  const FieldTypeInfo* type = f.row;
   return type && type->listedLength > 0 ? type->listedLength : f.length;
+}
+
+const FieldTypeInfo* FieldTypeRow(const WorkArea& wa, uint8_t n) {
+  NoDatabaseInUse(wa, "FieldTypeRow()");
+  return Checked(wa, n, "FieldTypeRow").row;
 }
 
 uint8_t FieldDec(const WorkArea& wa, uint8_t n) {
@@ -71,6 +76,12 @@ const uint8_t* StoredField(const WorkArea& wa, uint8_t n) {
   const FieldDescriptor& f = Checked(wa, n, "StoredField");
   if (wa.eof || wa.recNo < 1) return nullptr;
   return wa.rawRecord.data() + f.offset;
+}
+
+const uint8_t* StoredRecord(const WorkArea& wa) {
+  NoDatabaseInUse(wa, "StoredRecord()");
+  if (wa.eof || wa.recNo < 1 || wa.rawRecord.empty()) return nullptr;
+  return wa.rawRecord.data();
 }
 
 bool RecordDeleted(const WorkArea& wa) {

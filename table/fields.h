@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/text.h"
+#include "table/field_types.h"
 #include "table/workarea.h"
 
 uint8_t FieldCount(const WorkArea& wa);
@@ -10,6 +11,9 @@ Text Field(const WorkArea& wa, uint8_t n);
 uint8_t FieldType(const WorkArea& wa, uint8_t n);
 uint8_t FieldLen(const WorkArea& wa, uint8_t n);
 uint8_t FieldDec(const WorkArea& wa, uint8_t n);
+// The row of field n's type in the table of field types: the one its
+// table's family gives the letter.
+const FieldTypeInfo* FieldTypeRow(const WorkArea& wa, uint8_t n);
 // The slot of field n (the length byte for C and D) in the record buffer,
 // holding the current record's value: the field is decoded the first time it
 // is asked for after a move, and the slot keeps that value until the next
@@ -27,6 +31,10 @@ const uint8_t* CharacterField(const WorkArea& wa, uint8_t n);
 // table is not on a record (past the end, or empty). Valid until the next
 // move.
 const uint8_t* StoredField(const WorkArea& wa, uint8_t n);
+// The current record as the table stores it, deletion mark first
+// (header.recordLength bytes); nullptr when the table is not on a record.
+// Valid until the next move.
+const uint8_t* StoredRecord(const WorkArea& wa);
 // True when the current record carries the deletion mark; false past the
 // end and on an empty table. Decodes nothing.
 bool RecordDeleted(const WorkArea& wa);

@@ -11,25 +11,30 @@ namespace {
 // relocation and stay in read-only memory.
 struct VersionRow {
   uint8_t version;
-  char family[96];
-  bool read;
+  char family[64];
+  VersionReading reading;
 };
 
+constexpr VersionReading kAlways = VersionReading::kRead;
+constexpr VersionReading kLater = VersionReading::kLaterFamilies;
+constexpr VersionReading kNever = VersionReading::kNotRead;
+
 constexpr VersionRow kVersions[] = {
-    {0x02, "version 2 (dBASE II)", true},
-    {0x03, "version 3 (dBASE III and later), no memo file", true},
-    {0x83, "version 3 (dBASE III and later) with a memo file; memo fields are read as block numbers", true},
-    {0x04, "dBASE 7", false},
-    {0x8B, "dBASE IV with a memo file", false},
-    {0x8C, "dBASE 7 with a memo file", false},
-    {0x43, "dBASE IV SQL table", false},
-    {0x63, "dBASE IV SQL system file", false},
-    {0xCB, "dBASE IV SQL table with a memo file", false},
-    {0x30, "Visual FoxPro", false},
-    {0x31, "Visual FoxPro with autoincrement", false},
-    {0x32, "Visual FoxPro with varchar fields", false},
-    {0xF5, "FoxPro 2 with a memo file", false},
-    {0xFB, "FoxBASE", false},
+    {0x02, "version 2 (dBASE II)", kAlways},
+    {0x03, "version 3 (dBASE III and later), no memo file", kAlways},
+    {0x83, "version 3 (dBASE III and later) with a memo file", kAlways},
+    {0x04, "dBASE 7", kNever},
+    {0x8B, "dBASE IV with a memo file", kLater},
+    {0x8E, "dBASE IV with an SQL table", kLater},
+    {0x8C, "dBASE 7 with a memo file", kNever},
+    {0x43, "dBASE IV SQL table", kLater},
+    {0x63, "dBASE IV SQL system file", kLater},
+    {0xCB, "dBASE IV SQL table with a memo file", kLater},
+    {0x30, "Visual FoxPro", kLater},
+    {0x31, "Visual FoxPro with autoincrement", kLater},
+    {0x32, "Visual FoxPro with varchar fields", kLater},
+    {0xF5, "FoxPro 2 with a memo file", kLater},
+    {0xFB, "FoxBASE", kNever},
 };
 
 // Language-driver bytes and the code pages they stand for.
@@ -108,8 +113,8 @@ std::string SiblingPath(const std::string& table, std::string_view ext) {
 
 VersionName NameOfVersion(uint8_t version) {
   for (const VersionRow& r : kVersions)
-    if (r.version == version) return {r.family, r.read};
-  return {nullptr, false};
+    if (r.version == version) return {r.family, r.reading};
+  return {nullptr, VersionReading::kNotRead};
 }
 
 std::string CodePageOfLanguageDriver(uint8_t driver) {

@@ -11,9 +11,15 @@
 
 constexpr int kLanguageDriverAt = 29;  // header offset of the language-driver byte
 
+// Whether the table part opens a family's tables.
+enum class VersionReading : uint8_t {
+  kRead,          // always
+  kLaterFamilies, // when the later families are read
+  kNotRead,       // never
+};
 struct VersionName {
-  const char* family;  // "dBASE III, no memo file", "Visual FoxPro", ... (nullptr: unknown)
-  bool read;           // the table part opens this layout
+  const char* family;  // "version 3 (dBASE III and later), no memo file", "Visual FoxPro", ... (nullptr: unknown)
+  VersionReading reading = VersionReading::kNotRead;
 };
 VersionName NameOfVersion(uint8_t version);
 

@@ -11,8 +11,10 @@
 #include "runtime/errors.h"
 #include "table/dbf_header.h"
 #include "table/decode.h"
+#include "table/memo_file.h"
 #include "table/navigation.h"
 #include "table/table_memory.h"
+#include "table/table_names.h"
 #include "table/use_name.h"
 
 namespace {
@@ -44,6 +46,34 @@ HeapReservation TakeTableMemory(const TableMemory& memory, const Text& path, con
   return HeapReservation(TotalOf(memory));
 }
 
+Text HexByte(uint8_t b) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  return Text::Byte(uint8_t(kDigits[b >> 4])) + Text::Byte(uint8_t(kDigits[b & 0x0F]));
+}
+
+// The refusal's second line for a version byte that names a family this
+// open does not read: which, and who reads it. Empty for a byte that names
+// no family.
+Text FamilyLine(uint8_t version, bool laterFamily, const TableOpening& opening) {
+  const VersionName v = NameOfVersion(version);
+  if (!v.family) return Text();
+  const Text named = "Version " + HexByte(version) + "h: " + Text(v.family);
+  if (!laterFamily) return named + ", which is not read.";
+  if (opening.laterFamiliesHint.empty()) return named + ".";
+  return named + "; " + opening.laterFamiliesHint + ".";
+}
+
+// The memo file of a table of the later families' reading: the layout its
+// version byte names, else (a version 3 table that has memo fields all the
+// same) dBASE III's.
+MemoFile MemoFileOf(const Text& path, const DbfHeader& header) {
+  MemoLayout layout = MemoLayout::kDbase3;
+  MemoLayoutOfVersion(header.copy[0], &layout);
+  // Named in the case the table has on disk, so a missing one is named as
+  // it would stand beside it.
+  return MemoFile::Beside(plat::ResolveCase(path.str()), layout);
+}
+
 }  // namespace
 
 WorkArea* USE(WorkAreas& areas, const Text& name, uint8_t* buffer, uint16_t size) {
@@ -65,7 +95,7 @@ WorkArea* USE(WorkAreas& areas, const Text& name, uint8_t* buffer, uint16_t size
     RaiseError(err::kFileInUse, "File: " + path + " is already in use." + " [" + "USE" + "]");
   }
 
-  WorkArea opened = OpenDbf(path, areas.hooks.headerReadHook);
+  WorkArea opened = OpenDbf(path, areas.opening, areas.hooks.headerReadHook);
   const uint16_t needed = RecordBufferSize(opened.header);
   const TableMemory memory{
       .rawRecord = opened.header.recordLength,
@@ -108,7 +138,7 @@ WorkArea* USE(WorkAreas& areas, const Text& name, uint8_t* buffer, uint16_t size
   return &wa;
 }
 
-WorkArea OpenDbf(const Text& path, const HeaderHook& onHeader) {
+WorkArea OpenDbf(const Text& path, const TableOpening& opening, const HeaderHook& onHeader) {
   WorkArea wa;
   wa.path = path;
   // Tables are only ever read, so they are opened for reading: a read-only
@@ -118,22 +148,30 @@ WorkArea OpenDbf(const Text& path, const HeaderHook& onHeader) {
   ErrorCode = static_cast<uint16_t>(plat::FileOpen(&wa.file, path.str(), plat::OpenMode::Read));
   if (ErrorCode) RaiseError(ErrorCode, FailureToOpen(path));
 
-  std::vector<uint8_t> bytes(kHeaderReadSize);
+  // The later families' reading reads the longer Visual FoxPro header; the
+  // other layouts read no more of it than before.
+  std::vector<uint8_t> bytes(opening.laterFamilies ? kLaterHeaderReadSize : kHeaderReadSize);
   size_t got = 0;
   ErrorCode = static_cast<uint16_t>(plat::FileRead(&wa.file, bytes.data(), bytes.size(), &got));
   if (ErrorCode) RaiseError(ErrorCode, "Error reading " + path);
   if (onHeader) onHeader(bytes.data(), got);
 
   HeaderRefusal why;
-  if (!ParseDbfHeader(bytes.data(), got, &wa.header, &why)) {
+  if (!ParseDbfHeader(bytes.data(), got, opening.laterFamilies, &wa.header, &why)) {
     if (why.code == err::kInvalidFieldType)
       RaiseError(err::kInvalidFieldType, "Field: " + why.fieldName + " [" + Text::Byte(why.typeLetter) + "] in " +
                                              path + " is not a valid field type.");
     Text context = TrimBlanks(path) + " is not a dBASE database.";
     if (!why.note.empty()) context += " (" + why.note + ")";
+    // A family this open does not read is named on a line of its own.
+    if (why.versionNotRead) {
+      const Text family = FamilyLine(bytes[0], why.laterFamily, opening);
+      if (!family.empty()) context += Text("\n\r") + family;
+    }
     RaiseError(err::kNotADbfFile, context);
   }
   wa.rawRecord.assign(wa.header.recordLength, ' ');
+  if (opening.laterFamilies && HasMemoFields(wa.header)) wa.memo = MemoFileOf(path, wa.header);
   if (wa.header.recordCount > 0) {
     wa.recNo = 1;
   } else {

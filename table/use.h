@@ -17,9 +17,11 @@
 WorkArea* USE(WorkAreas& areas, const Text& name, uint8_t* buffer = nullptr, uint16_t size = 0);
 // Opens the table at `path` (a path as TablePath gives it) for reading,
 // reads its header (`onHeader`, when set, sees the bytes read first) and
-// checks it, and gives the work area that holds it: the header copy and
-// numbers, the field descriptors, the raw record, the record count, the
-// current record number and both flags; no record buffer yet, no heap
+// checks it as `opening` asks, and gives the work area that holds it: the
+// header copy and numbers, the field descriptors, the raw record, the
+// record count, the current record number and both flags, and the memo file
+// when `opening` reads the later families; no record buffer yet, no heap
 // taken. A refusal is a halt with its code; whatever ends the run on the
-// way leaves nothing open.
-WorkArea OpenDbf(const Text& path, const HeaderHook& onHeader = {});
+// way leaves nothing open. A memo file that is missing or cannot be read
+// stops nothing: its MemoFile says why.
+WorkArea OpenDbf(const Text& path, const TableOpening& opening = {}, const HeaderHook& onHeader = {});

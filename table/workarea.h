@@ -16,6 +16,7 @@
 #include "base/text.h"
 #include "platform/files.h"
 #include "table/dbf_header.h"
+#include "table/memo_file.h"
 #include "table/record_hooks.h"
 #include "table/table_memory.h"
 
@@ -46,6 +47,21 @@ struct WorkArea {
   uint64_t fieldsDecoded = 0;
   const RecordHooks* hooks = nullptr;  // its work areas' hooks
   HeapReservation memory;              // the heap the open took
+  // The memo file beside the table, opened when the later families are read
+  // and a field's memo text can be read (see TableOpening); a MemoFile that
+  // is not open otherwise.
+  MemoFile memo;
+};
+
+// How the work areas open tables. By default as dBASE III and II tables
+// only (version bytes 02h, 03h, 83h; types C, D, L, M, N). With
+// laterFamilies the tables of dBASE IV, FoxPro 2 and Visual FoxPro open
+// too, with their field types, and the memo file beside a table with memo
+// fields is opened for their texts; the refusal of such a table without it
+// ends its second line with laterFamiliesHint.
+struct TableOpening {
+  bool laterFamilies = false;
+  Text laterFamiliesHint;  // "karvelo --values reads it"; empty: the line only names the family
 };
 
 // The 32 slots, each empty or owning one WorkArea, and the current slot
@@ -57,6 +73,7 @@ struct WorkAreas {
   std::array<std::unique_ptr<WorkArea>, kWorkAreas + 1> slots;  // 1 to 32
   uint8_t current = 1;
   RecordHooks hooks;
+  TableOpening opening;
 
   WorkAreas() = default;
   WorkAreas(const WorkAreas&) = delete;

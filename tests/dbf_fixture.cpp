@@ -1,5 +1,6 @@
 #include "tests/dbf_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,8 @@ namespace dbf {
 namespace {
 
 bool IsV2(const Table& t) { return t.version == 0x02; }
+bool HasContainer(const Table& t) { return t.version >= 0x30 && t.version <= 0x32; }
+constexpr size_t kContainerSize = 263;
 
 void PutName(std::vector<uint8_t>& b, size_t at, const std::string& name) {
   for (size_t i = 0; i < name.size() && i < 10; ++i) b[at + i] = static_cast<uint8_t>(name[i]);
@@ -22,7 +25,7 @@ void PutName(std::vector<uint8_t>& b, size_t at, const std::string& name) {
 
 size_t HeaderLength(const Table& t) {
   if (IsV2(t)) return 8 + 32 * 16 + 1;
-  return 32 + 32 * t.fields.size() + 1;
+  return 32 + 32 * t.fields.size() + 1 + (HasContainer(t) ? kContainerSize : 0);
 }
 
 size_t RecordLength(const Table& t) {
@@ -110,6 +113,7 @@ std::vector<uint8_t> Build(const Table& t) {
       b[at + 11] = static_cast<uint8_t>(f.type);
       b[at + 16] = static_cast<uint8_t>(f.length);
       b[at + 17] = static_cast<uint8_t>(f.decimals);
+      b[at + 18] = f.flags;
       at += 32;
     }
   }
@@ -140,6 +144,33 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
 }
 
 void WriteTable(const std::string& path, const Table& t) { WriteBytes(path, Build(t)); }
+
+std::string Le16(uint32_t v) { return {char(v & 0xFF), char(v >> 8 & 0xFF)}; }
+std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
+std::string Be16(uint32_t v) { return {char(v >> 8 & 0xFF), char(v & 0xFF)}; }
+std::string Be32(uint32_t v) { return Be16(v >> 16) + Be16(v & 0xFFFF); }
+
+std::string MemoFileBytes(const std::string& header, uint32_t blockSize,
+                          const std::vector<std::pair<uint64_t, std::string>>& blocks) {
+  std::string file = header;
+  file.resize(std::max<size_t>(header.size(), 512), '\0');
+  for (const auto& [block, bytes] : blocks) {
+    const size_t at = block * blockSize;
+    if (file.size() < at + bytes.size()) file.resize(at + bytes.size(), '\0');
+    file.replace(at, bytes.size(), bytes);
+  }
+  return file;
+}
+
+std::string Dbase3MemoHeader() { return Le32(1); }
+std::string Dbase4MemoHeader(uint32_t blockSize) { return Le32(1) + std::string(16, '\0') + Le16(blockSize); }
+std::string FoxProMemoHeader(uint32_t blockSize) { return Be32(1) + Be16(0) + Be16(blockSize); }
+std::string Dbase4MemoBlock(const std::string& text) {
+  return std::string("\xFF\xFF\x08\x00", 4) + Le32(uint32_t(8 + text.size())) + text;
+}
+std::string FoxProMemoBlock(uint32_t type, const std::string& data) {
+  return Be32(type) + Be32(uint32_t(data.size())) + data;
+}
 
 Table Generated(int fieldCount, int records, uint8_t version) {
   Table t;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dbf {
@@ -15,6 +16,7 @@ struct Field {
   char type = 'C';    // stored as given, so a test can write a bad letter
   int length = 1;     // 0..255
   int decimals = 0;   // 0..255
+  uint8_t flags = 0;  // descriptor byte 18 (Visual FoxPro: 01h system, 02h nullable, 04h binary)
 };
 
 struct Record {
@@ -26,7 +28,11 @@ struct Record {
 };
 
 struct Table {
-  uint8_t version = 0x03;  // 0x03 or 0x83: version 3 layout; 0x02: version 2
+  // 0x02: version 2 layout; any other byte the version 3 layout, which for
+  // the Visual FoxPro bytes 30h, 31h and 32h has the 263-byte database
+  // container after the field list. A binary value (I, B, Y, T, ...) is
+  // given as its exact bytes.
+  uint8_t version = 0x03;
   std::vector<Field> fields;
   std::vector<Record> records;
   bool endByte = true;     // a 1Ah byte after the last record
@@ -38,7 +44,7 @@ struct Table {
 };
 
 // The layout the writer computes.
-size_t HeaderLength(const Table& t);   // v3: 32 + 32 n + 1; v2: 521
+size_t HeaderLength(const Table& t);   // v3: 32 + 32 n + 1 (+ 263 for Visual FoxPro); v2: 521
 size_t RecordLength(const Table& t);   // 1 + the field lengths
 // The stored text of one field value (padded or cut as described above).
 std::string FieldText(const Field& f, const std::string& value);
@@ -55,6 +61,24 @@ std::vector<std::vector<uint8_t>> FieldOfRecords(const std::vector<uint8_t>& tab
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadBytes(const std::string& path);  // empty when missing
 void WriteTable(const std::string& path, const Table& t);
+
+// ---- Memo files, byte by byte from their layouts --------------------------------
+// Little- and big-endian numbers as bytes.
+std::string Le16(uint32_t v);
+std::string Le32(uint32_t v);
+std::string Be16(uint32_t v);
+std::string Be32(uint32_t v);
+// A memo file: `header` padded to 512 bytes, then each block's bytes at
+// its block number times the block size.
+std::string MemoFileBytes(const std::string& header, uint32_t blockSize,
+                          const std::vector<std::pair<uint64_t, std::string>>& blocks);
+std::string Dbase3MemoHeader();                    // next free block 1
+std::string Dbase4MemoHeader(uint32_t blockSize);  // the block size at offset 20
+std::string FoxProMemoHeader(uint32_t blockSize);  // big-endian, at offset 6
+// A block's own header and its text: dBASE IV's FF FF 08 00 and length
+// (its 8 bytes counted), FoxPro's type and length (big-endian, not counted).
+std::string Dbase4MemoBlock(const std::string& text);
+std::string FoxProMemoBlock(uint32_t type, const std::string& data);
 
 // n fields C, N, D, L in turn named F1..Fn, with `records` records whose
 // values are derived from field and record number: a quick table of any shape.

@@ -38,13 +38,8 @@ class HostileRegressions : public ::testing::Test {
     dbf::RemoveTree(dir);
   }
 
-  // Runs one file; returns the outcome after checking it is one of the two
-  // allowed ends.
-  fuzzpath::Outcome Check(const fs::path& file) {
-    SCOPED_TRACE(file.filename().string());
-    std::vector<uint8_t> bytes = dbf::ReadBytes(file.string());
-    fuzzpath::Outcome o = fuzzpath::ConvertTableBytes(bytes.data(), bytes.size());
-    EXPECT_EQ(o.memoOddities, 0) << "memo texts that break the memo reader's promises";
+  // One run of the program: one of the two allowed ends.
+  void CheckRun(const fuzzpath::RunOutcome& o) {
     if (o.converted) {
       std::string rec = AsString(dbf::ReadBytes(dir + "/" + fuzzpath::kOutputName));
       EXPECT_EQ(rec.rfind("@TEMPLATE{\r\n", 0), 0u);
@@ -57,24 +52,50 @@ class HostileRegressions : public ::testing::Test {
       EXPECT_EQ(plat::ScreenRow(2), "Program halted.");
       EXPECT_EQ(plat::ScreenRow(3).rfind("Error # ", 0), 0u) << plat::ScreenRow(3);
     }
+  }
+  // Runs one file, the plain way and the later families' way; returns the
+  // outcome after checking each run is one of the two allowed ends. The
+  // screen and output checked are the last run's, so the plain run is
+  // checked by running it alone first.
+  fuzzpath::Outcome Check(const fs::path& file) {
+    SCOPED_TRACE(file.filename().string());
+    std::vector<uint8_t> bytes = dbf::ReadBytes(file.string());
+    fuzzpath::Outcome o = fuzzpath::ConvertTableBytes(bytes.data(), bytes.size());
+    EXPECT_EQ(o.code, 0) << "the files could be written";
+    EXPECT_EQ(o.memoOddities, 0) << "memo texts that break the memo reader's promises";
+    CheckRun(o.later);
+    {
+      SCOPED_TRACE("plain");
+      EXPECT_EQ(fuzzpath::RunOnce(false).code, o.plain.code);
+      CheckRun(o.plain);
+    }
     return o;
   }
   static std::string AsString(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 };
 
-// The seeds are real tables: all of them convert but the later-family one
-// and the memo files, which are no tables. The kept failures may end either
-// way, as long as it is one of the two.
+// The seeds are real tables, some with their memo file after the memo mark
+// (named "family-*"): all of them convert the later families' way, and all
+// but the later families' the plain way; the memo files alone are no
+// tables. The kept failures may end either way, as long as it is one of the
+// two.
 TEST_F(HostileRegressions, SeedsConvertAndKeptFailuresConvertOrHalt) {
   std::vector<fs::path> seeds = Inputs("corpus");
   ASSERT_GE(seeds.size(), 10u);
   for (const fs::path& f : seeds) {
     fuzzpath::Outcome o = Check(f);
-    const std::string ext = f.extension().string();
-    if (f.filename() == "dbfread-memotest.dbf" || ext == ".dbt" || ext == ".FPT") {
-      EXPECT_EQ(o.code, 210);
+    const std::string ext = f.extension().string(), name = f.filename().string();
+    const uint8_t version = dbf::ReadBytes(f.string()).at(0);
+    if (ext == ".dbt" || ext == ".FPT") {
+      EXPECT_EQ(o.plain.code, 210);
+      EXPECT_EQ(o.later.code, 210);
+      continue;
+    }
+    EXPECT_TRUE(o.later.converted) << name << " ended with " << o.later.code;
+    if (version == 0x02 || version == 0x03 || version == 0x83) {
+      EXPECT_TRUE(o.plain.converted || name.rfind("family-", 0) == 0) << name << " ended with " << o.plain.code;
     } else {
-      EXPECT_TRUE(o.converted) << f.filename() << " ended with " << o.code;
+      EXPECT_EQ(o.plain.code, 210) << name;
     }
   }
   for (const fs::path& f : Inputs("regressions")) Check(f);

@@ -1,11 +1,14 @@
 // Hostile tables through the whole program, headless: each either converts
 // to the right DEFAULT.REC or ends on the halt screen with its code and
 // context. Header refusals already proven on USE itself are not repeated.
+#include <filesystem>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/merge_writer.h"
+#include "table/memo_file.h"
 #include "tests/app_run.h"
 
 namespace {
@@ -154,6 +157,86 @@ TEST_F(HostileTables, TableWithoutFieldsIsRefused) {
   EXPECT_EQ(run.exitCode, 210);
   ExpectHaltScreen(210, "Not a dBASE data file", TablePath() + " is not a dBASE database. (no fields)");
   EXPECT_FALSE(Exists("DEFAULT.REC"));
+}
+
+// With --values a memo file that is missing, is no file, or is damaged
+// stops nothing: every memo that cannot be read is an empty line, the rest
+// convert, and the note above the viewer's question says how many and why,
+// naming the memo file (its control bytes escaped). Memo bytes other than
+// line breaks, 1Ah and NUL are written as stored.
+TEST_F(HostileTables, DamagedMemoFilesGiveEmptyLinesAndANote) {
+  namespace fs = std::filesystem;
+  using dbf::Dbase4MemoBlock;
+  using dbf::FoxProMemoBlock;
+  using dbf::MemoFileBytes;
+  const std::string iii = dbf::Dbase3MemoHeader(), iv = dbf::Dbase4MemoHeader(512), fpt = dbf::FoxProMemoHeader(64);
+  auto file = [this](const std::string& bytes) {
+    return [this, bytes](const std::string& name) { WriteFile(name, bytes); };
+  };
+  const struct {
+    const char* what;
+    uint8_t version;
+    std::string table;  // its name; the memo file beside it has the layout's extension
+    std::string second;  // the second record's block number
+    std::function<void(const std::string&)> make;  // the memo file at this name
+    std::string first, secondText, note;
+  } cases[] = {
+      {"missing, beside a table whose name holds ESC", 0x83, "T\x1B", "2", nullptr, "", "",
+       "2 memo texts were written as empty lines: T\\x1B.DBT is missing"},
+      {"a folder", 0x83, "T", "2", [](const std::string& n) { fs::create_directory(n); }, "", "",
+       "2 memo texts were written as empty lines: T.DBT cannot be read"},
+      {"a FIFO nobody writes", 0x83, "T", "2",
+       [](const std::string& n) { ASSERT_EQ(std::system(("mkfifo '" + n + "'").c_str()), 0); }, "", "",
+       "2 memo texts were written as empty lines: T.DBT cannot be read"},
+      {"a link to /dev/zero", 0x83, "T", "2", [](const std::string& n) { fs::create_symlink("/dev/zero", n); }, "",
+       "", "2 memo texts were written as empty lines: T.DBT cannot be read"},
+      {"a block beyond its end", 0x83, "T", "9", file(MemoFileBytes(iii, 512, {{1, "first\x1A\x1A"}})), "first", "",
+       "1 memo text was written as an empty line: block beyond its end in T.DBT (record 2, field NOTE)"},
+      {"a block number that is none", 0x83, "T", "12ab", file(MemoFileBytes(iii, 512, {{1, "first\x1A"}})),
+       "first", "", "1 memo text was written as an empty line: block number is no number in T.DBT (record 2, field NOTE)"},
+      {"a dBASE IV header cut short", 0x8B, "T", "2", file(std::string(10, '\0')), "", "",
+       "2 memo texts were written as empty lines: T.DBT has a damaged header"},
+      {"a dBASE IV block without its signature", 0x8B, "T", "2",
+       file(MemoFileBytes(iv, 512, {{1, Dbase4MemoBlock("first")}, {2, "no signature here"}})), "first", "",
+       "1 memo text was written as an empty line: damaged block in T.DBT (record 2, field NOTE)"},
+      {"a FoxPro block longer than the file", 0xF5, "T", "9",
+       file(MemoFileBytes(fpt, 64, {{8, FoxProMemoBlock(1, "first")}, {9, dbf::Be32(1) + dbf::Be32(99999)}})),
+       "first", "", "1 memo text was written as an empty line: damaged block in T.FPT (record 2, field NOTE)"},
+      {"a FoxPro picture in a memo field", 0xF5, "T", "9",
+       file(MemoFileBytes(fpt, 64, {{8, FoxProMemoBlock(1, "first")}, {9, FoxProMemoBlock(0, "GIF89a")}})),
+       "first", "", "1 memo text was written as an empty line: block holds no text in T.FPT (record 2, field NOTE)"},
+      {"a memo longer than the reader takes", 0x83, "T", "0",
+       file(MemoFileBytes(iii, 512, {{1, std::string(kMemoTextMax + 10, 'm') + "\x1A"}})),
+       std::string(kMemoTextMax, 'm'), "", "1 memo text was cut after its first 1048576 bytes (record 1, field NOTE)"},
+      // Sound: control bytes pass, the line ends at NUL; 1Ah ends a dBASE III memo.
+      {"control bytes", 0xF5, "T", "9",
+       file(MemoFileBytes(fpt, 64, {{8, FoxProMemoBlock(1, "a\x1B[2J\x07b\r\nc")},
+                                    {9, FoxProMemoBlock(1, std::string("x\0y", 3))}})),
+       "a\x1B[2J\x07b c", "x", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::HeadlessReset();
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    dbf::Table t;
+    t.version = c.version;
+    t.fields = {{"NAME", 'C', 4, 0}, {"NOTE", 'M', 10, 0}};
+    t.records = {{{"one", c.version == 0xF5 ? "8" : "1"}, false}, {{"two", c.second}, false}};
+    Table(c.table + ".DBF", t);
+    if (c.make) c.make(c.table + (c.version == 0xF5 ? ".FPT" : ".DBT"));
+    // Ctrl+C at the viewer's question keeps the screen with the note.
+    auto run = Run({"--values", c.table}, {kSpace, kSpace, kEnter, kBreak});
+    EXPECT_EQ(run.exitCode, 255) << Screen();
+    EXPECT_EQ(ReadFile("DEFAULT.REC"), "@TEMPLATE{\r\n<NAME>\\\r\n<NOTE>}\r\n\r\n@DATA\r\n\r\none\\\r\n" +
+                                           c.first + "\r\n\r\ntwo\\\r\n" + c.secondText + "\r\n\r\n");
+    // The screen as one text, each run of blanks one (a long note goes on
+    // in the next row).
+    std::string screen;
+    for (int r = 1; r <= 25; ++r)
+      for (char ch : plat::ScreenRowRaw(r))
+        if (ch != ' ' || screen.empty() || screen.back() != ' ') screen += ch;
+    EXPECT_NE(screen.find(c.note + (c.note.empty() ? "" : " ") + "Do you wish to view"), std::string::npos) << Screen();
+  }
 }
 
 }  // namespace

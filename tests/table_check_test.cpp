@@ -239,7 +239,8 @@ bool LosesRecordsSilently(const std::vector<uint8_t>& b) {
 // A note of the conversion saying that something was not written as asked.
 bool NotesALoss(const std::string& err) {
   for (const char* loss :
-       {"no equivalent", "not valid in code page", "unreadable value", "holds no code page name", "is not known"})
+       {"no equivalent", "not valid in code page", "unreadable value", "holds no code page name", "is not known",
+        "memo text"})
     if (err.find(loss) != std::string::npos) return true;
   return false;
 }
@@ -266,13 +267,18 @@ TEST_F(TableCheck, AgreesWithTheConversionOnEveryTableOfTheSuite) {
       {}, {"--values"}, {"--values", "--codepage=auto"}, {"--skip-deleted"}, {"--format=csv"}};
   int clean = 0, refused = 0, halting = 0, breaking = 0, losing = 0, csvClean = 0;
   for (const std::string& name : names) {
-    tmux::PlainRun list = Karvelo({"--list-fields", name});
-    const std::string fields = AllFields(list.out);
     const bool loses = LosesRecordsSilently(dbf::ReadBytes(dir_ + "/" + name));
     for (const std::vector<std::string>& options : optionSets) {
       std::string given;
       for (const std::string& o : options) given += " " + o;
       SCOPED_TRACE(name + given);
+      // With the same options, which open the later families too when they
+      // write values (--values, --format=csv).
+      std::vector<std::string> listing = {"--list-fields"};
+      listing.insert(listing.end(), options.begin(), options.end());
+      listing.push_back(name);
+      tmux::PlainRun list = Karvelo(listing);
+      const std::string fields = AllFields(list.out);
       std::vector<std::string> args = {"--check"};
       args.insert(args.end(), options.begin(), options.end());
       args.push_back(name);
@@ -313,8 +319,8 @@ TEST_F(TableCheck, AgreesWithTheConversionOnEveryTableOfTheSuite) {
       EXPECT_EQ(check.out.find("Result:     converts cleanly\n"), std::string::npos) << check.out;
       if (!wellFormed) {
         ++breaking;
-        const char* list = csv ? " could stop a CSV reader:\n  record " : " would break a line of DEFAULT.REC:\n  record ";
-        EXPECT_NE(check.out.find(list), std::string::npos) << check.out;
+        const char* listed = csv ? " could stop a CSV reader:\n  record " : " would break a line of DEFAULT.REC:\n  record ";
+        EXPECT_NE(check.out.find(listed), std::string::npos) << check.out;
       }
       if (loses) {
         ++losing;
@@ -364,8 +370,9 @@ TEST_F(TableCheck, ReportNamesLayoutRecordsCodePageAndEachProblem) {
       {"values.dbf", 0, {"Result:     converts cleanly\n"}},
       {"no-end-byte.dbf", 0, {"End byte:   none (the file ends after the last record)\n"}},
       {"later-family.dbf", 210,
-       {"Layout:     version 30h: Visual FoxPro, not read by KARVELO\n",
-        "Result:     not opened: error 210 (Not a dBASE data file): "}},
+       {"Layout:     version 30h: Visual FoxPro, read with --values\n",
+        "Result:     not opened: error 210 (Not a dBASE data file): ",
+        "is not a dBASE database. Version 30h: Visual FoxPro; karvelo --values reads it.\n"}},
       {"two-missing.dbf", 65,
        {"Records:    5 in the header, 3 in the file; record 4 is missing\n",
         "Result:     a conversion would halt at record 4 with error 213 (End of file found unexpectedly)\n"}},
@@ -474,6 +481,49 @@ TEST_F(TableCheck, WithTheOptionsTheValuesAreCheckedAsTheyWouldBeWritten) {
     EXPECT_EQ(r.status, c.code) << r.out;
     for (const std::string& line : c.lines) EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
   }
+}
+
+// With --values the report names the field types and the memo file it
+// would read, with its layout and block size, and each memo that cannot be
+// read (its file missing, a block beyond its end) or would end in a
+// backslash is a problem with its record and field; without --values the
+// report is as it was.
+TEST_F(TableCheck, WithValuesTheMemoFileAndEveryMemoThatCannotBeReadAreNamed) {
+  dbf::Table t;
+  t.version = 0xF5;
+  t.fields = {{"NAME", 'C', 4, 0}, {"RATE", 'F', 6, 2}, {"NOTE", 'M', 10, 0}, {"PIC", 'P', 10, 0}};
+  t.records = {{{"one", "1.5", "8", ""}}, {{"two", "", "9", ""}}, {{"tri", "", "99", ""}}, {{"for", "", "", ""}}};
+  dbf::WriteTable(dir_ + "/notes.dbf", t);
+  dbf::WriteBytes(dir_ + "/notes.fpt",
+                  [] {
+                    const std::string b = dbf::MemoFileBytes(
+                        dbf::FoxProMemoHeader(64), 64,
+                        {{8, dbf::FoxProMemoBlock(1, "fine")}, {9, dbf::FoxProMemoBlock(1, "ends in \\\r\n")}});
+                    return std::vector<uint8_t>(b.begin(), b.end());
+                  }());
+  tmux::PlainRun r = Karvelo({"--check", "--values", "notes"});
+  EXPECT_EQ(r.status, 65) << r.out;
+  for (const char* line :
+       {"Layout:     version F5h: FoxPro 2 with a memo file\n"
+        "Header:     161 bytes, record length 31, 4 fields\n"
+        "Types:      1 Character, 1 Float, 1 Memo, 1 Picture\n"
+        "Memo file:  notes.fpt: FoxPro layout, 64-byte blocks\n",
+        "Values:     1 value would break a line of DEFAULT.REC:\n  record 2, field NOTE: ends in a backslash\n",
+        "Memo texts: 1 memo text cannot be read whole:\n  record 3, field NOTE: block beyond its end\n",
+        "Result:     DEFAULT.REC would hold broken lines; 1 memo text cannot be read whole\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+  fs::remove(dir_ + "/notes.fpt");
+  r = Karvelo({"--check", "--values", "notes"});
+  EXPECT_EQ(r.status, 65) << r.out;
+  for (const char* line : {"Memo file:  notes.fpt: missing\n",
+                           "Memo texts: 3 memo texts cannot be read whole:\n  record 1, field NOTE: missing memo file\n"
+                           "  record 2, field NOTE: missing memo file\n  record 3, field NOTE: missing memo file\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+  // Without --values: refused as a later family, as a conversion would be.
+  r = Karvelo({"--check", "notes"});
+  EXPECT_EQ(r.status, 210) << r.out;
+  EXPECT_NE(r.out.find("Layout:     version F5h: FoxPro 2 with a memo file, read with --values\n"), std::string::npos)
+      << r.out;
 }
 
 // A .cpg file that names no code page, or one iconv does not know, is named

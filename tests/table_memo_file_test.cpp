@@ -26,33 +26,16 @@ std::string Raw(const char (&s)[N]) {
   return std::string(s, N - 1);
 }
 
-std::string Le16(uint32_t v) { return {char(v & 0xFF), char(v >> 8 & 0xFF)}; }
-std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
-std::string Be16(uint32_t v) { return {char(v >> 8 & 0xFF), char(v & 0xFF)}; }
-std::string Be32(uint32_t v) { return Be16(v >> 16) + Be16(v & 0xFFFF); }
-
-// A memo file: `header` padded to 512 bytes, then each block's bytes at its
-// block number times the block size.
-std::string MemoBytes(std::string header, uint32_t blockSize,
-                      const std::vector<std::pair<uint64_t, std::string>>& blocks) {
-  std::string file = header;
-  file.resize(std::max<size_t>(header.size(), 512), '\0');
-  for (const auto& [block, bytes] : blocks) {
-    const size_t at = block * blockSize;
-    if (file.size() < at + bytes.size()) file.resize(at + bytes.size(), '\0');
-    file.replace(at, bytes.size(), bytes);
-  }
-  return file;
-}
-std::string Dbase3Header() { return Le32(1); }
-std::string Dbase4Header(uint32_t blockSize) { return Le32(1) + std::string(16, '\0') + Le16(blockSize); }
-std::string FoxProHeader(uint32_t blockSize) { return Be32(1) + Be16(0) + Be16(blockSize); }
-std::string Dbase4Block(const std::string& text) {
-  return Raw("\xFF\xFF\x08\x00") + Le32(uint32_t(8 + text.size())) + text;
-}
-std::string FoxProBlock(uint32_t type, const std::string& data) {
-  return Be32(type) + Be32(uint32_t(data.size())) + data;
-}
+using dbf::Be16;
+using dbf::Be32;
+using dbf::Dbase3MemoHeader;
+using dbf::Dbase4MemoBlock;
+using dbf::Dbase4MemoHeader;
+using dbf::FoxProMemoBlock;
+using dbf::FoxProMemoHeader;
+using dbf::Le16;
+using dbf::Le32;
+using dbf::MemoFileBytes;
 
 // The texts of every record's memo in field `name` of the table at path.
 std::vector<std::string> MemoTexts(const std::string& path, const std::string& name) {
@@ -108,7 +91,7 @@ TEST(MemoBlockNumbers, TextAndBinary) {
 
 // A field that holds no block number reads nothing, whatever the file.
 TEST_F(MemoFileTest, FieldsWithoutABlockNumber) {
-  Put("m.dbt", MemoBytes(Dbase3Header(), 512, {{1, "one\x1A"}}));
+  Put("m.dbt", MemoFileBytes(Dbase3MemoHeader(), 512, {{1, "one\x1A"}}));
   MemoFile m = MemoFile::Open("m.dbt", MemoLayout::kDbase3);
   const auto text = Bytes("       1"), bad = Bytes("     1x"), four = Bytes(Raw("\x01\x00\x00\x00"));
   EXPECT_EQ(m.ReadField(text.data(), text.size(), false).text, "one");
@@ -118,31 +101,50 @@ TEST_F(MemoFileTest, FieldsWithoutABlockNumber) {
   EXPECT_EQ(MemoFile().ReadField(bad.data(), bad.size(), false).fault, MemoFault::kBadBlockNumber);
 }
 
-// Line breaks of every kind, also where a CR LF is split between two pieces.
-TEST(MemoLineFolding, LineBreaksBecomeOneBlankAndTheTextEnds) {
+// Line breaks of every kind, also where a CR LF is split between two pieces;
+// kept as they are for CSV.
+TEST(MemoLineFolding, LineBreaksBecomeOneBlankOrStayAndTheTextEnds) {
   const struct {
-    std::string in, out;
+    std::string in, out, kept;
     bool ended;
   } cases[] = {
-      {"one\r\ntwo", "one two", false},  {"one\rtwo", "one two", false},
-      {"one\ntwo", "one two", false},    {"a\n\r\n\rb", "a   b", false},
-      {"a\r\r\nb", "a  b", false},       {"tab\tand \x8D\x0A", "tab\tand \x8D ", false},
-      {"end\x1A\x1Amore", "end", true},  {Raw("nul\0more"), "nul", true},
-      {"\x1A", "", true},                {"", "", false},
+      {"one\r\ntwo", "one two", "one\r\ntwo", false},
+      {"one\rtwo", "one two", "one\rtwo", false},
+      {"one\ntwo", "one two", "one\ntwo", false},
+      {"a\n\r\n\rb", "a   b", "a\n\r\n\rb", false},
+      {"a\r\r\nb", "a  b", "a\r\r\nb", false},
+      {"tab\tand \x8D\x0A", "tab\tand \x8D ", "tab\tand \x8D\n", false},
+      {"end\x1A\x1Amore", "end", "end", true},
+      {Raw("nul\0more"), "nul", "nul", true},
+      {"\x1A", "", "", true},
+      {"", "", "", false},
   };
   for (const auto& c : cases) {
-    for (size_t split = 0; split <= c.in.size(); ++split) {
-      SCOPED_TRACE(c.in + " split at " + std::to_string(split));
-      MemoLineFolder folder;
-      std::string out(c.in.size(), '?');
-      const auto in = Bytes(c.in);
-      auto* o = reinterpret_cast<uint8_t*>(out.data());
-      size_t n = folder.Fold(in.data(), split, o);
-      if (!folder.ended) n += folder.Fold(in.data() + split, in.size() - split, o + n);
-      EXPECT_EQ(out.substr(0, n), c.out);
-      EXPECT_EQ(folder.ended, c.ended);
+    for (MemoLines lines : {MemoLines::kOneLine, MemoLines::kKept}) {
+      for (size_t split = 0; split <= c.in.size(); ++split) {
+        SCOPED_TRACE(c.in + " split at " + std::to_string(split) + (lines == MemoLines::kKept ? ", kept" : ""));
+        MemoLineFolder folder;
+        folder.lines = lines;
+        std::string out(c.in.size(), '?');
+        const auto in = Bytes(c.in);
+        auto* o = reinterpret_cast<uint8_t*>(out.data());
+        size_t n = folder.Fold(in.data(), split, o);
+        if (!folder.ended) n += folder.Fold(in.data() + split, in.size() - split, o + n);
+        EXPECT_EQ(out.substr(0, n), lines == MemoLines::kKept ? c.kept : c.out);
+        EXPECT_EQ(folder.ended, c.ended);
+      }
     }
   }
+}
+
+// A memo's text with its line breaks ends without the blanks and line
+// breaks after its last character, as the text on one line ends without
+// the blanks they become.
+TEST_F(MemoFileTest, KeptLineBreaksAndTheTextsEnd) {
+  Put("m.dbt", MemoFileBytes(Dbase3MemoHeader(), 512, {{1, "Dear Ann,\r\n\r\nsee you.  \r\n \n\x1A\x1A"}}));
+  MemoFile m = MemoFile::Open("m.dbt", MemoLayout::kDbase3);
+  EXPECT_EQ(m.Read(1).text, "Dear Ann,  see you.");
+  EXPECT_EQ(m.Read(1, MemoLines::kKept).text, "Dear Ann,\r\n\r\nsee you.");
 }
 
 // python3-dbf's dBASE III (83h, .dbt), FoxPro (F5h, .fpt, text block
@@ -189,8 +191,8 @@ TEST_F(MemoFileTest, Dbase4MemosSpanBlocksOfTheHeadersSize) {
                  {{"two", std::to_string(next)}, false},
                  {{"none", ""}, false}};
     Write("d4.dbf", t);
-    Put("D4.DBT", MemoBytes(Dbase4Header(headerSize), size,
-                            {{first, Dbase4Block(longText)}, {next, Dbase4Block("short\x1A\x1A")}}));
+    Put("D4.DBT", MemoFileBytes(Dbase4MemoHeader(headerSize), size,
+                            {{first, Dbase4MemoBlock(longText)}, {next, Dbase4MemoBlock("short\x1A\x1A")}}));
     EXPECT_EQ(MemoTexts(dir_ + "/d4.dbf", "NOTES"),
               (std::vector<std::string>{std::string(500, 'A') + " " + std::string(190, 'B'), "short", ""}));
     MemoFile m = MemoFile::Beside(dir_ + "/d4.dbf", MemoLayout::kDbase4);
@@ -222,9 +224,9 @@ TEST_F(MemoFileTest, DamagedMemoFilesGiveTheirFault) {
   using F = MemoFault;
   // One block's bytes in a file of each layout: dBASE III and IV at block 1
   // of 512 bytes, FoxPro at block 8 of 64 (the first after the header).
-  auto iii = [](const std::string& b) { return MemoBytes(Dbase3Header(), 512, {{1, b}}); };
-  auto iv = [](const std::string& b) { return MemoBytes(Dbase4Header(512), 512, {{1, b}}); };
-  auto fpt = [](const std::string& b) { return MemoBytes(FoxProHeader(64), 64, {{8, b}}); };
+  auto iii = [](const std::string& b) { return MemoFileBytes(Dbase3MemoHeader(), 512, {{1, b}}); };
+  auto iv = [](const std::string& b) { return MemoFileBytes(Dbase4MemoHeader(512), 512, {{1, b}}); };
+  auto fpt = [](const std::string& b) { return MemoFileBytes(FoxProMemoHeader(64), 64, {{8, b}}); };
   const std::string sig = Raw("\xFF\xFF\x08\x00");
   const struct {
     const char* what;
@@ -243,23 +245,24 @@ TEST_F(MemoFileTest, DamagedMemoFilesGiveTheirFault) {
       {"IV: bad signature", L::kDbase4, iv(Raw("\xFF\xFF\x09\x00") + Le32(12) + "abcd"), 1, F::kDamagedBlock, ""},
       {"IV: length below its own header", L::kDbase4, iv(sig + Le32(4) + "abcd"), 1, F::kDamagedBlock, ""},
       {"IV: absurd length", L::kDbase4, iv(sig + Le32(0xFFFFFFFF) + "abcd"), 1, F::kDamagedBlock, ""},
-      {"IV: truncated text", L::kDbase4, iv(Dbase4Block(std::string(100, 'q')).substr(0, 58)), 1, F::kDamagedBlock,
+      {"IV: truncated text", L::kDbase4, iv(Dbase4MemoBlock(std::string(100, 'q')).substr(0, 58)), 1, F::kDamagedBlock,
        ""},
       {"IV: file ends inside the block header", L::kDbase4, iv(sig), 1, F::kDamagedBlock, ""},
       {"IV: header cut short", L::kDbase4, std::string(10, '\0'), 1, F::kDamagedHeader, ""},
-      {"IV: length 8, no text", L::kDbase4, iv(Dbase4Block("")), 1, F::kNone, ""},
-      {"FPT: unknown block type", L::kFoxPro, fpt(FoxProBlock(7, "abc")), 8, F::kDamagedBlock, ""},
-      {"FPT: picture", L::kFoxPro, fpt(FoxProBlock(0, "abc")), 8, F::kNotText, ""},
-      {"FPT: object", L::kFoxPro, fpt(FoxProBlock(2, "abc")), 8, F::kNotText, ""},
+      {"IV: length 8, no text", L::kDbase4, iv(Dbase4MemoBlock("")), 1, F::kNone, ""},
+      {"FPT: unknown block type", L::kFoxPro, fpt(FoxProMemoBlock(7, "abc")), 8, F::kDamagedBlock, ""},
+      {"FPT: picture", L::kFoxPro, fpt(FoxProMemoBlock(0, "abc")), 8, F::kNotText, ""},
+      {"FPT: object", L::kFoxPro, fpt(FoxProMemoBlock(2, "abc")), 8, F::kNotText, ""},
       {"FPT: absurd length", L::kFoxPro, fpt(Be32(1) + Be32(0xFFFFFFFF) + "abc"), 8, F::kDamagedBlock, ""},
       {"FPT: length one past the file", L::kFoxPro, fpt(Be32(1) + Be32(4) + "abc"), 8, F::kDamagedBlock, ""},
-      {"FPT: block inside the header", L::kFoxPro, fpt(FoxProBlock(1, "abc")), 2, F::kDamagedBlock, ""},
-      {"FPT: block size 0", L::kFoxPro, MemoBytes(FoxProHeader(0), 64, {{8, FoxProBlock(1, "abc")}}), 8,
+      {"FPT: block inside the header", L::kFoxPro, fpt(FoxProMemoBlock(1, "abc")), 2, F::kDamagedBlock, ""},
+      {"FPT: block size 0", L::kFoxPro, MemoFileBytes(FoxProMemoHeader(0), 64, {{8, FoxProMemoBlock(1, "abc")}}), 8,
        F::kDamagedHeader, ""},
       {"FPT: header cut short", L::kFoxPro, Raw("\0\0\0\x01"), 1, F::kDamagedHeader, ""},
-      {"FPT: empty text", L::kFoxPro, fpt(FoxProBlock(1, "")), 8, F::kNone, ""},
-      {"FPT: 1Ah inside the length ends the text", L::kFoxPro, fpt(FoxProBlock(1, "ab\x1A" "cd")), 8, F::kNone, "ab"},
-      {"FPT: block beyond the end", L::kFoxPro, fpt(FoxProBlock(1, "abc")), 9, F::kBeyondEnd, ""},
+      {"FPT: empty text", L::kFoxPro, fpt(FoxProMemoBlock(1, "")), 8, F::kNone, ""},
+      {"FPT: 1Ah inside the length ends the text", L::kFoxPro, fpt(FoxProMemoBlock(1, "ab\x1A" "cd")), 8, F::kNone,
+       "ab"},
+      {"FPT: block beyond the end", L::kFoxPro, fpt(FoxProMemoBlock(1, "abc")), 9, F::kBeyondEnd, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -290,8 +293,10 @@ TEST_F(MemoFileTest, OnlyARegularFileIsRead) {
 // right at the limit is whole.
 TEST_F(MemoFileTest, LongMemosAreCutAtTheLimit) {
   const std::string limit(kMemoTextMax, 'a');
-  auto iii = [](const std::string& b) { return MemoBytes(Dbase3Header(), 512, {{1, b}}); };
-  auto fpt = [](const std::string& b) { return MemoBytes(FoxProHeader(512), 512, {{1, FoxProBlock(1, b)}}); };
+  auto iii = [](const std::string& b) { return MemoFileBytes(Dbase3MemoHeader(), 512, {{1, b}}); };
+  auto fpt = [](const std::string& b) {
+    return MemoFileBytes(FoxProMemoHeader(512), 512, {{1, FoxProMemoBlock(1, b)}});
+  };
   struct Case {
     const char* what;
     MemoLayout layout;
@@ -329,15 +334,15 @@ TEST_F(MemoFileTest, MemosInAnyOrderGiveTheirOwnText) {
       std::string text = "memo " + std::to_string(i) + ":" + std::string(size_t(i * 37 % 3000), char('a' + i % 26));
       texts.push_back(text);
       const std::string stored = layout == MemoLayout::kDbase3   ? text + "\x1A\x1A"
-                                 : layout == MemoLayout::kDbase4 ? Dbase4Block(text)
-                                                                 : FoxProBlock(1, text);
+                                 : layout == MemoLayout::kDbase4 ? Dbase4MemoBlock(text)
+                                                                 : FoxProMemoBlock(1, text);
       blocks.emplace_back(block, stored);
       block += (stored.size() + size - 1) / size;
     }
-    const std::string header = layout == MemoLayout::kDbase3   ? Dbase3Header()
-                               : layout == MemoLayout::kDbase4 ? Dbase4Header(size)
-                                                               : FoxProHeader(size);
-    Put("many.dbt", MemoBytes(header, size, blocks));
+    const std::string header = layout == MemoLayout::kDbase3   ? Dbase3MemoHeader()
+                               : layout == MemoLayout::kDbase4 ? Dbase4MemoHeader(size)
+                                                               : FoxProMemoHeader(size);
+    Put("many.dbt", MemoFileBytes(header, size, blocks));
     MemoFile m = MemoFile::Open("many.dbt", layout);
     ASSERT_EQ(m.OpenFault(), MemoFault::kNone);
     ASSERT_GT(m.Size(), 4u * 64 * 1024);
@@ -357,7 +362,7 @@ TEST_F(MemoFileTest, MemosInAnyOrderGiveTheirOwnText) {
 
 // A moved memo file reads on; the one it came from holds nothing.
 TEST_F(MemoFileTest, MovedMemoFileReadsOn) {
-  Put("m.dbt", MemoBytes(Dbase3Header(), 512, {{1, "first\x1A"}, {2, "second\x1A"}}));
+  Put("m.dbt", MemoFileBytes(Dbase3MemoHeader(), 512, {{1, "first\x1A"}, {2, "second\x1A"}}));
   MemoFile a = MemoFile::Open("m.dbt", MemoLayout::kDbase3);
   EXPECT_EQ(a.Read(1).text, "first");
   MemoFile b = std::move(a);

@@ -253,10 +253,16 @@ struct Refusal {
 void Rebuild(std::vector<uint8_t>& b, const dbf::Table& t) { b = dbf::Build(t); }
 
 const Refusal kRefusals[] = {
-    {"version 04h", [](auto& b, auto&) { b[0] = 0x04; }, 210, " is not a dBASE database."},
-    {"version 30h", [](auto& b, auto&) { b[0] = 0x30; }, 210, " is not a dBASE database."},
-    {"version 8Bh", [](auto& b, auto&) { b[0] = 0x8B; }, 210, " is not a dBASE database."},
-    {"version F5h", [](auto& b, auto&) { b[0] = 0xF5; }, 210, " is not a dBASE database."},
+    // A family not read is named on a second line; the later families are
+    // read only when asked for.
+    {"version 04h", [](auto& b, auto&) { b[0] = 0x04; }, 210,
+     " is not a dBASE database.\n\rVersion 04h: dBASE 7, which is not read."},
+    {"version 30h", [](auto& b, auto&) { b[0] = 0x30; }, 210,
+     " is not a dBASE database.\n\rVersion 30h: Visual FoxPro."},
+    {"version 8Bh", [](auto& b, auto&) { b[0] = 0x8B; }, 210,
+     " is not a dBASE database.\n\rVersion 8Bh: dBASE IV with a memo file."},
+    {"version F5h", [](auto& b, auto&) { b[0] = 0xF5; }, 210,
+     " is not a dBASE database.\n\rVersion F5h: FoxPro 2 with a memo file."},
     {"version 00h", [](auto& b, auto&) { b[0] = 0x00; }, 210, " is not a dBASE database."},
     {"empty file", [](auto& b, auto&) { b.clear(); }, 210, " is not a dBASE database."},
     {"cut inside the first 32 bytes", [](auto& b, auto&) { b.resize(20); }, 210,
@@ -310,7 +316,7 @@ TEST_P(TableOpenRefused, HaltsWithCodeAndContext) {
   dbf::WriteBytes(dir_ + "/bad.dbf", b);
   size_t before = plat::HeapInUse();
   const long descriptors = OpenDescriptors();
-  EXPECT_HALT(GetParam().code, PathOf("BAD.DBF") + GetParam().suffix, USE(areas, "bad"));
+  EXPECT_HALT(GetParam().code, tabletest::AsRows(PathOf("BAD.DBF") + GetParam().suffix), USE(areas, "bad"));
   EXPECT_EQ(areas.Current(), nullptr);
   EXPECT_EQ(plat::HeapInUse(), before);  // nothing of the refused table is kept
   EXPECT_EQ(OpenDescriptors(), descriptors);
@@ -342,12 +348,108 @@ TEST(TableHeader, FieldsAtTheLimitsAreAccepted) {
   std::vector<uint8_t> b = dbf::Build(t);
   DbfHeader h;
   HeaderRefusal why;
-  ASSERT_TRUE(ParseDbfHeader(b.data(), b.size(), &h, &why)) << why.note.str();
+  ASSERT_TRUE(ParseDbfHeader(b.data(), b.size(), false, &h, &why)) << why.note.str();
   EXPECT_EQ(h.fields.size(), 6);
   EXPECT_EQ(h.recordLength, 700);
   EXPECT_EQ(h.fields[1].offset, 1);
   EXPECT_EQ(h.fields[3].offset, 41);
   EXPECT_EQ(h.fields[5].offset, 320);
+}
+
+// ---- the later families ----------------------------------------------------
+
+// Which version bytes open, with the later families read and without, and
+// the rows their field letters find: dBASE IV's B is a binary memo, Visual
+// FoxPro's a double; I and the other Visual FoxPro types only there; a
+// binary number of a width of its own is refused.
+TEST(TableHeader, LaterFamiliesAndTheirTypesOpenOnlyWhenAsked) {
+  auto parse = [](uint8_t version, std::vector<dbf::Field> fields, bool later, HeaderRefusal* why) {
+    dbf::Table t;
+    t.version = version;
+    t.fields = std::move(fields);
+    const std::vector<uint8_t> b = dbf::Build(t);
+    DbfHeader h;
+    const bool ok = ParseDbfHeader(b.data(), b.size(), later, &h, why);
+    return ok ? h : DbfHeader{};
+  };
+  const dbf::Field name{"NAME", 'C', 4, 0};
+  for (uint8_t version : std::vector<uint8_t>{0x8B, 0x8E, 0x43, 0x63, 0xCB, 0xF5, 0x30, 0x31, 0x32}) {
+    SCOPED_TRACE(int(version));
+    HeaderRefusal why;
+    parse(version, {name}, false, &why);
+    EXPECT_EQ(why.code, 210);
+    EXPECT_TRUE(why.versionNotRead && why.laterFamily);
+    EXPECT_EQ(parse(version, {name}, true, &why).fields.size(), 1u);
+  }
+  for (uint8_t version : std::vector<uint8_t>{0x04, 0x8C, 0xFB, 0x00}) {
+    HeaderRefusal why;
+    parse(version, {name}, true, &why);
+    EXPECT_EQ(why.code, 210);
+    EXPECT_TRUE(why.versionNotRead);
+    EXPECT_FALSE(why.laterFamily);
+  }
+  const struct {
+    uint8_t version;
+    dbf::Field field;
+    bool later;
+    uint16_t code;  // 0: opens
+    Decoding decoding;
+  } cases[] = {
+      {0x03, {"F", 'F', 6, 2}, false, 211, Decoding::kNone},
+      {0x03, {"F", 'F', 6, 2}, true, 0, Decoding::kNumber},
+      {0x03, {"I", 'I', 4, 0}, true, 211, Decoding::kNone},
+      {0x8B, {"B", 'B', 10, 0}, true, 0, Decoding::kOpaque},
+      {0x30, {"B", 'B', 8, 0}, true, 0, Decoding::kDouble},
+      {0x30, {"I", 'I', 4, 0}, true, 0, Decoding::kInteger},
+      {0x30, {"I", 'I', 3, 0}, true, 210, Decoding::kNone},
+      {0x30, {"T", 'T', 4, 0}, true, 210, Decoding::kNone},
+      {0x30, {"M", 'M', 10, 0}, true, 210, Decoding::kNone},  // Visual FoxPro's block numbers are 4 bytes
+      {0xF5, {"M", 'M', 10, 0}, true, 0, Decoding::kMemo},
+      {0xF5, {"Y", 'Y', 8, 0}, true, 211, Decoding::kNone},
+      {0x02, {"F", 'F', 6, 2}, true, 211, Decoding::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + " " + c.field.type + std::to_string(c.field.length));
+    HeaderRefusal why;
+    const DbfHeader h = parse(c.version, {c.field}, c.later, &why);
+    EXPECT_EQ(why.code, c.code) << why.note.str();
+    if (c.code == 0) {
+      EXPECT_EQ(h.fields.at(0).decoding, c.decoding);
+    }
+  }
+}
+
+// Visual FoxPro: _NullFlags (and any system field) is kept out of the
+// fields, its place in the record kept; the bits are handed out over the
+// fields that take one, in field order. A table of 128 fields and its null
+// flags opens, one more field is refused.
+TEST(TableHeader, VisualFoxProNullFlagsAreNoField) {
+  constexpr uint8_t kNullable = 0x02, kSystem = 0x01;
+  dbf::Table t;
+  t.version = 0x30;
+  t.fields = {{"A", 'C', 3, 0}, {"V", 'V', 6, 0, kNullable}, {"N", 'N', 4, 0}, {"I", 'I', 4, 0, kNullable},
+              {"W", 'V', 4, 0}, {"_NullFlags", '0', 1, 0, kSystem}};
+  std::vector<uint8_t> b = dbf::Build(t);
+  DbfHeader h;
+  HeaderRefusal why;
+  ASSERT_TRUE(ParseDbfHeader(b.data(), b.size(), true, &h, &why)) << why.note.str();
+  EXPECT_EQ(h.headerLength, 32 + 6 * 32 + 1 + 263);
+  ASSERT_EQ(h.fields.size(), 5u);
+  EXPECT_EQ(h.nullFlagsAt, 1 + 3 + 6 + 4 + 4 + 4);
+  EXPECT_EQ(h.nullFlagsLength, 1);
+  const int16_t lengthBits[] = {-1, 0, -1, -1, 3}, nullBits[] = {-1, 1, -1, 2, -1};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(h.fields[i].lengthBit, lengthBits[i]) << i;
+    EXPECT_EQ(h.fields[i].nullBit, nullBits[i]) << i;
+  }
+  for (int n : {128, 129}) {
+    SCOPED_TRACE(n);
+    dbf::Table wide = dbf::Generated(n, 1, 0x30);
+    wide.fields.push_back({"_NullFlags", '0', 1, 0, kSystem});
+    b = dbf::Build(wide);
+    EXPECT_EQ(ParseDbfHeader(b.data(), b.size(), true, &h, &why), n == 128) << why.note.str();
+    EXPECT_EQ(why.note, Text(n == 128 ? "" : "more than 128 fields"));
+  }
 }
 
 // ---- memory, buffers, closing ---------------------------------------------
@@ -488,8 +590,20 @@ TEST_F(TableOpen, TablesFromOtherPrograms) {
   for (uint8_t i = 1; i <= FieldCount(Area()); ++i)
     for (int k = 0; k < Field(Area(), i).size(); ++k) lower |= Field(Area(), i)[k] >= 'a' && Field(Area(), i)[k] <= 'z';
   EXPECT_TRUE(lower);
-  EXPECT_HALT(210, plat::FullPath(data + "dbfread-memotest.dbf") + " is not a dBASE database.",
+  areas.opening.laterFamiliesHint = "karvelo --values reads it";
+  EXPECT_HALT(210,
+              tabletest::AsRows(plat::FullPath(data + "dbfread-memotest.dbf") + " is not a dBASE database.\n\r" +
+                                "Version 30h: Visual FoxPro; karvelo --values reads it."),
               USE(areas, data + "dbfread-memotest.dbf"));
+  // Read with the later families: its fields, its memo file beside it.
+  areas.opening.laterFamilies = true;
+  USE(areas, data + "dbfread-memotest.dbf");
+  EXPECT_EQ(RecCount(Area()), 3);
+  ASSERT_EQ(FieldCount(Area()), 3);
+  EXPECT_EQ(FieldType(Area(), 3), 'M');
+  EXPECT_EQ(FieldLen(Area(), 3), 4);
+  EXPECT_EQ(Area().memo.OpenFault(), MemoFault::kNone);
+  EXPECT_EQ(Area().memo.Layout(), MemoLayout::kFoxPro);
 }
 
 }  // namespace

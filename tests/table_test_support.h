@@ -43,6 +43,18 @@ inline std::string HaltContext() {
   return text;
 }
 
+// A context as the halt screen's rows hold it: each line end of the table
+// part's own (LF then CR) starts the next 80-column row.
+inline std::string AsRows(const std::string& context) {
+  std::string rows;
+  size_t from = 0;
+  for (size_t at; (at = context.find("\n\r", from)) != std::string::npos; from = at + 2) {
+    rows += context.substr(from, at - from);
+    rows.resize((rows.size() + plat::kCols - 1) / plat::kCols * plat::kCols, ' ');
+  }
+  return rows + context.substr(from);
+}
+
 struct Halt {
   bool halted = false;
   int exitCode = 0;

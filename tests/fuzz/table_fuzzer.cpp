@@ -1,8 +1,9 @@
-// libFuzzer target: arbitrary bytes as a table, through the headless
-// program's real path (tests/fuzz/table_path.h). Every input must end in a
-// clean conversion or a halt; anything else (a crash, a sanitizer report, a
-// leak, a hang) is a fault. The same bytes are then read as memo files. The
-// work happens in a temporary folder made once.
+// libFuzzer target: arbitrary bytes as a table (and, after a memo mark, its
+// memo file), through the headless program's real path, as the plain
+// program and as --values opens tables (tests/fuzz/table_path.h). Every
+// input must end in a clean conversion or a halt each time; anything else (a
+// crash, a sanitizer report, a leak, a hang) is a fault. The memo bytes are
+// then read as memo files. The work happens in a temporary folder made once.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,22 @@ void EnterScratchDir() {
   std::atexit(RemoveDir);
 }
 
+// A run must end in a clean conversion or a halt, having read every record
+// once when it converted, each value decoded on demand the whole record's.
+void CheckRun(const fuzzpath::RunOutcome& o, const char* how) {
+  // A normal end gives 0 or a write failure's code; a halt gives its code.
+  // -2 (out of scripted keys) would mean the path waited for a key: a fault.
+  if (o.code < 0) std::abort();
+  if (o.converted && o.reads != o.records) {
+    std::fprintf(stderr, "table_fuzzer (%s): %d records, %d read\n", how, o.records, o.reads);
+    std::abort();
+  }
+  if (o.mismatches != 0) {
+    std::fprintf(stderr, "table_fuzzer (%s): %d values decoded on demand differ\n", how, o.mismatches);
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -42,19 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "table_fuzzer: cannot write the table in %s\n", g_dir.c_str());
     std::abort();
   }
-  // A normal end gives 0 or a write failure's code; a halt gives its code.
-  // -2 (out of scripted keys) would mean the path waited for a key: a fault.
-  if (o.code < 0) std::abort();
-  // A clean conversion wrote every record once: as many reads as records.
-  if (o.converted && o.reads != o.records) {
-    std::fprintf(stderr, "table_fuzzer: %d records, %d read\n", o.records, o.reads);
-    std::abort();
-  }
-  // A value decoded on demand is the value of the whole record decoded.
-  if (o.mismatches != 0) {
-    std::fprintf(stderr, "table_fuzzer: %d values decoded on demand differ\n", o.mismatches);
-    std::abort();
-  }
+  CheckRun(o.plain, "plain");
+  CheckRun(o.later, "later families");
   if (o.memoOddities != 0) {
     std::fprintf(stderr, "table_fuzzer: %d memo texts break the memo reader's promises\n", o.memoOddities);
     std::abort();

@@ -1,16 +1,20 @@
 #pragma once
 // One table given as bytes, through the program's own path: the bytes become
-// a table in the current folder, then start-up, USE, every field described,
+// a table in the current folder (and, after the memo mark, its memo file
+// beside it, as .DBT and as .FPT), then start-up, USE, every field described,
 // the merge data of every field written through the writer core (which walks
 // every record with SKIP, reading the character values where they are
 // stored), a second walk that asks for every field of every record one by one
 // and compares each value with the whole record decoded, a third that writes
 // them with the options of values, deleted records and code pages, and
-// CloseAll; then the same bytes read as a memo file of each layout.
-// Shared by the fuzzer and the regression test, so both run exactly the same
-// code.
+// CloseAll. That run twice: as the plain program opens tables, and as
+// --values does (the later families, their types and the memo file). Then
+// the memo file's bytes (without a mark, the table's) read as a memo file of
+// each layout. Shared by the fuzzer and the regression test, so both run
+// exactly the same code.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "app/driver.h"
@@ -25,27 +29,36 @@
 #include "table/navigation.h"
 #include "table/use.h"
 #include "table/workarea.h"
+#include "tests/fuzz/memo_mark.h"
 
 namespace fuzzpath {
 
 inline constexpr char kTableName[] = "FUZZ.DBF";
+inline constexpr char kMemoNames[][9] = {"FUZZ.DBT", "FUZZ.FPT"};
 inline constexpr char kOutputName[] = "FUZZ.REC";
 inline constexpr char kOptionsOutputName[] = "FUZZOPT.REC";
 
-struct Outcome {
+// How one run of the program ended.
+struct RunOutcome {
   int code = 0;         // 0 after a clean conversion, else the halt's code
   bool halted = false;  // ended through Halt (the halt screen or a run-time stop)
   bool converted = false;
   int32_t records = 0;  // RecCount of the opened table
   int32_t reads = 0;    // records read while the merge data was written
   int32_t mismatches = 0;  // values asked for one by one that differ from the whole record decoded
+};
+
+struct Outcome {
+  RunOutcome plain;    // the tables the program opens without options
+  RunOutcome later;    // with the later families, as --values opens them
+  int code = 0;        // -1 when the files could not be written (not the input's fault)
   int32_t memoOddities = 0;  // memo texts that break the reader's promises
 };
 
-// Writes the table; false when the file cannot be written (not the table's fault).
-inline bool WriteTable(const uint8_t* data, size_t size) {
+// Writes a file; false when it cannot be written.
+inline bool WriteFile(const char* name, const uint8_t* data, size_t size) {
   plat::File f;
-  if (plat::FileCreate(&f, kTableName, false) != 0) return false;
+  if (plat::FileCreate(&f, name, false) != 0) return false;
   int rc = size ? plat::FileWrite(&f, data, size) : 0;
   return plat::FileClose(&f) == 0 && rc == 0;
 }
@@ -59,6 +72,7 @@ inline unsigned DescribeField(const WorkArea& table, uint8_t n) {
 // The program run for one table; its return value is the first failing
 // write's I/O result (0 when all went out).
 inline plat::TextFile g_output;
+inline bool g_laterFamilies = false;  // this run opens tables as --values does
 inline bool g_returned = false;
 inline int32_t g_records = 0;
 inline int32_t g_reads = 0;
@@ -68,13 +82,9 @@ inline void CountRead() { ++g_reads; }
 // The bytes of field n's slot that make its value (a D slot's last two are
 // not part of it); the tests of decoding on demand compare them too.
 inline size_t SlotValueBytes(const WorkArea& table, uint8_t n) {
-  switch (FieldType(table, n)) {
-    case 'C': return size_t{FieldLen(table, n)} + 1;
-    case 'D': return 9;
-    case 'L': return 1;
-    case 'N': return FieldDec(table, n) > 0 ? 6 : 4;
-    default: return 4;
-  }
+  FieldType(table, n);  // the number checked
+  const FieldDescriptor& f = table.header.fields[n - 1];
+  return f.decoding == Decoding::kDate ? 9 : SlotSize(f);
 }
 
 // Every record again: its fields asked for one by one, starting at a field
@@ -124,6 +134,7 @@ inline int WriteWithOptions(WorkArea& table, const std::vector<int32_t>& fields)
 inline int ConvertProgram() {
   StartUp();
   WorkAreas areas;
+  areas.opening.laterFamilies = g_laterFamilies;
   WorkArea& table = *USE(areas, kTableName);
   g_records = RecCount(table);
   areas.hooks.recordReadHook = CountRead;  // after record 1: the walk reads 2..N, then N again
@@ -147,11 +158,12 @@ inline int ConvertProgram() {
   return rc;
 }
 
-// The table's bytes as a memo file of each layout: the first blocks, the
-// first blocks after the header, the block numbers its first bytes spell and
-// one beyond any file. Counts the texts that break the reader's promises:
-// one given with a fault, one longer than the limit, one that ends in a blank.
-inline int32_t ReadAsMemoFiles(const uint8_t* data, size_t size) {
+// The memo file's bytes (the table's, in an input without a memo mark) as a
+// memo file of each layout: the first blocks, the first blocks after the
+// header, the block numbers its first bytes spell and one beyond any file.
+// Counts the texts that break the reader's promises: one given with a
+// fault, one longer than the limit, one that ends in a blank.
+inline int32_t ReadAsMemoFiles(const char* file, const uint8_t* data, size_t size) {
   int32_t odd = 0;
   auto check = [&](const MemoText& t) {
     if ((t.fault != MemoFault::kNone && !t.text.empty()) || t.text.size() > kMemoTextMax ||
@@ -159,7 +171,7 @@ inline int32_t ReadAsMemoFiles(const uint8_t* data, size_t size) {
       ++odd;
   };
   for (MemoLayout layout : {MemoLayout::kDbase3, MemoLayout::kDbase4, MemoLayout::kFoxPro}) {
-    MemoFile memo = MemoFile::Open(kTableName, layout);
+    MemoFile memo = MemoFile::Open(file, layout);
     const uint64_t afterHeader = memo.BlockSize() > 0 ? 512 / memo.BlockSize() : 0;
     for (uint64_t b = 0; b < 8; ++b) {
       check(memo.Read(b));
@@ -172,24 +184,46 @@ inline int32_t ReadAsMemoFiles(const uint8_t* data, size_t size) {
   return odd;
 }
 
-inline Outcome ConvertTableBytes(const uint8_t* data, size_t size) {
-  Outcome out;
+// One run of the program on the table written.
+inline RunOutcome RunOnce(bool laterFamilies) {
   plat::HeadlessReset();
-  if (!WriteTable(data, size)) {
-    out.code = -1;
-    return out;
-  }
+  g_laterFamilies = laterFamilies;
   g_returned = false;
   g_records = g_reads = g_mismatches = 0;
   plat::HeadlessRun run = plat::RunHeadless({kTableName}, ConvertProgram);
   if (g_output.open) plat::TextClose(&g_output);  // a halt while writing
+  RunOutcome out;
   out.code = run.exitCode;
   out.halted = !g_returned;
   out.converted = g_returned && run.exitCode == 0;
   out.records = g_records;
   out.reads = g_reads;
   out.mismatches = g_mismatches;
-  out.memoOddities = ReadAsMemoFiles(data, size);
+  return out;
+}
+
+inline Outcome ConvertTableBytes(const uint8_t* data, size_t size) {
+  Outcome out;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const size_t mark = input.find(kMemoMark);
+  const size_t tableSize = mark == std::string_view::npos ? size : mark;
+  const uint8_t* memo = mark == std::string_view::npos ? data : data + mark + kMemoMark.size();
+  const size_t memoSize = mark == std::string_view::npos ? size : size - mark - kMemoMark.size();
+  bool written = WriteFile(kTableName, data, tableSize);
+  for (const char* name : kMemoNames) {
+    if (mark == std::string_view::npos) {
+      plat::FileErase(name);
+    } else {
+      written = written && WriteFile(name, memo, memoSize);
+    }
+  }
+  if (!written) {
+    out.code = -1;
+    return out;
+  }
+  out.plain = RunOnce(false);
+  out.later = RunOnce(true);
+  out.memoOddities = ReadAsMemoFiles(mark == std::string_view::npos ? kTableName : kMemoNames[0], memo, memoSize);
   return out;
 }
 

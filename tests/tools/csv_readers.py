@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """CSV output read back by other programs: writes tables with python3-dbf in
-code pages 1252, 850 and 437 (accented letters, a letter only that code page
-has, values holding commas, quotes and line breaks, blank values, deleted
-records), converts each with `KARVELO --format=csv` (every record; with
+code pages 1252, 850 and 437 with a dBASE III memo file (accented letters, a
+letter only that code page has, values and memos holding commas, quotes and
+line breaks, blank values, deleted records), converts each with `KARVELO --format=csv` (every record; with
 --skip-deleted; with --bom), reads the CSV back with Python's csv module and,
 where csvkit is installed, with its csvjson, and compares every value with
 what dbfread and python3-dbf read from the table itself.
@@ -20,8 +20,8 @@ import sys
 import dbf       # Debian's python3-dbf
 import dbfread   # Debian's python3-dbfread
 
-FIELDS = 'name C(24); note C(40); amount N(9,2); qty N(4,0); born D; ok L'
-NAMES = ['NAME', 'NOTE', 'AMOUNT', 'QTY', 'BORN', 'OK']
+FIELDS = 'name C(24); note C(40); amount N(9,2); qty N(4,0); born D; ok L; memo M'
+NAMES = ['NAME', 'NOTE', 'AMOUNT', 'QTY', 'BORN', 'OK', 'MEMO']
 
 # A letter or sign each code page holds and the others lack.
 OWN = {'cp1252': '\u20ac 5', 'cp850': '\u00d8resund', 'cp437': '\u00bd \u2591'}
@@ -32,13 +32,14 @@ DELETED = (1, 5)  # records (from 0) marked deleted
 def records(codepage):
     d = datetime.date
     return [
-        ('Caf\u00e9 au lait', OWN[codepage], 12.5, 3, d(1999, 12, 31), True),
-        ('M\u00fcller, J\u00fcrgen', 'says "hello"', -3.25, None, None, False),
-        ('\u00d1and\u00fa', 'two\r\nlines', None, 0, d(2000, 1, 2), None),
-        ('\u00c5se', 'lf\nonly, and a comma', 0, 7, d(2024, 2, 29), True),
-        ('', '', None, None, None, None),
-        ('Zo\u00eb "Q", \u00df', 'a,b,"c"', 999999.99, -12, d(1900, 1, 1), False),
-        ('"', 'cr\ronly', 0.5, 1, d(1, 1, 1), True),
+        ('Caf\u00e9 au lait', OWN[codepage], 12.5, 3, d(1999, 12, 31), True,
+         'Dear Ren\u00e9e,\r\n\r\nsee you "soon", ' + OWN[codepage]),
+        ('M\u00fcller, J\u00fcrgen', 'says "hello"', -3.25, None, None, False, 'deleted, with a memo'),
+        ('\u00d1and\u00fa', 'two\r\nlines', None, 0, d(2000, 1, 2), None, ''),
+        ('\u00c5se', 'lf\nonly, and a comma', 0, 7, d(2024, 2, 29), True, 'one line'),
+        ('', '', None, None, None, None, ''),
+        ('Zo\u00eb "Q", \u00df', 'a,b,"c"', 999999.99, -12, d(1900, 1, 1), False, 'a\nb\rc'),
+        ('"', 'cr\ronly', 0.5, 1, d(1, 1, 1), True, '"quoted"\r\nline'),
     ]
 
 

@@ -389,7 +389,7 @@ std::string MemoFileText(const MemoFile& memo) {
 int TableCheck::Run(WorkAreas& areas, const std::string& table, const CommandLine& options) {
   Text path = TablePath(table);
   named_ = table;
-  values_ = options.Has("--values");
+  values_ = WritesValues(options);
   report_ += "Table check of " + plat::EscapeControls(TableNameForUser(table)) + "\n";
 
   // The open, with the header bytes kept for the layout line and a refusal

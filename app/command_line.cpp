@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/codepage_option.h"
-#include "app/output_format.h"
+#include "app/format_option.h"
 #include "platform/batch.h"
 #include "platform/escape_controls.h"
 #include "platform/process.h"

@@ -1,23 +1,9 @@
-// --format and what it asks of a conversion.
+// What --format asks of a conversion.
 #include "app/output_format.h"
 
 #include "app/command_line.h"
 
-namespace {
-
-constexpr char kMergeDataName[] = "rec";
-constexpr char kCsvName[] = "csv";
-
-}  // namespace
-
-OutputFormat FormatOf(const CommandLine& cl) {
-  return cl.Value("--format") == kCsvName ? OutputFormat::kCsv : OutputFormat::kMergeData;
-}
-
-std::string FormatOptionProblem(const std::string& value) {
-  if (value == kMergeDataName || value == kCsvName) return "";
-  return "unknown format " + value + ": --format=rec or --format=csv";
-}
+OutputFormat FormatOf(const CommandLine& cl) { return ParseFormatOption(cl.Value("--format")); }
 
 bool ConversionCodePage(const CommandLine& cl, CodePageOption* out) {
   const bool given = cl.Has("--codepage");

@@ -3,12 +3,8 @@
 // merge data (rec, DEFAULT.REC, the default) or CSV for today's word
 // processors and spreadsheets (csv): UTF-8, a header row of the field
 // names, then one row per record, every value as --values writes it.
-#include <cstdint>
-#include <string>
-
 #include "app/codepage_option.h"
-
-enum class OutputFormat : uint8_t { kMergeData, kCsv };
+#include "app/format_option.h"
 
 constexpr char kCsvOutputName[] = "DEFAULT.CSV";  // CSV's output in batch use without --output
 constexpr char kCsvCodePage[] = "UTF-8";          // every CSV output's code page
@@ -19,8 +15,6 @@ constexpr char kUnnamedTableCodePage[] = "437";
 struct CommandLine;
 // The format `cl` asks for (rec without --format).
 OutputFormat FormatOf(const CommandLine& cl);
-// The problem with the value of --format (empty when it is sound).
-std::string FormatOptionProblem(const std::string& value);
 
 // Whether a conversion with `cl` recodes its text, and how: as --codepage
 // says for DEFAULT.REC; for CSV always to UTF-8, from the code page

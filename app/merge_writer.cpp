@@ -2,15 +2,12 @@
 // with its progress window.
 #include "app/merge_writer.h"
 
-#include <cstring>
-
 #include "app/layout.h"
 #include "app/palette.h"
+#include "app/plain_records.h"
 #include "app/value_text.h"
 #include "dialogs/gauge.h"
 #include "dialogs/tag_list.h"
-#include "base/blank_scan.h"
-#include "base/short_copy.h"
 #include "base/text_helpers.h"
 #include "platform/pc.h"
 #include "platform/process.h"
@@ -92,28 +89,6 @@ int WriteMergeTemplate(const WorkArea& table, plat::TextFile* out, std::span<con
 
 namespace {
 
-// What one chosen field writes for every record: the characters of a C
-// field without trailing blanks, or the fixed word of the other types.
-// Worked out once per run, from the field's type.
-struct FieldPlan {
-  uint8_t field = 0;      // C: the field number
-  uint8_t width = 0;      // the field length
-  std::string_view word;  // D, L, M, N and unknown types
-};
-
-FieldPlan PlanField(const WorkArea& table, uint8_t field) {
-  FieldPlan p;
-  const FieldTypeInfo* t = FieldTypeRow(table, field);
-  p.width = FieldLen(table, field);
-  if (!t) return p;
-  if (t->decoding == Decoding::kText) {
-    p.field = field;
-  } else {
-    p.word = t->valueWord;
-  }
-  return p;
-}
-
 // ---- With options (--values, --codepage, --skip-deleted) --------------------
 
 // A chosen field as the options write it.
@@ -164,68 +139,13 @@ int WriteRecordsWith(WorkArea& table, plat::TextFile* out, std::span<const int32
   return 0;
 }
 
-// Where the text file's buffer is short of room, a record's field lines are
-// put together in a local block and handed over in one write; a field line
-// is at most 255 characters, "\\" and CR LF.
-constexpr size_t kBlockBytes = 8 * 1024;
-constexpr size_t kFieldLineMax = Text::kMax + 3;
-
 }  // namespace
 
 int WriteMergeRecords(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,
                       const MergeOptions& options) {
   if (dEOF(table)) return 0;
   if (HasOptions(options)) return WriteRecordsWith(table, out, fields, options);
-  std::vector<FieldPlan> plan;
-  plan.reserve(fields.size());
-  for (int32_t stored : fields) plan.push_back(PlanField(table, FieldNo(stored)));
-  const size_t recordMax = plan.size() * kFieldLineMax;
-  // The plan in locals: stores of bytes below could otherwise point at the
-  // vector, and its pointers would be read again after each one.
-  const FieldPlan* const planned = plan.data();
-  const size_t count = plan.size();
-  uint8_t block[kBlockBytes];
-  // A character value is taken where the record holds it, and nothing is
-  // decoded: the other types write their words.
-  while (!dEOF(table)) {
-    // While the text file's buffer has room for the longest record, the
-    // lines go straight into it; otherwise through the local block, written
-    // whenever it is nearly full and at the record's end.
-    uint8_t* direct = plat::TextReserve(out, recordMax);
-    uint8_t* const base = direct ? direct : block;
-    size_t len = 0;
-    for (size_t i = 0; i < count; ++i) {
-      if (!direct && len > kBlockBytes - kFieldLineMax) {
-        if (int rc = plat::TextWrite(out, {reinterpret_cast<const char*>(block), len})) return rc;
-        len = 0;
-      }
-      const FieldPlan p = planned[i];
-      if (p.field) {
-        // The whole value is copied, the same length for every record, and
-        // only its characters up to the trailing blanks are kept: the room
-        // for a field line is there either way.
-        const uint8_t* const chars = CharacterField(table, p.field);
-        ShortCopy(base + len, chars, p.width);
-        len += TrimmedLength(chars, p.width);
-      } else {
-        ShortCopy(base + len, reinterpret_cast<const uint8_t*>(p.word.data()), p.word.size());
-        len += p.word.size();
-      }
-      if (i + 1 < count) base[len++] = '\\';
-      base[len++] = '\r';
-      base[len++] = '\n';
-    }
-    if (direct) {
-      plat::TextCommit(out, len);
-    } else if (int rc = plat::TextWrite(out, {reinterpret_cast<const char*>(block), len})) {
-      return rc;
-    }
-    SKIP(table, 1);
-    // SKIP's record read polls for Ctrl+Break and signals, so a long table
-    // still answers them.
-    if (int rc = plat::TextWriteLn(out)) return rc;
-  }
-  return 0;
+  return WritePlainRecords(table, out, fields);
 }
 
 int WriteMergeData(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,

@@ -84,6 +84,31 @@ inline size_t TrimmedLength(const uint8_t* s, size_t n) {
   return TrimShort(s, n);
 }
 
+// The widest value CopyTrimmedInSteps takes.
+constexpr size_t kStepsTrimMax = 64;
+
+// Copies s[0..n) to dst in whole steps of 16 bytes, n from 1 to
+// kStepsTrimMax, and returns its length without its trailing blanks: the
+// bytes up to the next multiple of 16 at or past n are read and written too.
+// Every value of one width takes the same steps whatever its bytes, so a
+// walk over values of differing lengths has no branch on them to mispredict,
+// and each step's bytes are loaded once for the copy and the scan.
+inline size_t CopyTrimmedInSteps(uint8_t* dst, const uint8_t* s, size_t n) {
+#if defined(__SSE2__)
+  uint64_t nonBlanks = 0;
+  for (size_t k = 0; k < n; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), v);
+    const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+    nonBlanks |= uint64_t{~blanks & 0xFFFFu} << k;
+  }
+  return static_cast<size_t>(std::bit_width(nonBlanks & (~uint64_t{0} >> (kStepsTrimMax - n))));
+#else
+  for (size_t k = 0; k < n; k += 16) std::memcpy(dst + k, s + k, 16);
+  return TrimmedLength(s, n);
+#endif
+}
+
 // How many blanks start s[0..n).
 inline size_t LeadingBlanks(const uint8_t* s, size_t n) {
   using namespace blank_scan_detail;

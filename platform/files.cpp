@@ -207,6 +207,9 @@ bool InBlock(const File* f) {
   return f->buf && f->bufLen > 0 && f->pos >= f->bufStart && f->pos - f->bufStart < f->bufLen;
 }
 
+// The n bytes at f->pos lie whole in the read block.
+bool WholeInBlock(const File* f, size_t n) { return InBlock(f) && n <= f->bufLen - (f->pos - f->bufStart); }
+
 // Writes all of n bytes at `offset`, going on after short writes; a stream
 // is written in pieces it takes without blocking, so its waits can be ended.
 int WriteAll(File* f, const uint8_t* src, size_t n, uint64_t offset) {
@@ -402,7 +405,7 @@ int FileRead(File* f, void* dst, size_t n, size_t* got) {
   size_t dummy;
   if (!got) got = &dummy;
   // The common case, a record inside the buffered block: one copy.
-  if (f && f->fd >= 0 && n > 0 && InBlock(f) && n <= f->bufLen - (f->pos - f->bufStart)) {
+  if (f && f->fd >= 0 && n > 0 && WholeInBlock(f, n)) {
     std::memcpy(dst, f->buf + (f->pos - f->bufStart), n);
     f->pos += n;
     *got = n;
@@ -435,6 +438,33 @@ int FileRead(File* f, void* dst, size_t n, size_t* got) {
     if (!InBlock(f)) break;  // end of file
   }
   return 0;
+}
+
+int FileReadInPlace(File* f, size_t n, uint8_t* spare, const uint8_t** bytes, size_t* got) {
+  // The common case first, a record inside the block: a closed file or one
+  // not read yet has an empty block.
+  if (f && n > 0 && n <= f->bufLen && f->pos >= f->bufStart && f->pos - f->bufStart <= f->bufLen - n) {
+    *bytes = f->buf + (f->pos - f->bufStart);
+    f->pos += n;
+    *got = n;
+    return 0;
+  }
+  *bytes = spare;
+  // A position past the block is filled first, as FileRead would, so the
+  // bytes of every block but those across its end are used where they lie.
+  if (f && f->fd >= 0 && n > 0 && n < kReadBlock && !InBlock(f)) {
+    if (int rc = FillBlock(f, n)) {
+      *got = 0;
+      return rc;
+    }
+  }
+  if (f && f->fd >= 0 && n > 0 && WholeInBlock(f, n)) {
+    *bytes = f->buf + (f->pos - f->bufStart);
+    f->pos += n;
+    *got = n;
+    return 0;
+  }
+  return FileRead(f, spare, n, got);
 }
 
 int FileReadAt(File* f, void* dst, size_t n, uint64_t offset, size_t* got) {

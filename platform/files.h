@@ -108,6 +108,12 @@ int FileSeek(File* f, uint64_t offset);
 // Reads up to n bytes at the current position; *got receives the count
 // (fewer than n only at the end of the file, a stream's too).
 int FileRead(File* f, void* dst, size_t n, size_t* got);
+// FileRead without the copy where it can: when the read block holds the n
+// bytes whole, *bytes points at them there, valid until the next read, seek
+// outside the block, write or close of f; otherwise they are read into
+// `spare` (room for n) and *bytes points at it. For a walk record by
+// record, which would copy every record out of the block.
+int FileReadInPlace(File* f, size_t n, uint8_t* spare, const uint8_t** bytes, size_t* got);
 // Reads up to n bytes at `offset` straight from the file, for a reader that
 // keeps its own buffer: neither the position nor the read block is used or
 // changed. *got receives the count (fewer than n only at the end of the
@@ -162,7 +168,7 @@ int FindFiles(const std::string& pattern, uint8_t attrMask, std::vector<DirEntry
 
 // ---- Text files --------------------------------------------------------------------
 // A buffered text stream as the run time offers it. Every operation returns
-// the I/O result at once (0 ok). Writes collect in a 64 KiB buffer and go out
+// the I/O result at once (0 ok). Writes collect in a 128 KiB buffer and go out
 // in one write() when it fills and at TextClose; a failed flush is kept and
 // returned by every later write and by TextClose. Bytes pass unchanged
 // (NUL and 1Ah included). A TextFile that goes while open is discarded
@@ -273,7 +279,15 @@ void InjectWriteFault(uint64_t bytes, int code = 101);
 namespace files_detail {
 // The read block: 256 KiB, a quarter as many reads as 64 KiB for a walk.
 constexpr size_t kReadBlock = 256 * 1024;  // File read buffer
-constexpr size_t kTextBlock = 64 * 1024;   // TextFile write buffer
+// The write buffer of a text file: 128 KiB. Each write costs the file
+// system about as much as a few thousand records' lines, so fewer, larger
+// writes gain; but from 256 KiB on a long output slows down, the kernel's
+// copy out of the buffer taking twice as long. Measured, the plain
+// conversion against the floor of reading and writing, 1,000,000 /
+// 10,000,000 records: 64 KiB 1.53 / 1.69, 128 KiB 1.49 / 1.61, 256 KiB
+// 1.44 / 2.30 (a read block of 128 KiB instead of 256 KiB gained nothing,
+// 1 MiB neither).
+constexpr size_t kTextBlock = 128 * 1024;
 // Buffers for blocks, aligned to a page: the kernel copies into a buffer
 // that is not aligned to a cache line several times slower (measured: a
 // 190 MB table read in 64 KiB blocks, 0.02 s aligned, 0.08 s at 16 bytes off).

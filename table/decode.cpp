@@ -250,7 +250,7 @@ void DecodeWhole(WorkArea& wa) {
   // Held in locals: a byte stored below could, for the compiler, change the
   // work area, and every field would start with reloading its pointers.
   uint8_t* const buf = wa.recordBuffer;
-  const uint8_t* const raw = wa.rawRecord.data();
+  const uint8_t* const raw = wa.record;
   if (!buf || !raw) return;
   const FieldDescriptor* const fields = wa.header.fields.data();
   buf[0] = raw[0] == kDeletedMark ? 1 : 0;
@@ -283,7 +283,7 @@ void RecordChanged(WorkArea& wa) {
 
 void DecodeFieldNow(WorkArea& wa, uint8_t n) {
   uint8_t* const buf = wa.recordBuffer;
-  const uint8_t* const raw = wa.rawRecord.data();
+  const uint8_t* const raw = wa.record;
   const std::vector<FieldDescriptor>& fields = wa.header.fields;
   if (!buf || !raw || size_t{n} > fields.size()) return;
   if (n > 0) {

@@ -68,24 +68,24 @@ const uint8_t* CharacterField(const WorkArea& wa, uint8_t n) {
   if (f.decoding != Decoding::kText) return nullptr;
   // A decoded C slot holds the stored bytes (or the blanks of ClearRecord);
   // until then the raw record holds them.
-  return wa.decoded[n] ? wa.recordBuffer + f.slot + 1 : wa.rawRecord.data() + f.offset;
+  return wa.decoded[n] ? wa.recordBuffer + f.slot + 1 : wa.record + f.offset;
 }
 
 const uint8_t* StoredField(const WorkArea& wa, uint8_t n) {
   NoDatabaseInUse(wa, "StoredField()");
   const FieldDescriptor& f = Checked(wa, n, "StoredField");
   if (wa.eof || wa.recNo < 1) return nullptr;
-  return wa.rawRecord.data() + f.offset;
+  return wa.record + f.offset;
 }
 
 const uint8_t* StoredRecord(const WorkArea& wa) {
   NoDatabaseInUse(wa, "StoredRecord()");
   if (wa.eof || wa.recNo < 1 || wa.rawRecord.empty()) return nullptr;
-  return wa.rawRecord.data();
+  return wa.record;
 }
 
 bool RecordDeleted(const WorkArea& wa) {
   NoDatabaseInUse(wa, "RecordDeleted()");
   if (wa.eof || wa.recNo < 1 || wa.rawRecord.empty()) return false;
-  return wa.rawRecord[0] == kDeletedMark;
+  return wa.record[0] == kDeletedMark;
 }

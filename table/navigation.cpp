@@ -14,7 +14,8 @@ namespace {
 // The first six characters of n in decimal, as the error text shows it.
 Text RecordNumberText(int32_t n) { return DecimalText(n).Cut(6); }
 
-// GetDbfRecord's work: the raw record read, the buffer left as it is.
+// GetDbfRecord's work: the raw record read, where the read block holds it
+// when it can, the buffer left as it is.
 void ReadRecordBytes(WorkArea& wa, int32_t n) {
   if (n > wa.header.recordCount || n < 1) {
     RaiseError(err::kBeyondRange,
@@ -37,7 +38,7 @@ void ReadRecordBytes(WorkArea& wa, int32_t n) {
     RaiseError(ErrorCode, "File:  " + wa.path + "  [GetDbfRecord]");
   }
   size_t got = 0;
-  ErrorCode = static_cast<uint16_t>(plat::FileRead(&wa.file, wa.rawRecord.data(), length, &got));
+  ErrorCode = static_cast<uint16_t>(plat::FileReadInPlace(&wa.file, length, wa.rawRecord.data(), &wa.record, &got));
   if (ErrorCode) RaiseError(ErrorCode, "File:  " + wa.path + "  [GetDbfRecord]");
   if (got < length) RaiseError(err::kUnexpectedEnd, "File:  " + wa.path + "  [GetDbfRecord]");
   wa.recNo = n;
@@ -92,6 +93,11 @@ void SKIP(WorkArea& wa, int32_t n) {
     RaiseError(err::kBeyondRange, "Database \"" + wa.path + "\" is empty." + " [SKIP]");
   }
   if (n < 0 && wa.bof) return;
+  // The step of every walk, meeting no end: the loop below would do the same.
+  if (n == 1 && !wa.eof && wa.recNo < count) {
+    MoveTo(wa, wa.recNo + 1);
+    return;
+  }
 
   wa.eof = false;
   wa.bof = false;

@@ -171,6 +171,7 @@ WorkArea OpenDbf(const Text& path, const TableOpening& opening, const HeaderHook
     RaiseError(err::kNotADbfFile, context);
   }
   wa.rawRecord.assign(wa.header.recordLength, ' ');
+  wa.record = wa.rawRecord.data();
   if (opening.laterFamilies && HasMemoFields(wa.header)) wa.memo = MemoFileOf(path, wa.header);
   if (wa.header.recordCount > 0) {
     wa.recNo = 1;

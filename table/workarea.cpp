@@ -26,6 +26,7 @@ void CloseDbf(WorkArea& wa) {
     ErrorCode = static_cast<uint16_t>(plat::FileClose(&wa.file));
     if (ErrorCode) RaiseError(ErrorCode, "File:  " + wa.path + " [CloseDbf(" + wa.path + ")]");
   }
+  wa.record = nullptr;
   wa.rawRecord = {};
   wa.header.fields = {};
 }

@@ -30,7 +30,13 @@ struct WorkArea {
   uint8_t area = 0;   // the slot it is open in, 1 to 32
   plat::File file;    // open while the work area holds a table
   DbfHeader header;   // the header copy, lengths, record count and field descriptors
-  std::vector<uint8_t> rawRecord;  // the record last read, header.recordLength bytes
+  // The record last read, header.recordLength bytes at `record`: where the
+  // file's read block holds it, so a walk copies nothing, or in rawRecord
+  // (a record across the block's end, the blanks before the first read).
+  // Valid until the file is read again: the moves read it, and the table
+  // check's walk, which looks at no current record after it.
+  const uint8_t* record = nullptr;
+  std::vector<uint8_t> rawRecord;
   int32_t recNo = 0;
   bool eof = false;
   bool bof = false;

@@ -114,7 +114,7 @@ TEST_F(AppConversion, FieldDescriptionLines) {
 }
 
 TEST_F(AppConversion, FullDiskStopsWithTheRuntimeReport) {
-  Table("BIG.DBF", dbf::Generated(4, 8000));
+  Table("BIG.DBF", dbf::Generated(4, 30000));
   plat::InjectWriteFault(10000, 101);
   auto run = Run({"BIG"}, {kSpace, kEnter});
   plat::InjectWriteFault(SIZE_MAX);
@@ -124,7 +124,7 @@ TEST_F(AppConversion, FullDiskStopsWithTheRuntimeReport) {
   // the report written over its top.
   EXPECT_EQ(plat::ScreenRow(9), "Runtime error 101 at WriteMergeFile.") << Screen();
   EXPECT_EQ(plat::ScreenRow(21), std::string(14, ' ') + "╚═════════════════════════════════════════════════╝") << Screen();
-  // The 64 KB write buffer failed part-way: the unfinished file never takes
+  // The write buffer failed part-way: the unfinished file never takes
   // the name, and nothing else is left in the folder.
   EXPECT_FALSE(Exists("DEFAULT.REC"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);

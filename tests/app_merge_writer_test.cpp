@@ -1,5 +1,6 @@
 // The record writer on its own: wide records whose lines run to many
 // kilobytes, fields chosen more than once, trailing blanks cut.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,67 @@ TEST_F(AppMergeWriter, WideRecordsEveryFieldTwiceTrailingBlanksCut) {
     expected += "\r\n";
   }
   EXPECT_EQ(ReadFile("OUT.REC"), expected);
+}
+
+// Every width the copies step through (short, around 16, 32 and 64, the
+// widest, and last a narrow one too near the record's end for whole steps
+// past it), words before, between and after the character fields, values
+// empty, blank, full and with blanks inside, and enough records that the
+// text file's buffer fills part-way through a record many times over.
+TEST_F(AppMergeWriter, WidthsWordsAndBufferEndsGiveTheSameLines) {
+  const int widths[] = {1, 7, 8, 15, 16, 17, 31, 32, 33, 48, 63, 64, 65, 254, 255, 20};
+  dbf::Table t;
+  t.fields = {{"AMOUNT", 'N', 10, 2}, {"BORN", 'D', 8, 0}};
+  for (int w : widths) t.fields.push_back({"C" + std::to_string(w), 'C', w, 0});
+  t.fields.push_back({"OK", 'L', 1, 0});
+  t.fields.push_back({"NOTES", 'M', 10, 0});
+  const int records = 3000;
+  for (int r = 0; r < records; ++r) {
+    dbf::Record rec;
+    rec.values = {"12.50", "19910304"};
+    for (int w : widths) {
+      const int n = (r * 13 + w * 7) % (w + 1);
+      std::string v(static_cast<size_t>(n), static_cast<char>('a' + (r + w) % 26));
+      if (n > 2 && r % 3 == 0) v[static_cast<size_t>(n / 2)] = ' ';
+      if (r % 5 == 0) v = std::string(static_cast<size_t>(w), ' ');
+      rec.values.push_back(v);
+    }
+    rec.values.push_back("T");
+    t.records.push_back(rec);
+  }
+  Table("MIXED.DBF", t);
+  USE(areas, "MIXED.DBF");
+  const int32_t count = static_cast<int32_t>(t.fields.size());
+  // The words first and last, a character field twice, the memo between.
+  std::vector<int32_t> fields = {1, 2};
+  for (int32_t k = 3; k <= count - 2; ++k) fields.push_back(k);
+  fields.insert(fields.end(), {count, 4, count - 1});
+
+  plat::TextFile out;
+  plat::TextAssign(&out, "OUT.REC");
+  ASSERT_EQ(plat::TextRewrite(&out), 0);
+  EXPECT_EQ(WriteMergeRecords(Area(), &out, fields), 0);
+  EXPECT_EQ(plat::TextClose(&out), 0);
+
+  const std::vector<std::string> words = {"NUMERIC", "DATE"};
+  std::string expected;
+  for (const dbf::Record& rec : t.records) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const int32_t k = fields[i];
+      std::string v = k <= 2 ? words[static_cast<size_t>(k - 1)] : k == count - 1 ? "LOGICAL" : k == count ? "MEMO"
+                                                                    : rec.values[static_cast<size_t>(k - 1)];
+      while (!v.empty() && v.back() == ' ') v.pop_back();
+      expected += v + (i + 1 < fields.size() ? "\\" : "") + "\r\n";
+    }
+    expected += "\r\n";
+  }
+  ASSERT_GT(expected.size(), 10 * plat::files_detail::kTextBlock);
+  // Told by the first difference: a megabyte's diff would take minutes.
+  const std::string got = ReadFile("OUT.REC");
+  const size_t at = static_cast<size_t>(std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
+                                        got.begin());
+  EXPECT_TRUE(got == expected) << "first difference at byte " << at << " of " << got.size() << ": \""
+                               << got.substr(at, 40) << "\" instead of \"" << expected.substr(at, 40) << "\"";
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// TrimmedLength and LeadingBlanks: every length a field can have, every
-// position of the first and last character that is not a blank, and bytes
-// that are close to a blank without being one.
+// TrimmedLength (also with a copy in steps) and LeadingBlanks: every length
+// a field can have, every position of the first and last character that is
+// not a blank, and bytes that are close to a blank without being one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "base/blank_scan.h"
@@ -20,6 +21,14 @@ size_t SlowLeading(const std::vector<uint8_t>& v, size_t at, size_t n) {
   return i;
 }
 
+// CopyTrimmedInSteps: the value's bytes copied, its trimmed length returned.
+void ExpectCopiedInSteps(const std::vector<uint8_t>& v, size_t at, size_t n) {
+  std::vector<uint8_t> dst(n + 16, 0);
+  ASSERT_EQ(CopyTrimmedInSteps(dst.data(), v.data() + at, n), SlowTrimmed(v, at, n));
+  const auto value = v.begin() + static_cast<ptrdiff_t>(at);
+  ASSERT_TRUE(std::equal(value, value + static_cast<ptrdiff_t>(n), dst.begin()));
+}
+
 TEST(BlankScan, EveryLengthAndPositionAgreesWithAByteByByteScan) {
   const uint8_t others[] = {'A', 0x00, 0x1F, 0x21, 0xA0, 0xFF};
   for (size_t n = 0; n <= 70; ++n) {
@@ -34,6 +43,7 @@ TEST(BlankScan, EveryLengthAndPositionAgreesWithAByteByByteScan) {
           SCOPED_TRACE(testing::Message() << "n=" << n << " at=" << at << " k=" << k << " byte=" << int(other));
           ASSERT_EQ(TrimmedLength(v.data() + at, n), SlowTrimmed(v, at, n));
           ASSERT_EQ(LeadingBlanks(v.data() + at, n), SlowLeading(v, at, n));
+          if (n >= 1 && n <= kStepsTrimMax) ExpectCopiedInSteps(v, at, n);
         }
       }
       // Characters on both sides of a run of blanks.
@@ -45,6 +55,7 @@ TEST(BlankScan, EveryLengthAndPositionAgreesWithAByteByByteScan) {
           v[at + n - 1 - (n - 1 - first) / 2] = 'R';
           ASSERT_EQ(TrimmedLength(v.data() + at, n), SlowTrimmed(v, at, n)) << n << " " << first;
           ASSERT_EQ(LeadingBlanks(v.data() + at, n), SlowLeading(v, at, n)) << n << " " << first;
+          if (n <= kStepsTrimMax) ExpectCopiedInSteps(v, at, n);
         }
       }
     }

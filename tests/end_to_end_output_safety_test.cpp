@@ -5,6 +5,7 @@
 // entry of the folder stay exactly as they were, the run ends with the
 // two-line report of the failure, and a finished file is whole on disk
 // before the program asks anything more.
+#include "platform/files.h"
 #include "tests/dbf_fixture.h"
 #include "tests/tmux_harness.h"
 
@@ -329,12 +330,12 @@ class OutputSafety : public tmux::EndToEndTest {
 
 // The file is whole when the viewer question comes up, and an end there
 // (Ctrl+C, SIGTERM, the terminal closed) leaves it so. The large table's
-// output is over 64 KiB, more than one buffer's worth.
+// output is more than one write buffer's worth.
 TEST_F(OutputSafety, FileIsCompleteBeforeTheViewerQuestionAndStaysSoWhenTheRunEndsThere) {
   const struct {
     const char* what;
     int records;
-  } sizes[] = {{"small", 30}, {"over 64 KiB", 10000}};
+  } sizes[] = {{"small", 30}, {"over one buffer", 20000}};
   const struct {
     const char* what;
     int sig;          // sent from outside, or 0
@@ -345,7 +346,7 @@ TEST_F(OutputSafety, FileIsCompleteBeforeTheViewerQuestionAndStaysSoWhenTheRunEn
     dbf::Table table = Customers(size.records);
     dbf::WriteTable(dir_ + "/customer.dbf", table);
     std::string expected = Expected(table, "NAME");
-    ASSERT_GT(expected.size(), size.records > 1000 ? 65536u : 100u);
+    ASSERT_GT(expected.size(), size.records > 1000 ? plat::files_detail::kTextBlock : size_t{100});
     for (const auto& end : ends) {
       SCOPED_TRACE(std::string(size.what) + " table, " + end.what);
       Session s;

@@ -283,6 +283,44 @@ TEST_F(PlatformFiles, BufferedReadsGiveTheRightBytes) {
   EXPECT_EQ(plat::FileClose(&f), 0);
 }
 
+// A walk that takes each record where the read block holds it: the bytes
+// are right forwards and backwards, they lie in the block unless they run
+// across its end (then in the spare), and the end of the file reads short.
+TEST_F(PlatformFiles, InPlaceReadsUseTheBlockOrTheSpare) {
+  const size_t block = plat::files_detail::kReadBlock;
+  const size_t size = 3 * block + 1234;
+  const std::string data = Pattern(size);
+  WriteRaw("big.dbf", data);
+  plat::File f;
+  ASSERT_EQ(plat::FileOpen(&f, "big.dbf", plat::OpenMode::Read), 0);
+  const size_t rec = 300;
+  std::vector<uint8_t> spare(rec);
+  auto readRecord = [&](uint64_t r) {
+    const uint8_t* bytes = nullptr;
+    size_t got = 0;
+    EXPECT_EQ(plat::FileSeek(&f, r * rec), 0);
+    EXPECT_EQ(plat::FileReadInPlace(&f, rec, spare.data(), &bytes, &got), 0);
+    const std::string expect = r * rec < size ? data.substr(r * rec, rec) : "";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), got), expect) << r;
+    EXPECT_EQ(f.pos, r * rec + got);
+    const bool inBlock = bytes >= f.buf && bytes + got <= f.buf + f.bufLen;
+    return inBlock ? 'b' : bytes == spare.data() ? 's' : '?';
+  };
+  const uint64_t whole = size / rec;
+  std::string forwards, backwards;
+  for (uint64_t r = 0; r < whole; ++r) forwards += readRecord(r);
+  EXPECT_EQ(readRecord(whole), 's');      // the short one at the end
+  EXPECT_EQ(readRecord(whole + 1), 's');  // past it: nothing
+  for (uint64_t r = whole; r-- > 0;) backwards += readRecord(r);
+  // Every record that crosses a block end was read into the spare, and only those.
+  const size_t across = static_cast<size_t>(std::count(forwards.begin(), forwards.end(), 's'));
+  EXPECT_EQ(across, size / block);
+  EXPECT_EQ(std::count(forwards.begin(), forwards.end(), '?'), 0);
+  EXPECT_EQ(std::count(backwards.begin(), backwards.end(), '?'), 0);
+  EXPECT_LE(static_cast<size_t>(std::count(backwards.begin(), backwards.end(), 's')), across);
+  EXPECT_EQ(plat::FileClose(&f), 0);
+}
+
 // A seek inside the buffered block is served without reading the file again;
 // one outside it reads afresh. Changing the file behind the reader's back
 // shows which happened.
@@ -706,7 +744,8 @@ TEST_F(PlatformFiles, FullDeviceGivesWriteError) {
   ASSERT_EQ(plat::TextRewrite(&t), 0);
   const std::string chunk(1000, 'c');
   int rc = 0;
-  for (int i = 0; i < 100 && rc == 0; ++i) rc = plat::TextWrite(&t, chunk);
+  // More than the write buffer holds, so a flush fails on the way.
+  for (size_t n = 0; n <= plat::files_detail::kTextBlock && rc == 0; n += chunk.size()) rc = plat::TextWrite(&t, chunk);
   EXPECT_EQ(rc, 101);
   EXPECT_EQ(plat::TextWriteLn(&t, "more"), 101);
   EXPECT_EQ(plat::TextClose(&t), 101);

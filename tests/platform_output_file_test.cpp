@@ -151,17 +151,18 @@ TEST_P(PlatformOutputFile, LookAtNameTellsWhatStandsThere) {
 TEST_P(PlatformOutputFile, NameTakesTheContentsOnlyWhenPublished) {
   WriteRaw("OLD.REC", "old");
   chmod("OLD.REC", 0604);
+  const std::string past(plat::files_detail::kTextBlock + 1000, 'n');
   for (const char* name : {"NEW.REC", "OLD.REC"}) {
     SCOPED_TRACE(name);
     const auto before = Snapshot(dir_);
     plat::TextFile t;
     ASSERT_EQ(plat::TextRewriteNew(&t, Plan(name, true)), 0);
-    ASSERT_EQ(plat::TextWrite(&t, std::string(200000, 'n')), 0);  // past the buffer: written out
+    ASSERT_EQ(plat::TextWrite(&t, past), 0);  // past the buffer: written out
     auto during = Snapshot(dir_);
     EXPECT_EQ(during.size(), before.size() + (GetParam() ? 1 : 0));
     for (const auto& [entry, what] : before) EXPECT_EQ(during[entry], what) << entry;
     ASSERT_EQ(plat::TextPublish(&t), 0);
-    EXPECT_EQ(ReadRaw(name), std::string(200000, 'n'));
+    EXPECT_EQ(ReadRaw(name), past);
     EXPECT_EQ(t.name, name);  // ready for reading back
   }
   mode_t mask = umask(0);
@@ -288,7 +289,7 @@ TEST_P(PlatformOutputFile, AnUnfinishedOutputLeavesNothing) {
 
   plat::TextFile u;
   ASSERT_EQ(plat::TextRewriteNew(&u, Plan("NEW.REC", false)), 0);
-  ASSERT_EQ(plat::TextWrite(&u, std::string(100000, 'x')), 0);
+  ASSERT_EQ(plat::TextWrite(&u, std::string(plat::files_detail::kTextBlock + 1000, 'x')), 0);
   plat::RunExitSteps();  // every way out of the program ends with these
   EXPECT_EQ(Snapshot(dir_), before);
   plat::TextClose(&u);  // what the end of the process would free

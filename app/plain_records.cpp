@@ -1,0 +1,165 @@
+// The records of a conversion without options, put together by a recipe
+// worked out once per run.
+#include "app/plain_records.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/blank_scan.h"
+#include "base/short_copy.h"
+#include "table/field_types.h"
+#include "table/fields.h"
+#include "table/navigation.h"
+
+namespace {
+
+// The constant text is copied in whole steps of this many bytes, so a
+// step may run past the end of a piece: the text is padded by one step,
+// and the room reserved for a record by one more.
+constexpr size_t kStep = 16;
+
+// What n bytes copied in whole steps come to.
+constexpr size_t StepsOver(size_t n) { return (n + kStep - 1) / kStep * kStep; }
+
+// A character field's value as the record holds it, and the constant text
+// written after it up to the next character field.
+struct ValuePiece {
+  uint16_t offset = 0;  // within the record
+  uint8_t width = 0;
+  // Whole steps over the value stay inside the record, and it is no wider
+  // than a trim in steps takes.
+  bool inSteps = false;
+  uint32_t textAt = 0;
+  uint32_t textLength = 0;
+};
+
+// A record's lines: the constant text before the first character field,
+// then each character field's value without its trailing blanks and the
+// constant text after it. The constant text is everything that is the
+// same in every record: the words of the other types, the "\" and CR LF
+// that end the field lines, and after the last field the empty line.
+struct Recipe {
+  std::string text;  // every piece of constant text in turn, padded by kStep
+  uint32_t leadLength = 0;
+  std::vector<ValuePiece> values;
+  size_t recordMax = 0;  // the longest record, and a step of room
+};
+
+// The bytes one chosen field writes: a character field's offset and width,
+// or the word of the other types (nothing for a type without one).
+struct ChosenField {
+  bool character = false;
+  uint16_t offset = 0;
+  uint8_t width = 0;
+  std::string_view word;
+};
+
+ChosenField Choose(const WorkArea& table, uint8_t field) {
+  ChosenField c;
+  const FieldTypeInfo* t = FieldTypeRow(table, field);
+  if (!t) return c;
+  if (t->decoding == Decoding::kText) {
+    c.character = true;
+    c.offset = table.header.fields[field - 1].offset;
+    c.width = FieldLen(table, field);
+  } else {
+    c.word = t->valueWord;
+  }
+  return c;
+}
+
+// The field number the table part is handed: the low byte of the stored one.
+uint8_t FieldNo(int32_t stored) { return static_cast<uint8_t>(stored & 0xFF); }
+
+Recipe Plan(const WorkArea& table, std::span<const int32_t> fields) {
+  Recipe r;
+  uint32_t* open = &r.leadLength;  // the constant text being added to
+  size_t longest = 0;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const ChosenField c = Choose(table, FieldNo(fields[i]));
+    if (c.character) {
+      const bool inSteps = c.width >= 1 && c.width <= kStepsTrimMax &&
+                           size_t{c.offset} + StepsOver(c.width) <= table.header.recordLength;
+      r.values.push_back({c.offset, c.width, inSteps, static_cast<uint32_t>(r.text.size()), 0});
+      open = &r.values.back().textLength;
+      longest += c.width;
+    } else {
+      r.text += c.word;
+      *open += static_cast<uint32_t>(c.word.size());
+    }
+    const std::string_view end = i + 1 < fields.size() ? "\\\r\n" : "\r\n";
+    r.text += end;
+    *open += static_cast<uint32_t>(end.size());
+  }
+  r.text += "\r\n";  // the empty line that ends the record
+  *open += 2;
+  longest += r.text.size();
+  r.text.append(kStep, '\0');
+  r.recordMax = longest + kStep;
+  return r;
+}
+
+// n bytes of constant text in whole steps: up to a step less one past them
+// is read and written too.
+void CopySteps(uint8_t* dst, const char* src, size_t n) {
+  for (size_t k = 0; k < n; k += kStep) std::memcpy(dst + k, src + k, kStep);
+}
+
+// The record's lines into dst, which has room for recipe.recordMax; how
+// many bytes they are.
+size_t PutRecord(const Recipe& r, const uint8_t* record, uint8_t* dst) {
+  const char* const text = r.text.data();
+  uint8_t* out = dst;
+  CopySteps(out, text, r.leadLength);
+  out += r.leadLength;
+  for (const ValuePiece& v : r.values) {
+    // The whole value is copied, and only its characters up to the trailing
+    // blanks are kept: where the record has room for whole steps over it,
+    // the copy and the blank scan take the same steps for every record.
+    const uint8_t* const chars = record + v.offset;
+    if (v.inSteps) {
+      out += CopyTrimmedInSteps(out, chars, v.width);
+    } else {
+      ShortCopy(out, chars, v.width);
+      out += TrimmedLength(chars, v.width);
+    }
+    CopySteps(out, text + v.textAt, v.textLength);
+    out += v.textLength;
+  }
+  return static_cast<size_t>(out - dst);
+}
+
+// The same lines written piece by piece, for a record the buffer has no room
+// for just now.
+int WritePieces(const Recipe& r, const uint8_t* record, plat::TextFile* out) {
+  const char* const text = r.text.data();
+  if (int rc = plat::TextWrite(out, {text, r.leadLength})) return rc;
+  for (const ValuePiece& v : r.values) {
+    const uint8_t* const chars = record + v.offset;
+    if (int rc = plat::TextWrite(out, {reinterpret_cast<const char*>(chars), TrimmedLength(chars, v.width)}))
+      return rc;
+    if (int rc = plat::TextWrite(out, {text + v.textAt, v.textLength})) return rc;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int WritePlainRecords(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields) {
+  const Recipe recipe = Plan(table, fields);
+  while (!dEOF(table)) {
+    // A character value is taken where the record holds it, and nothing is
+    // decoded: the other types write their words.
+    const uint8_t* const record = StoredRecord(table);
+    if (uint8_t* direct = plat::TextReserve(out, recipe.recordMax)) {
+      plat::TextCommit(out, PutRecord(recipe, record, direct));
+    } else if (int rc = WritePieces(recipe, record, out)) {
+      return rc;
+    }
+    // SKIP's record read polls for Ctrl+Break and signals, so a long table
+    // still answers them.
+    SKIP(table, 1);
+  }
+  return 0;
+}

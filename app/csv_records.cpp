@@ -2,6 +2,7 @@
 // a reader needs it.
 #include "app/csv_records.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,8 @@ class CsvRecords {
   MergeTally unkept_;
   MergeTally* tally_;
   std::vector<CsvField> plan_;
-  std::string value_, recoded_, row_;
+  std::vector<uint8_t> room_;  // a value's text, as ValueText writes it
+  std::string recoded_, row_;
 };
 
 CsvRecords::CsvRecords(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,
@@ -59,11 +61,14 @@ CsvRecords::CsvRecords(WorkArea& table, plat::TextFile* out, std::span<const int
     : table_(table), out_(out), options_(options), tally_(options.tally ? options.tally : &unkept_) {
   if (options.recoding && options.recoding->active) recoding_ = options.recoding;
   plan_.reserve(fields.size());
+  size_t room = 1;
   for (int32_t stored : fields) {
     const uint8_t field = FieldNo(stored);
     FieldType(table, field);  // the field number checked as the other writers check it
     plan_.push_back({field, CsvValuePlan(table, size_t{field} - 1)});
+    room = std::max(room, ValueRoom(plan_.back().value));
   }
+  room_.resize(room);
   tally_->memoFile = table.memo.Name();
 }
 
@@ -101,13 +106,14 @@ int CsvRecords::WriteRows() {
     for (size_t i = 0; i < plan_.size(); ++i) {
       const CsvField& f = plan_[i];
       if (i > 0) row_ += kSeparator;
-      const ValueRead read = ValueText(f.value, record, dateFormat, &value_);
+      std::string_view value;
+      const ValueRead read = ValueText(f.value, record, dateFormat, room_.data(), &value);
       if (read.from == ValueFrom::kUnread || read.from == ValueFrom::kLost || read.memoCut)
         NoteRead(table_, tally_, f.field, read);
       if (read.from == ValueFrom::kWord)
-        AppendCsvValue(value_, &row_);
+        AppendCsvValue(value, &row_);
       else
-        Append(value_);
+        Append(value);
     }
     row_ += kRowEnd;
     if (int rc = plat::TextWrite(out_, row_)) return rc;

@@ -103,6 +103,17 @@ void NoteRead(const WorkArea& table, MergeTally* tally, uint8_t field, const Val
   if (read.memoCut) NoteValue(table, &tally->memoCut, field);
 }
 
+std::string_view RecodedValue(TableRecoding* r, std::string_view text, std::string* buffer) {
+  const size_t room = plat::RecodeRoom(r->recoder, text.size());
+  if (room == 0) {
+    buffer->clear();
+    plat::Recode(&r->recoder, text, buffer);
+    return *buffer;
+  }
+  if (buffer->size() < room) buffer->resize(room);
+  return {buffer->data(), plat::RecodeInto(&r->recoder, text, buffer->data())};
+}
+
 bool HasOptions(const MergeOptions& o) {
   return o.values || o.skipDeleted || (o.recoding && o.recoding->active);
 }

@@ -29,6 +29,9 @@ struct TableRecoding {
 // `header`: the table's first 32 bytes.
 void SetUpRecoding(const CodePageOption& option, const Text& tablePath, const uint8_t header[32],
                    TableRecoding* out);
+// `text` as `r` recodes it, in *buffer, which is reused and grows to the
+// longest result.
+std::string_view RecodedValue(TableRecoding* r, std::string_view text, std::string* buffer);
 
 // Values of one kind a conversion met, and where it met the first.
 struct TalliedValues {

@@ -3,9 +3,9 @@
 #include "app/merge_writer.h"
 
 #include "app/layout.h"
+#include "app/option_records.h"
 #include "app/palette.h"
 #include "app/plain_records.h"
-#include "app/value_text.h"
 #include "dialogs/gauge.h"
 #include "dialogs/tag_list.h"
 #include "base/text_helpers.h"
@@ -16,7 +16,6 @@
 #include "screen/video.h"
 #include "screen/activity.h"
 #include "screen/window_stack.h"
-#include "runtime/country.h"
 #include "table/dbf_header.h"
 #include "table/field_types.h"
 #include "table/fields.h"
@@ -87,64 +86,10 @@ int WriteMergeTemplate(const WorkArea& table, plat::TextFile* out, std::span<con
   return plat::TextWriteLn(out);
 }
 
-namespace {
-
-// ---- With options (--values, --codepage, --skip-deleted) --------------------
-
-// A chosen field as the options write it.
-struct OptionPlan {
-  uint8_t field = 0;
-  ValuePlan value;
-};
-
-OptionPlan PlanWithOptions(WorkArea& table, uint8_t field, bool values) {
-  FieldType(table, field);  // the field number checked as the plain plan checks it
-  return {field, PlanValue(table, size_t{field} - 1, values)};
-}
-
-int WriteRecordsWith(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,
-                     const MergeOptions& options) {
-  std::vector<OptionPlan> plan;
-  plan.reserve(fields.size());
-  for (int32_t stored : fields) plan.push_back(PlanWithOptions(table, FieldNo(stored), options.values));
-  TableRecoding* recoding = options.recoding && options.recoding->active ? options.recoding : nullptr;
-  MergeTally unkept;
-  MergeTally* tally = options.tally ? options.tally : &unkept;
-  tally->memoFile = table.memo.Name();
-  std::string value, line;
-  while (!dEOF(table)) {
-    // A record left out is still read, so the gauge follows every record.
-    if (options.skipDeleted && RecordDeleted(table)) {
-      ++tally->deletedLeftOut;
-      SKIP(table, 1);
-      continue;
-    }
-    const uint8_t* const record = StoredRecord(table);
-    for (size_t i = 0; i < plan.size(); ++i) {
-      const ValueRead read = ValueText(plan[i].value, record, DateFormat, &value);
-      if (read.from == ValueFrom::kUnread || read.from == ValueFrom::kLost || read.memoCut)
-        NoteRead(table, tally, plan[i].field, read);
-      const ValueFrom from = read.from;
-      line.clear();
-      if (recoding && from != ValueFrom::kWord)
-        plat::Recode(&recoding->recoder, value, &line);
-      else
-        line = value;
-      if (i + 1 < plan.size()) line += '\\';
-      if (int rc = plat::TextWriteLn(out, line)) return rc;
-    }
-    SKIP(table, 1);
-    if (int rc = plat::TextWriteLn(out)) return rc;
-  }
-  return 0;
-}
-
-}  // namespace
-
 int WriteMergeRecords(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,
                       const MergeOptions& options) {
   if (dEOF(table)) return 0;
-  if (HasOptions(options)) return WriteRecordsWith(table, out, fields, options);
+  if (HasOptions(options)) return WriteRecordsWithOptions(table, out, fields, options);
   return WritePlainRecords(table, out, fields);
 }
 

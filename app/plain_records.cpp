@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/record_recipe.h"
 #include "base/blank_scan.h"
 #include "base/short_copy.h"
 #include "table/field_types.h"
@@ -13,14 +14,6 @@
 #include "table/navigation.h"
 
 namespace {
-
-// The constant text is copied in whole steps of this many bytes, so a
-// step may run past the end of a piece: the text is padded by one step,
-// and the room reserved for a record by one more.
-constexpr size_t kStep = 16;
-
-// What n bytes copied in whole steps come to.
-constexpr size_t StepsOver(size_t n) { return (n + kStep - 1) / kStep * kStep; }
 
 // A character field's value as the record holds it, and the constant text
 // written after it up to the next character field.
@@ -36,13 +29,8 @@ struct ValuePiece {
 
 // A record's lines: the constant text before the first character field,
 // then each character field's value without its trailing blanks and the
-// constant text after it. The constant text is everything that is the
-// same in every record: the words of the other types, the "\" and CR LF
-// that end the field lines, and after the last field the empty line.
-struct Recipe {
-  std::string text;  // every piece of constant text in turn, padded by kStep
-  uint32_t leadLength = 0;
-  std::vector<ValuePiece> values;
+// constant text after it.
+struct Recipe : RecordRecipe<ValuePiece> {
   size_t recordMax = 0;  // the longest record, and a step of room
 };
 
@@ -74,36 +62,22 @@ uint8_t FieldNo(int32_t stored) { return static_cast<uint8_t>(stored & 0xFF); }
 
 Recipe Plan(const WorkArea& table, std::span<const int32_t> fields) {
   Recipe r;
-  uint32_t* open = &r.leadLength;  // the constant text being added to
   size_t longest = 0;
   for (size_t i = 0; i < fields.size(); ++i) {
     const ChosenField c = Choose(table, FieldNo(fields[i]));
     if (c.character) {
       const bool inSteps = c.width >= 1 && c.width <= kStepsTrimMax &&
-                           size_t{c.offset} + StepsOver(c.width) <= table.header.recordLength;
-      r.values.push_back({c.offset, c.width, inSteps, static_cast<uint32_t>(r.text.size()), 0});
-      open = &r.values.back().textLength;
+                           size_t{c.offset} + CopyStepsBytes(c.width) <= table.header.recordLength;
+      r.AddValue({c.offset, c.width, inSteps});
       longest += c.width;
     } else {
-      r.text += c.word;
-      *open += static_cast<uint32_t>(c.word.size());
+      r.AddText(c.word);
     }
-    const std::string_view end = i + 1 < fields.size() ? "\\\r\n" : "\r\n";
-    r.text += end;
-    *open += static_cast<uint32_t>(end.size());
+    r.EndLine(i, fields.size());
   }
-  r.text += "\r\n";  // the empty line that ends the record
-  *open += 2;
-  longest += r.text.size();
-  r.text.append(kStep, '\0');
-  r.recordMax = longest + kStep;
+  r.Finish();
+  r.recordMax = longest + r.text.size();
   return r;
-}
-
-// n bytes of constant text in whole steps: up to a step less one past them
-// is read and written too.
-void CopySteps(uint8_t* dst, const char* src, size_t n) {
-  for (size_t k = 0; k < n; k += kStep) std::memcpy(dst + k, src + k, kStep);
 }
 
 // The record's lines into dst, which has room for recipe.recordMax; how
@@ -111,7 +85,7 @@ void CopySteps(uint8_t* dst, const char* src, size_t n) {
 size_t PutRecord(const Recipe& r, const uint8_t* record, uint8_t* dst) {
   const char* const text = r.text.data();
   uint8_t* out = dst;
-  CopySteps(out, text, r.leadLength);
+  CopyTextSteps(out, text, r.leadLength);
   out += r.leadLength;
   for (const ValuePiece& v : r.values) {
     // The whole value is copied, and only its characters up to the trailing
@@ -124,7 +98,7 @@ size_t PutRecord(const Recipe& r, const uint8_t* record, uint8_t* dst) {
       ShortCopy(out, chars, v.width);
       out += TrimmedLength(chars, v.width);
     }
-    CopySteps(out, text + v.textAt, v.textLength);
+    CopyTextSteps(out, text + v.textAt, v.textLength);
     out += v.textLength;
   }
   return static_cast<size_t>(out - dst);

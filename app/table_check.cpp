@@ -6,9 +6,11 @@
 #include "app/table_check.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "app/merge_options.h"
 #include "app/output_format.h"
 #include "app/value_text.h"
+#include "base/control_scan.h"
 #include "base/scoped_hook.h"
 #include "base/text_helpers.h"
 #include "platform/batch.h"
@@ -145,28 +148,30 @@ struct Findings {
   }
 };
 
-const char* BreakingByte(uint8_t c) {
-  switch (c) {
-    case 0x0D: return "a carriage return (0Dh)";
-    case 0x0A: return "a line feed (0Ah)";
-    case 0x00: return "a NUL byte (00h)";
-    case kEndByte: return "an end-of-file byte (1Ah)";
-    default: return nullptr;
-  }
+// What a byte that would break a line of DEFAULT.REC does there; null for
+// any other byte.
+constexpr std::array<const char*, 256> BreakingBytes() {
+  std::array<const char*, 256> what{};
+  what[0x0D] = "holds a carriage return (0Dh)";
+  what[0x0A] = "holds a line feed (0Ah)";
+  what[0x00] = "holds a NUL byte (00h)";
+  what[kEndByte] = "holds an end-of-file byte (1Ah)";
+  return what;
 }
+constexpr std::array<const char*, 256> kBreakingBytes = BreakingBytes();
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 // Why a value line of DEFAULT.REC would break, or (`csv`) why a CSV reader
 // could stop at a value: a NUL or end-of-file byte; CSV's quotes hold line
-// breaks and a backslash is no mark there. Empty when nothing.
-std::string Breaks(const std::string& written, bool csv) {
+// breaks and a backslash is no mark there. Null when nothing.
+const char* Breaks(std::string_view written, bool csv) {
   for (char c : written) {
-    const char* what = BreakingByte(uint8_t(c));
-    if (what && !(csv && IsLineBreak(c))) return std::string("holds ") + what;
+    const char* what = kBreakingBytes[uint8_t(c)];
+    if (what && !(csv && IsLineBreak(c))) return what;
   }
   if (!csv && !written.empty() && written.back() == '\\') return "ends in a backslash";
-  return "";
+  return nullptr;
 }
 
 // The lines about those values, for each output.
@@ -190,6 +195,11 @@ struct Conversion {
   bool codePage = false;  // the text is recoded
   std::vector<ValuePlan> plans;  // one per field
   TableRecoding recoding;
+  // Every value its stored characters or a word, and the bytes written as
+  // stored: a record without a control byte or a backslash breaks no line.
+  bool asStored = false;
+  std::vector<uint8_t> room;  // a value's text, as ValueText writes it
+  std::string recoded;        // its recoding
 };
 
 struct Walk {
@@ -217,67 +227,102 @@ std::string RecodingProblem(uint64_t replaced, uint64_t malformed, const TableRe
   return what;
 }
 
-// One record the header counts, as the conversion would write every field.
+// A C value without null flags, or a word: the stored characters or none.
+bool WritesStoredCharacters(const ValuePlan& p) {
+  return !p.word.empty() || p.type == Decoding::kNone || (p.type == Decoding::kText && p.nullBit < 0);
+}
+
+std::string FieldName(const FieldDescriptor& f) { return plat::EscapeControls(f.name.str()); }
+
+// Every field of one record the header counts, as the conversion would
+// write it; the names are escaped only for a problem found.
+[[gnu::noinline]] void CheckValues(const WorkArea& wa, const uint8_t* rec, int64_t number, Conversion& c,
+                                   Walk* w) {
+  TableRecoding* recoding = c.recoding.active ? &c.recoding : nullptr;
+  for (size_t i = 0; i < wa.header.fields.size(); ++i) {
+    std::string_view text;
+    const ValueRead read = ValueText(c.plans[i], rec, DateFormat, c.room.data(), &text);
+    const ValueFrom from = read.from;
+    if (from == ValueFrom::kWord) continue;
+    const FieldDescriptor& f = wa.header.fields[i];
+    if (from == ValueFrom::kUnread)
+      w->unread.Add(number, FieldName(f),
+                    std::string(UnreadValueWhat(f.decoding)) + ": \"" + plat::EscapeControls(text) + "\"");
+    if (from == ValueFrom::kLost && read.memoFault != MemoFault::kNone)
+      w->memos.Add(number, FieldName(f), MemoFaultText(read.memoFault));
+    else if (from == ValueFrom::kLost)
+      w->lost.Add(number, FieldName(f), UnreadValueWhat(f.decoding));
+    if (read.memoCut)
+      w->memos.Add(number, FieldName(f), "longer than " + std::to_string(kMemoTextMax) + " bytes, cut there");
+    std::string_view written = text;
+    if (recoding) {
+      const uint64_t replaced = recoding->recoder.replaced, malformed = recoding->recoder.malformed;
+      written = RecodedValue(recoding, text, &c.recoded);
+      if (recoding->recoder.replaced != replaced || recoding->recoder.malformed != malformed)
+        w->recoded.Add(number, FieldName(f),
+                       RecodingProblem(recoding->recoder.replaced - replaced, recoding->recoder.malformed - malformed,
+                                       *recoding));
+    }
+    if (const char* why = Breaks(written, c.csv)) w->breaking.Add(number, FieldName(f), why);
+  }
+}
+
+// One record the header counts.
 void CheckRecord(const WorkArea& wa, const uint8_t* rec, int64_t number, Conversion& c, Walk* w) {
   if (rec[0] == kDeletedMark) ++w->deleted;
   if (!IsFlagByte(rec[0])) w->flags.Add(number, "", Hex(rec[0]));
   if (c.skipDeleted && rec[0] == kDeletedMark) return;
-  TableRecoding* recoding = c.recoding.active ? &c.recoding : nullptr;
-  std::string text, recoded;
-  for (size_t i = 0; i < wa.header.fields.size(); ++i) {
-    const FieldDescriptor& f = wa.header.fields[i];
-    const ValueRead read = ValueText(c.plans[i], rec, DateFormat, &text);
-    const ValueFrom from = read.from;
-    if (from == ValueFrom::kWord) continue;
-    const std::string name = plat::EscapeControls(f.name.str());
-    if (from == ValueFrom::kUnread)
-      w->unread.Add(number, name,
-                    std::string(UnreadValueWhat(f.decoding)) + ": \"" + plat::EscapeControls(text) + "\"");
-    if (from == ValueFrom::kLost && read.memoFault != MemoFault::kNone)
-      w->memos.Add(number, name, MemoFaultText(read.memoFault));
-    else if (from == ValueFrom::kLost)
-      w->lost.Add(number, name, UnreadValueWhat(f.decoding));
-    if (read.memoCut) w->memos.Add(number, name, "longer than " + std::to_string(kMemoTextMax) + " bytes, cut there");
-    const std::string* written = &text;
-    if (recoding) {
-      const uint64_t replaced = recoding->recoder.replaced, malformed = recoding->recoder.malformed;
-      recoded.clear();
-      plat::Recode(&recoding->recoder, text, &recoded);
-      if (recoding->recoder.replaced != replaced || recoding->recoder.malformed != malformed)
-        w->recoded.Add(number, name,
-                       RecodingProblem(recoding->recoder.replaced - replaced, recoding->recoder.malformed - malformed,
-                                       *recoding));
-      written = &recoded;
-    }
-    if (std::string why = Breaks(*written, c.csv); !why.empty()) w->breaking.Add(number, name, why);
-  }
+  if (c.asStored && !HoldsControlOr(rec, wa.header.recordLength, '\\')) return;
+  CheckValues(wa, rec, number, c, w);
+}
+
+// Records are read this many bytes at a time, rounded down to whole records.
+constexpr size_t kWalkBlock = 256 * 1024;
+
+// The bytes after the last whole record: `first` of them at hand, then
+// whatever the file still holds.
+void ReadTail(plat::File& f, const uint8_t* first, size_t n, Walk* w) {
+  w->tail = n;
+  if (n > 0) w->firstTail = first[0];
+  uint8_t more[4096];
+  size_t got = 0;
+  while (plat::FileRead(&f, more, sizeof more, &got) == 0 && got > 0) w->tail += got;
 }
 
 // Reads every record the file holds, from the first, through the work
-// area's own handle: those the header counts, then as many whole ones after
-// them as start with a blank or "*" (a 1Ah or anything else there is the end
-// of the records).
+// area's own handle, a block of records at a time: those the header counts,
+// then as many whole ones after them as start with a blank or "*" (a 1Ah or
+// anything else there is the end of the records).
 Walk WalkRecords(WorkArea& wa, Conversion& c) {
   Walk w;
   plat::File& f = wa.file;
   const DbfHeader& header = wa.header;
   plat::FileSeek(&f, header.headerLength);
-  std::vector<uint8_t> rec(header.recordLength ? header.recordLength : 1);
+  const size_t length = header.recordLength;
+  if (length == 0) {
+    uint8_t first = 0;
+    size_t got = 0;
+    if ((w.readError = plat::FileRead(&f, &first, 1, &got)) == 0) ReadTail(f, &first, got, &w);
+    return w;
+  }
+  std::vector<uint8_t> block(std::max<size_t>(kWalkBlock / length, 1) * length);
   for (;;) {
     size_t got = 0;
-    if ((w.readError = plat::FileRead(&f, rec.data(), rec.size(), &got)) != 0) break;
-    const bool pastTheCount = w.whole >= header.recordCount;
-    if (got < rec.size() || header.recordLength == 0 || (pastTheCount && !IsFlagByte(rec[0]))) {
-      w.tail = got;
-      if (got > 0) w.firstTail = rec[0];
-      // Anything further only adds to the tail.
-      uint8_t more[4096];
-      while (plat::FileRead(&f, more, sizeof more, &got) == 0 && got > 0) w.tail += got;
+    if ((w.readError = plat::FileRead(&f, block.data(), block.size(), &got)) != 0) break;
+    size_t at = 0;
+    for (; got - at >= length; at += length) {
+      const uint8_t* rec = block.data() + at;
+      const bool pastTheCount = w.whole >= header.recordCount;
+      if (pastTheCount && !IsFlagByte(rec[0])) break;
+      ++w.whole;
+      if (!pastTheCount) CheckRecord(wa, rec, w.whole, c, &w);
+    }
+    plat::Poll();  // a long table still answers Ctrl+C and signals, as a conversion does
+    // The end of the records: a part of one, or a record that is none.
+    if (at < got || got < block.size()) {
+      ReadTail(f, block.data() + at, got - at, &w);
       break;
     }
-    ++w.whole;
-    plat::Poll();  // a long table still answers Ctrl+C and signals, as a conversion does
-    if (!pastTheCount) CheckRecord(wa, rec.data(), w.whole, c, &w);
   }
   return w;
 }
@@ -420,9 +465,14 @@ int TableCheck::Run(WorkAreas& areas, const std::string& table, const CommandLin
     WrappedLine("Types", TypeItems(header));
     if (memoFields) Line("Memo file", MemoFileText(wa.memo));
   }
-  for (size_t i = 0; i < header.fields.size(); ++i)
+  size_t room = 1;
+  for (size_t i = 0; i < header.fields.size(); ++i) {
     c.plans.push_back(c.csv ? CsvValuePlan(wa, i) : PlanValue(wa, i, c.values));
+    room = std::max(room, ValueRoom(c.plans.back()));
+  }
+  c.room.resize(room);
   if (c.codePage) SetUpRecoding(codePage, wa.path, header.copy, &c.recoding);
+  c.asStored = !c.recoding.active && std::all_of(c.plans.begin(), c.plans.end(), WritesStoredCharacters);
   Walk w = WalkRecords(wa, c);
   if (w.readError != 0) {
     Line("Result", "the table could not be read: " + plat::LastFailureReason());

@@ -2,8 +2,12 @@
 #include "app/value_text.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 #include "base/blank_scan.h"
+#include "base/number_scan.h"
 #include "table/binary_values.h"
 #include "table/decode.h"
 #include "table/workarea.h"
@@ -25,7 +29,7 @@ std::string_view Trimmed(const uint8_t* stored, size_t width) {
 
 // An optional sign, digits with at most one point among or around them (at
 // least one digit), and an optional exponent.
-bool IsNumber(std::string_view s) {
+bool IsNumberAtLength(std::string_view s) {
   size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   size_t digits = 0;
@@ -50,10 +54,31 @@ bool IsNumber(std::string_view s) {
   return i == s.size();
 }
 
-int Number(std::string_view digits) {
-  int v = 0;
-  for (char c : digits) v = v * 10 + (c - '0');
-  return v;
+// What a byte is to a number at a glance: a digit, the point, or anything
+// else (a sign, an exponent, a stray character).
+enum NumberByte : uint8_t { kDigitByte = 1, kPointByte = 2, kOtherByte = 4 };
+constexpr std::array<uint8_t, 256> NumberBytes() {
+  std::array<uint8_t, 256> k{};
+  k.fill(kOtherByte);
+  for (int c = '0'; c <= '9'; ++c) k[size_t(c)] = kDigitByte;
+  k['.'] = kPointByte;
+  return k;
+}
+constexpr std::array<uint8_t, 256> kNumberBytes = NumberBytes();
+
+// Most numbers are digits with a point, perhaps a sign before them: told
+// without a branch a byte. Anything else is read the long way. `s` is not
+// empty.
+bool IsNumber(std::string_view s) {
+  size_t i = s[0] == '+' || s[0] == '-' ? 1 : 0;
+  unsigned seen = 0, points = 0;
+  for (; i < s.size(); ++i) {
+    const uint8_t k = kNumberBytes[uint8_t(s[i])];
+    seen |= k;
+    points += k >> 1;
+  }
+  if (seen & kOtherByte) return IsNumberAtLength(s);
+  return (seen & kDigitByte) && points <= 1;
 }
 
 bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -63,51 +88,125 @@ int DaysIn(int year, int month) {
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-// A YYYYMMDD of the calendar: years 1 to 9999, months 1 to 12, the days
-// the month has (29 February in leap years only).
+// Whether each of the eight bytes of w is a digit: its high half 3 (30h to
+// 3Fh), and still 3 with 6 added (30h to 39h).
+bool AllDigits(uint64_t w) {
+  constexpr uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0u, kThrees = 0x3030303030303030u,
+                     kSixes = 0x0606060606060606u;
+  return (w & kHighHalves) == kThrees && ((w + kSixes) & kHighHalves) == kThrees;
+}
+
+int Digit(char c) { return c - '0'; }
+
+// Eight digits YYYYMMDD of the calendar: years 1 to 9999, months 1 to 12,
+// the days the month has (29 February in leap years only).
+bool IsCalendarDay(int year, int month, int day) {
+  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && (day <= 28 || day <= DaysIn(year, month));
+}
+
+bool IsCalendarDay(const char* s) {
+  return IsCalendarDay(Digit(s[0]) * 1000 + Digit(s[1]) * 100 + Digit(s[2]) * 10 + Digit(s[3]),
+                       Digit(s[4]) * 10 + Digit(s[5]), Digit(s[6]) * 10 + Digit(s[7]));
+}
+
+// The same for the eight digits as a little-endian word (YYYY in its low
+// bytes): the pairs of digits told at once, each byte's digit times ten
+// and its neighbour's added (no byte carries into the next).
+bool IsCalendarDayWord(uint64_t w) {
+  constexpr uint64_t kZeros = 0x3030303030303030u, kEvenBytes = 0x00FF00FF00FF00FFu;
+  const uint64_t digits = w - kZeros;
+  const uint64_t pairs = (digits * 10 + (digits >> 8)) & kEvenBytes;
+  return IsCalendarDay(int(pairs & 0xFF) * 100 + int((pairs >> 16) & 0xFF), int((pairs >> 32) & 0xFF),
+                       int(pairs >> 48));
+}
+
+uint64_t Word(const void* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// A YYYYMMDD of the calendar.
 bool IsCalendarDate(std::string_view s) {
-  if (s.size() != size_t(kDateTextLen)) return false;
-  for (char c : s)
-    if (!IsDigit(uint8_t(c))) return false;
-  const int year = Number(s.substr(0, 4)), month = Number(s.substr(4, 2)), day = Number(s.substr(6, 2));
-  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= DaysIn(year, month);
+  return s.size() == size_t(kDateTextLen) && AllDigits(Word(s.data())) && IsCalendarDay(s.data());
 }
 
-// The date in the country's order and separator, with its four-digit year.
-void WriteDate(std::string_view yyyymmdd, uint8_t dateFormat, std::string* out) {
-  const std::string_view year = yyyymmdd.substr(0, 4), month = yyyymmdd.substr(4, 2), day = yyyymmdd.substr(6, 2);
-  const char sep = char(DateSeparator(dateFormat));
-  std::string_view parts[3];
+// The length of a written date: DD, MM and YYYY and two separators.
+constexpr size_t kDateWritten = 10;
+
+// The date at `out` in the country's order and separator, with its
+// four-digit year: the eight digits moved as one word into their places.
+void WriteDate(const char* yyyymmdd, uint8_t dateFormat, uint8_t* out) {
+  // The digits as a little-endian word: YYYY in its low bytes, DD in its
+  // high ones.
+  uint64_t d = Word(yyyymmdd);
+  if constexpr (std::endian::native == std::endian::big) {
+    d = 0;
+    for (int i = 0; i < 8; ++i) d |= uint64_t{uint8_t(yyyymmdd[i])} << (8 * i);
+  }
+  const uint64_t sep = DateSeparator(dateFormat);
+  const uint64_t year = d & 0xFFFFFFFFu, month = (d >> 32) & 0xFFFF, day = d >> 48;
+  uint64_t first8;
+  uint16_t last2;
   switch (dateFormat) {
-    case 0: parts[0] = month; parts[1] = day; parts[2] = year; break;
-    case 1: parts[0] = year; parts[1] = month; parts[2] = day; break;
-    default: parts[0] = day; parts[1] = month; parts[2] = year; break;
+    case 0:  // MM/DD/YYYY
+      first8 = month | sep << 16 | day << 24 | sep << 40 | (year & 0xFFFF) << 48;
+      last2 = uint16_t(year >> 16);
+      break;
+    case 1:  // YYYY.MM.DD
+      first8 = year | sep << 32 | month << 40 | sep << 56;
+      last2 = uint16_t(day);
+      break;
+    default:  // DD.MM.YYYY
+      first8 = day | sep << 16 | month << 24 | sep << 40 | (year & 0xFFFF) << 48;
+      last2 = uint16_t(year >> 16);
+      break;
   }
-  out->append(parts[0]).append(1, sep).append(parts[1]).append(1, sep).append(parts[2]);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &first8, sizeof first8);
+    std::memcpy(out + 8, &last2, sizeof last2);
+  } else {
+    for (int i = 0; i < 8; ++i) out[i] = uint8_t(first8 >> (8 * i));
+    out[8] = uint8_t(last2);
+    out[9] = uint8_t(last2 >> 8);
+  }
 }
 
-bool IsLogicalLetter(uint8_t c) {
-  switch (c) {
-    case 'T': case 't': case 'F': case 'f': case 'Y': case 'y': case 'N': case 'n': return true;
-    default: return false;
-  }
+// What a logical's first byte gives: its letter upper-cased, no value
+// (blank, "?"), or no logical letter.
+constexpr uint8_t kNoLogical = 0, kNotLogical = 1;
+constexpr std::array<uint8_t, 256> LogicalLetters() {
+  std::array<uint8_t, 256> k{};
+  k.fill(kNotLogical);
+  k[' '] = k['?'] = kNoLogical;
+  for (char c : {'T', 'F', 'Y', 'N'}) k[uint8_t(c)] = k[uint8_t(c - 'A' + 'a')] = uint8_t(c);
+  return k;
 }
+constexpr std::array<uint8_t, 256> kLogicalLetters = LogicalLetters();
 
-uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
+// A value read whose text is ASCII alone.
+constexpr ValueRead kAsciiValue{ValueFrom::kTable, MemoFault::kNone, false, true};
 
-ValueRead AsStored(std::string_view text, std::string* out) {
-  out->assign(text);
+ValueRead AsStored(std::string_view stored, std::string_view* text) {
+  *text = stored;
   return {ValueFrom::kUnread};
 }
 
-ValueRead Written(const char* text, size_t n, std::string* out) {
+// A value formatted at `room`: `n` bytes there, none when it is no value.
+ValueRead Written(const uint8_t* room, size_t n, std::string_view* text) {
   if (n == 0) return {ValueFrom::kLost};
-  out->assign(text, n);
-  return {};
+  *text = {reinterpret_cast<const char*>(room), n};
+  return kAsciiValue;
 }
 
+char* Chars(uint8_t* room) { return reinterpret_cast<char*>(room); }
+
+// The length of a written date and time: the date, a blank, HH:MM:SS.
+constexpr size_t kTimeLength = 8;
+constexpr size_t kDateTimeWritten = kDateWritten + 1 + kTimeLength;
+
 // T and @: the date as a D field's is written, a blank, the time of day.
-ValueRead DateTimeText(const uint8_t* stored, uint8_t dateFormat, std::string* out) {
+ValueRead DateTimeText(const uint8_t* stored, uint8_t dateFormat, uint8_t* room, std::string_view* text) {
   CalendarDateTime dt;
   switch (DecodeDateTime(stored, &dt)) {
     case DateTimeStatus::kEmpty: return {};
@@ -116,56 +215,158 @@ ValueRead DateTimeText(const uint8_t* stored, uint8_t dateFormat, std::string* o
   }
   uint8_t digits[kDateTextLen];
   DateDigits(dt, digits);
-  WriteDate({reinterpret_cast<const char*>(digits), sizeof digits}, dateFormat, out);
-  char time[8];
-  TimeText(dt, time);
-  out->append(1, ' ').append(time, sizeof time);
-  return {};
+  WriteDate(reinterpret_cast<const char*>(digits), dateFormat, room);
+  room[kDateWritten] = ' ';
+  TimeText(dt, Chars(room + kDateWritten + 1));
+  *text = {Chars(room), kDateTimeWritten};
+  return kAsciiValue;
 }
 
 // V: as many characters as its length bit says, trailing blanks cut.
-ValueRead VarcharText(const ValuePlan& plan, const uint8_t* record, std::string* out) {
+ValueRead VarcharText(const ValuePlan& plan, const uint8_t* record, std::string_view* text) {
   const uint8_t* stored = record + plan.offset;
   const bool shorter = NullFlagSet(record + plan.nullFlagsAt, plan.nullFlagsLength, plan.lengthBit);
   uint8_t length = 0;
-  if (!VarLength(stored, plan.width, shorter, &length)) return AsStored(Trimmed(stored, plan.width), out);
-  out->assign(reinterpret_cast<const char*>(stored), TrimmedLength(stored, length));
+  if (!VarLength(stored, plan.width, shorter, &length)) return AsStored(Trimmed(stored, plan.width), text);
+  *text = {reinterpret_cast<const char*>(stored), TrimmedLength(stored, length)};
   return {};
 }
 
-ValueRead MemoValue(const ValuePlan& plan, const uint8_t* stored, std::string* out) {
+// The memo's text stays in the memo file's buffer.
+ValueRead MemoValue(const ValuePlan& plan, const uint8_t* stored, std::string_view* text) {
   if (!plan.memo) return {ValueFrom::kLost, MemoFault::kMissingFile};
   const MemoText t = plan.memo->ReadField(stored, plan.width, plan.binaryBlock, plan.memoLines);
   if (t.fault != MemoFault::kNone) return {ValueFrom::kLost, t.fault};
-  out->assign(t.text);
+  *text = t.text;
   return {ValueFrom::kTable, MemoFault::kNone, t.cut};
 }
 
-// The values stored as text: N and F, D, L.
-ValueRead StoredText(const ValuePlan& plan, const uint8_t* stored, uint8_t dateFormat, std::string* out) {
-  const std::string_view text = Trimmed(stored, plan.width);
-  if (text.empty()) return {};
-  switch (plan.type) {
-    case Decoding::kNumber:
-      if (AllAre(text, char(kNoValue))) return {};
-      if (!IsNumber(text)) return AsStored(text, out);
-      out->assign(text);
-      return {};
-    case Decoding::kDate:
-      if (AllAre(text, '0')) return {};
-      if (!IsCalendarDate(text)) return AsStored(text, out);
-      WriteDate(text, dateFormat, out);
-      return {};
-    case Decoding::kLogical: {
-      const uint8_t c = stored[0];
-      if (c == ' ' || c == '?') return {};
-      if (!IsLogicalLetter(c)) return AsStored(text, out);
-      out->push_back(char(Upper(c)));
-      return {};
+// ---- The readers, one for each kind of value ---------------------------------
+
+ValueRead ReadWord(const ValuePlan& plan, const uint8_t*, uint8_t, uint8_t*, std::string_view* text) {
+  *text = plan.word;
+  return {ValueFrom::kWord};
+}
+
+ValueRead ReadCharacters(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t*, std::string_view* text) {
+  const uint8_t* const stored = record + plan.offset;
+  *text = {reinterpret_cast<const char*>(stored), TrimmedLength(stored, plan.width)};
+  return {};
+}
+
+// A number of digits and a point, perhaps with a sign, told at one look at
+// its whole field where the record holds 16 bytes from there.
+constexpr size_t kNumberLook = 16;
+
+ValueRead ReadNumber(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t*, std::string_view* text) {
+  const uint8_t* const stored = record + plan.offset;
+  if (plan.width <= kNumberLook && plan.untilEnd >= kNumberLook) {
+    const NumberScan n = ScanNumber(stored, plan.width);
+    if (n.scanned && (n.plain || n.start == n.end)) {
+      *text = {reinterpret_cast<const char*>(stored + n.start), size_t(n.end - n.start)};
+      return kAsciiValue;
     }
-    default:
-      return {};
   }
+  const std::string_view trimmed = Trimmed(stored, plan.width);
+  *text = {};
+  if (trimmed.empty() || (trimmed[0] == char(kNoValue) && AllAre(trimmed, char(kNoValue)))) return {};
+  *text = trimmed;
+  return IsNumber(trimmed) ? kAsciiValue : ValueRead{ValueFrom::kUnread};
+}
+
+ValueRead ReadDate(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
+                   std::string_view* text) {
+  const uint8_t* const stored = record + plan.offset;
+  const char* const chars = reinterpret_cast<const char*>(stored);
+  *text = {};
+  // Most dates fill their field with digits: no blanks to cut.
+  if (plan.width == kDateTextLen && AllDigits(Word(stored))) {
+    constexpr uint64_t kZeros = 0x3030303030303030u;
+    if (Word(stored) == kZeros) return {};
+    const bool calendar =
+        std::endian::native == std::endian::little ? IsCalendarDayWord(Word(stored)) : IsCalendarDay(chars);
+    if (!calendar) return AsStored({chars, kDateTextLen}, text);
+    WriteDate(chars, dateFormat, room);
+    *text = {Chars(room), kDateWritten};
+    return kAsciiValue;
+  }
+  const std::string_view trimmed = Trimmed(stored, plan.width);
+  if (trimmed.empty() || (trimmed[0] == '0' && AllAre(trimmed, '0'))) return {};
+  if (!IsCalendarDate(trimmed)) return AsStored(trimmed, text);
+  WriteDate(trimmed.data(), dateFormat, room);
+  *text = {Chars(room), kDateWritten};
+  return kAsciiValue;
+}
+
+// Its first byte says all, unless it is none of the letters.
+ValueRead ReadLogical(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t* room, std::string_view* text) {
+  const uint8_t* const stored = record + plan.offset;
+  const uint8_t letter = kLogicalLetters[stored[0]];
+  if (letter > kNotLogical) {
+    room[0] = letter;
+    *text = {Chars(room), 1};
+    return kAsciiValue;
+  }
+  *text = {};
+  return letter == kNoLogical ? ValueRead{} : AsStored(Trimmed(stored, plan.width), text);
+}
+
+ValueRead ReadInteger(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t* room, std::string_view* text) {
+  return Written(room, FormatInteger32(record + plan.offset, Chars(room)), text);
+}
+
+ValueRead ReadDouble(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t* room, std::string_view* text) {
+  return Written(room, FormatDouble(record + plan.offset, Chars(room)), text);
+}
+
+ValueRead ReadCurrency(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t* room, std::string_view* text) {
+  return Written(room, FormatCurrency(record + plan.offset, Chars(room)), text);
+}
+
+ValueRead ReadDateTime(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
+                       std::string_view* text) {
+  return DateTimeText(record + plan.offset, dateFormat, room, text);
+}
+
+ValueRead ReadVarchar(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t*, std::string_view* text) {
+  return VarcharText(plan, record, text);
+}
+
+ValueRead ReadMemo(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t*, std::string_view* text) {
+  return MemoValue(plan, record + plan.offset, text);
+}
+
+// A type that holds no value of its own (the null flags): an empty text.
+ValueRead ReadNothing(const ValuePlan&, const uint8_t*, uint8_t, uint8_t*, std::string_view* text) {
+  *text = {};
+  return {};
+}
+
+ValueReader ReaderOf(Decoding type) {
+  switch (type) {
+    case Decoding::kText: return ReadCharacters;
+    case Decoding::kNumber: return ReadNumber;
+    case Decoding::kDate: return ReadDate;
+    case Decoding::kLogical: return ReadLogical;
+    case Decoding::kInteger: return ReadInteger;
+    case Decoding::kDouble: return ReadDouble;
+    case Decoding::kCurrency: return ReadCurrency;
+    case Decoding::kDateTime: return ReadDateTime;
+    case Decoding::kVarchar: return ReadVarchar;
+    case Decoding::kMemo: return ReadMemo;
+    default: return ReadNothing;
+  }
+}
+
+// A field with a null flag: an empty text when the flag is set, else its
+// kind's reader.
+ValueRead ReadNullable(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
+                       std::string_view* text) {
+  if (NullFlagSet(record + plan.nullFlagsAt, plan.nullFlagsLength, plan.nullBit)) {
+    *text = {};
+    return {};
+  }
+  return ReaderOf(plan.type)(plan, record, dateFormat, room, text);
 }
 
 }  // namespace
@@ -186,33 +387,30 @@ ValuePlan PlanValue(WorkArea& table, size_t field, bool values) {
     p.memo = &table.memo;
     p.binaryBlock = t->binary;
   }
+  p.untilEnd = uint16_t(header.recordLength - f.offset);
+  p.read = p.nullBit >= 0 ? ReadNullable : ReaderOf(p.type);
+  if (!t || p.type == Decoding::kNone) p.read = ReadWord;  // not a field type: an empty word
   if (!t || t->valueWord.empty() || (values && t->readByValues)) return p;
   p.word = t->valueWord;
+  p.read = ReadWord;
   return p;
 }
 
-ValueRead ValueText(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, std::string* out) {
-  out->clear();
-  const uint8_t* const stored = record + plan.offset;
-  if (!plan.word.empty() || plan.type == Decoding::kNone) {
-    out->assign(plan.word);
-    return {ValueFrom::kWord};
-  }
-  if (plan.nullBit >= 0 && NullFlagSet(record + plan.nullFlagsAt, plan.nullFlagsLength, plan.nullBit)) return {};
-  char text[std::max({kInt32TextMax, kDoubleTextMax, kCurrencyTextMax})];
+size_t ValueRoom(const ValuePlan& plan) {
+  if (!plan.word.empty() || plan.type == Decoding::kNone) return plan.word.size();
   switch (plan.type) {
-    case Decoding::kText:
-      out->assign(reinterpret_cast<const char*>(stored), TrimmedLength(stored, plan.width));
-      return {};
-    case Decoding::kInteger: return Written(text, FormatInteger32(stored, text), out);
-    case Decoding::kDouble: return Written(text, FormatDouble(stored, text), out);
-    case Decoding::kCurrency: return Written(text, FormatCurrency(stored, text), out);
-    case Decoding::kDateTime: return DateTimeText(stored, dateFormat, out);
-    case Decoding::kVarchar: return VarcharText(plan, record, out);
-    case Decoding::kMemo: return MemoValue(plan, stored, out);
-    default: return StoredText(plan, stored, dateFormat, out);
+    case Decoding::kDate: return std::max(size_t{plan.width}, kDateWritten);
+    case Decoding::kInteger: return kInt32TextMax;
+    case Decoding::kDouble: return kDoubleTextMax;
+    case Decoding::kCurrency: return kCurrencyTextMax;
+    case Decoding::kDateTime: return kDateTimeWritten;
+    case Decoding::kMemo: return 0;
+    // The characters, or a value written as stored: at most the field.
+    default: return plan.width;
   }
 }
+
+bool HoldsLongText(const ValuePlan& plan) { return plan.word.empty() && plan.type == Decoding::kMemo; }
 
 const char* UnreadValueWhat(Decoding type) {
   switch (type) {

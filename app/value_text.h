@@ -9,10 +9,17 @@
 #include <string>
 #include <string_view>
 
+#include "base/blank_scan.h"
 #include "table/dbf_header.h"
 #include "table/field_types.h"
 #include "table/memo_file.h"
 #include "table/workarea.h"
+
+struct ValuePlan;
+struct ValueRead;
+// The reader of one kind of value, chosen with the plan (see ValueText).
+using ValueReader = ValueRead (*)(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
+                                  std::string_view* text);
 
 // How one field is written, worked out once per run.
 struct ValuePlan {
@@ -31,6 +38,10 @@ struct ValuePlan {
   MemoFile* memo = nullptr;
   bool binaryBlock = false;
   MemoLines memoLines = MemoLines::kOneLine;  // how the memo's line breaks are written
+  // How many bytes the record holds from the value's first on: a reader may
+  // look at more than the value's own at once.
+  uint16_t untilEnd = 0;
+  ValueReader read = nullptr;  // the reader of its kind of value
 };
 // Field `field` (0-based) of `table`; `values`: --values is given.
 ValuePlan PlanValue(WorkArea& table, size_t field, bool values);
@@ -46,10 +57,22 @@ struct ValueRead {
   ValueFrom from = ValueFrom::kTable;
   MemoFault memoFault = MemoFault::kNone;  // why a memo is kLost
   bool memoCut = false;                    // the memo is longer than the reader takes (kMemoTextMax)
+  // The text is ASCII alone (the digits, signs and letters of a value
+  // read): a code page that keeps ASCII writes it as it is.
+  bool ascii = false;
 };
 
-// The text of `plan` for the record `record` as the table stores it, into
-// *out:
+// The room ValueText may write at for `plan`, and the longest text it
+// gives, but for a memo's: that one, up to kMemoTextMax bytes, stays where
+// the memo file holds it (HoldsLongText).
+size_t ValueRoom(const ValuePlan& plan);
+// True for the texts that ValueRoom does not bound: memos.
+bool HoldsLongText(const ValuePlan& plan);
+
+// The text of `plan` for the record `record` as the table stores it, in
+// *text: where the record, the word or the memo file holds it already, or
+// written at `room` (ValueRoom(plan) bytes). Valid until the next value is
+// read (a memo's) or `room` is written again.
 // - C: the characters without trailing blanks;
 // - D: a calendar date YYYYMMDD (blanks around it aside) in the order and
 //   with the separator of `dateFormat`, four-digit years (03/04/1991,
@@ -67,7 +90,21 @@ struct ValueRead {
 //   breaks (table/memo_file.h); a block number of blanks or 0 gives an
 //   empty text, a text that cannot be read kLost;
 // - a value the null flags mark null: an empty text.
-ValueRead ValueText(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, std::string* out);
+// Words and characters, the most of every conversion, are told in line;
+// every other kind of value by the reader its plan chose.
+inline ValueRead ValueText(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
+                           std::string_view* text) {
+  if (!plan.word.empty()) {
+    *text = plan.word;
+    return {ValueFrom::kWord};
+  }
+  if (plan.type == Decoding::kText && plan.nullBit < 0) {
+    const uint8_t* const stored = record + plan.offset;
+    *text = {reinterpret_cast<const char*>(stored), TrimmedLength(stored, plan.width)};
+    return {};
+  }
+  return plan.read(plan, record, dateFormat, room, text);
+}
 
 // What a value of `type` that cannot be read is not: "a calendar date", ...
 const char* UnreadValueWhat(Decoding type);

@@ -84,30 +84,53 @@ inline size_t TrimmedLength(const uint8_t* s, size_t n) {
   return TrimShort(s, n);
 }
 
-// The widest value CopyTrimmedInSteps takes.
-constexpr size_t kStepsTrimMax = 64;
+// ---- Copying a character value in whole steps ----------------------------------
+// The value is copied in whole steps of 16 bytes, and looked at on the way:
+// where its trailing blanks start and, for a recoding, where its first byte
+// past ASCII is. Every value of one width takes the same steps whatever its
+// bytes, so a walk over values of differing lengths has no branch on them
+// to mispredict, and each step's bytes are loaded once for the copy and the
+// looks.
 
-// Copies s[0..n) to dst in whole steps of 16 bytes, n from 1 to
-// kStepsTrimMax, and returns its length without its trailing blanks: the
-// bytes up to the next multiple of 16 at or past n are read and written too.
-// Every value of one width takes the same steps whatever its bytes, so a
-// walk over values of differing lengths has no branch on them to mispredict,
-// and each step's bytes are loaded once for the copy and the scan.
-inline size_t CopyTrimmedInSteps(uint8_t* dst, const uint8_t* s, size_t n) {
+// The widest value the copies in steps take, and their step.
+constexpr size_t kStepsTrimMax = 64;
+constexpr size_t kCopyStep = 16;
+
+// The bytes a copy in steps reads and writes for a value of n bytes: up to
+// the next multiple of 16 at or past n.
+constexpr size_t CopyStepsBytes(size_t n) { return (n + kCopyStep - 1) / kCopyStep * kCopyStep; }
+
+struct CopiedText {
+  size_t length = 0;  // without its trailing blanks
+  size_t ascii = 0;   // the bytes before its first past ASCII (80h and up); `length` when none is
+};
+
+// Copies s[0..n) to dst, n from 1 to kStepsTrimMax, reading and writing
+// CopyStepsBytes(n) bytes.
+inline CopiedText CopyInSteps(uint8_t* dst, const uint8_t* s, size_t n) {
+  CopiedText c;
 #if defined(__SSE2__)
-  uint64_t nonBlanks = 0;
-  for (size_t k = 0; k < n; k += 16) {
+  uint64_t nonBlanks = 0, high = 0;
+  for (size_t k = 0; k < n; k += kCopyStep) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), v);
     const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
     nonBlanks |= uint64_t{~blanks & 0xFFFFu} << k;
+    high |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(v))} << k;
   }
-  return static_cast<size_t>(std::bit_width(nonBlanks & (~uint64_t{0} >> (kStepsTrimMax - n))));
+  c.length = static_cast<size_t>(std::bit_width(nonBlanks & (~uint64_t{0} >> (kStepsTrimMax - n))));
+  const uint64_t past = high & (c.length == 0 ? 0 : ~uint64_t{0} >> (kStepsTrimMax - c.length));
+  c.ascii = past ? static_cast<size_t>(std::countr_zero(past)) : c.length;
 #else
-  for (size_t k = 0; k < n; k += 16) std::memcpy(dst + k, s + k, 16);
-  return TrimmedLength(s, n);
+  for (size_t k = 0; k < n; k += kCopyStep) std::memcpy(dst + k, s + k, kCopyStep);
+  c.length = TrimmedLength(s, n);
+  while (c.ascii < c.length && s[c.ascii] < 0x80) ++c.ascii;
 #endif
+  return c;
 }
+
+// The same, for its length without its trailing blanks alone.
+inline size_t CopyTrimmedInSteps(uint8_t* dst, const uint8_t* s, size_t n) { return CopyInSteps(dst, s, n).length; }
 
 // How many blanks start s[0..n).
 inline size_t LeadingBlanks(const uint8_t* s, size_t n) {

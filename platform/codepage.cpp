@@ -122,21 +122,29 @@ bool NextCodePoint(iconv_t cd, const char** in, size_t* left, uint32_t* cp) {
 // As much as one character may become in the target.
 constexpr size_t kLongestResult = ByteTable::kRoom;
 
-// The target's bytes for one code point; false when it has none.
-bool EncodeCodePoint(iconv_t cd, uint32_t cp, std::string* out) {
+// The target's bytes for one code point at `out` (room for kLongestResult),
+// their count in *n; false when it has none.
+bool EncodeCodePointAt(iconv_t cd, uint32_t cp, char* out, size_t* n) {
   char in[4] = {char(cp & 0xFF), char((cp >> 8) & 0xFF), char((cp >> 16) & 0xFF), char(cp >> 24)};
-  char buf[kLongestResult];
   char* ip = in;
   size_t left = sizeof in;
-  char* op = buf;
-  size_t room = sizeof buf;
+  char* op = out;
+  size_t room = kLongestResult;
   if (iconv(cd, &ip, &left, &op, &room) == size_t(-1)) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     return false;
   }
   // A stateful target (ISO-2022) ends its sequence here.
   iconv(cd, nullptr, nullptr, &op, &room);
-  out->append(buf, size_t(op - buf));
+  *n = size_t(op - out);
+  return true;
+}
+
+bool EncodeCodePoint(iconv_t cd, uint32_t cp, std::string* out) {
+  char buf[kLongestResult];
+  size_t n = 0;
+  if (!EncodeCodePointAt(cd, cp, buf, &n)) return false;
+  out->append(buf, n);
   return true;
 }
 
@@ -257,52 +265,77 @@ void PutMalformed(Recoder* r, std::string* out) {
   ++r->malformed;
 }
 
+// The same at `o`, which has room for kLongestResult bytes; each returns the
+// end of what it wrote.
+char* PutCodePointAt(Recoder* r, uint32_t cp, char* o) {
+  size_t n = 0;
+  if (EncodeCodePointAt(static_cast<iconv_t>(r->fromUnicode), cp, o, &n)) return o + n;
+  *o = char(kReplacement);
+  ++r->replaced;
+  return o + 1;
+}
+
+char* PutMalformedAt(Recoder* r, char* o) {
+  *o = char(kReplacement);
+  ++r->malformed;
+  return o + 1;
+}
+
 // Counted only for a value that lost something: most lose nothing.
-void RecodeByTable(Recoder* r, std::string_view in, std::string* out) {
-  const uint8_t lost = AppendLookedUp(r->bytes, in, out);
+char* RecodeByTable(Recoder* r, std::string_view in, char* o) {
+  uint8_t lost = ByteTable::kLostNothing;
+  o = PutLookedUp(r->bytes, in, o, &lost);
   if (lost & ByteTable::kNoEquivalent) r->replaced += CountLost(r->bytes, in, ByteTable::kNoEquivalent);
   if (lost & ByteTable::kMalformed) r->malformed += CountLost(r->bytes, in, ByteTable::kMalformed);
+  return o;
 }
 
 // A character of a UTF-8 source past ASCII, `stored` its bytes.
-void PutUtf8Character(Recoder* r, uint32_t cp, std::string_view stored, std::string* out) {
+char* PutUtf8Character(Recoder* r, uint32_t cp, std::string_view stored, char* o) {
   if (r->target == Recoder::Target::kUtf8) {
-    out->append(stored);
-    return;
+    std::memcpy(o, stored.data(), stored.size());
+    return o + stored.size();
   }
   if (r->target == Recoder::Target::kSingleByte) {
     const int b = CodePointByte(r->codePoints, cp);
     if (b != CodePointBytes::kAbsent) {
-      out->push_back(char(b));
-      return;
+      *o = char(b);
+      return o + 1;
     }
   }
   // Past the table (most often a character the target lacks): iconv says.
-  PutCodePoint(r, cp, out);
+  return PutCodePointAt(r, cp, o);
 }
 
 // Out of line, as is the path through iconv, so that the look-up of a
 // single-byte source is reached without saving what they need.
-[[gnu::noinline]] void RecodeUtf8(Recoder* r, std::string_view in, std::string* out) {
+[[gnu::noinline]] char* RecodeUtf8(Recoder* r, std::string_view in, char* o) {
   size_t i = 0;
   while (i < in.size()) {
     if (const size_t ascii = AsciiPrefix(in.substr(i))) {
       const std::string_view run = in.substr(i, ascii);
-      if (r->bytes.asciiKept)
-        out->append(run);
-      else
-        RecodeByTable(r, run, out);
+      if (r->bytes.asciiKept) {
+        std::memcpy(o, run.data(), ascii);
+        o += ascii;
+      } else {
+        o = RecodeByTable(r, run, o);
+      }
       i += ascii;
       continue;
     }
     const Utf8Char u = DecodeUtf8(in.substr(i));
     if (u.result == Utf8Result::kChar)
-      PutUtf8Character(r, u.codePoint, in.substr(i, u.length), out);
+      o = PutUtf8Character(r, u.codePoint, in.substr(i, u.length), o);
     else
-      PutMalformed(r, out);
+      o = PutMalformedAt(r, o);
     i += u.length > 0 ? u.length : 1;
   }
+  return o;
 }
+
+// A character of UTF-8 past ASCII is two bytes or more, and becomes at most
+// kLongestResult bytes; a malformed byte becomes one.
+constexpr size_t kUtf8Growth = kLongestResult / 2;
 
 [[gnu::noinline]] void RecodeThroughIconv(Recoder* r, std::string_view in, std::string* out) {
   iconv_t to = static_cast<iconv_t>(r->toUnicode);
@@ -373,12 +406,30 @@ bool WritesAsciiLineBytes(const std::string& name) {
   return ascii;
 }
 
-void Recode(Recoder* r, std::string_view in, std::string* out) {
-  switch (r->source) {
-    case Recoder::Source::kByteTable: return RecodeByTable(r, in, out);
-    case Recoder::Source::kUtf8: return RecodeUtf8(r, in, out);
-    case Recoder::Source::kIconv: return RecodeThroughIconv(r, in, out);
+size_t RecodeRoom(const Recoder& r, size_t n) {
+  switch (r.source) {
+    case Recoder::Source::kByteTable: return LookedUpRoom(r.bytes, n);
+    case Recoder::Source::kUtf8: {
+      const size_t past = r.target == Recoder::Target::kUtf8 ? 1 : kUtf8Growth;
+      return n * std::max(r.bytes.longest, past) + ByteTable::kRoom;
+    }
+    case Recoder::Source::kIconv: return 0;
   }
+  return 0;
+}
+
+size_t RecodeInto(Recoder* r, std::string_view in, char* out) {
+  char* const end = r->source == Recoder::Source::kUtf8 ? RecodeUtf8(r, in, out) : RecodeByTable(r, in, out);
+  return size_t(end - out);
+}
+
+bool KeepsAscii(const Recoder& r) { return r.source != Recoder::Source::kIconv && r.bytes.asciiKept; }
+
+void Recode(Recoder* r, std::string_view in, std::string* out) {
+  if (r->source == Recoder::Source::kIconv) return RecodeThroughIconv(r, in, out);
+  const size_t start = out->size();
+  out->resize(start + RecodeRoom(*r, in.size()));
+  out->resize(start + RecodeInto(r, in, out->data() + start));
 }
 
 Recoder::~Recoder() { RecoderClose(this); }

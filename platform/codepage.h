@@ -59,6 +59,18 @@ struct Recoder {
 bool RecoderOpen(Recoder* r, const std::string& from, const std::string& to);
 // Appends the converted `in` to `out`.
 void Recode(Recoder* r, std::string_view in, std::string* out);
+// For a writer that puts the converted text into its own buffer: the room
+// the conversion of `n` bytes may take, or 0 when the source is read
+// through iconv (Recode then). RecodeInto writes the converted `in` at
+// `out`, which has RecodeRoom(in.size()) bytes of room, and returns how
+// many it wrote; it counts as Recode does.
+size_t RecodeRoom(const Recoder& r, size_t n);
+size_t RecodeInto(Recoder* r, std::string_view in, char* out);
+// True when `r` writes every ASCII byte as itself, and a text may be
+// recoded from any byte past ASCII on as well as from its start (a source
+// read by table or as UTF-8): a text's ASCII beginning (AsciiPrefix) can
+// then be copied as it is.
+bool KeepsAscii(const Recoder& r);
 void RecoderClose(Recoder* r);
 
 }  // namespace plat

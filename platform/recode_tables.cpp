@@ -4,47 +4,54 @@
 
 namespace plat {
 
-size_t AsciiPrefix(std::string_view s) {
-  constexpr uint64_t kHighBits = 0x8080808080808080u;
-  size_t i = 0;
-  for (uint64_t word = 0; i + sizeof word <= s.size(); i += sizeof word) {
-    std::memcpy(&word, s.data() + i, sizeof word);
-    if (word & kHighBits) break;
-  }
-  while (i < s.size() && uint8_t(s[i]) < 0x80) ++i;
-  return i;
-}
-
 namespace {
 
 // Every byte's slot is copied whole and the end moves on by its result's
-// length: no branch a byte. The room past the last result is cut off
-// again.
-uint8_t AppendEach(const ByteTable& t, std::string_view in, std::string* out) {
-  const size_t start = out->size();
-  out->resize(start + in.size() * t.longest + ByteTable::kRoom);
-  char* const first = out->data();
-  char* o = first + start;
-  uint8_t lost = ByteTable::kLostNothing;
+// length: no branch a byte.
+char* PutEach(const ByteTable& t, std::string_view in, char* o, uint8_t* lost) {
+  uint8_t lostHere = ByteTable::kLostNothing;
   for (char c : in) {
     const uint8_t b = uint8_t(c);
     std::memcpy(o, t.bytes[b], ByteTable::kRoom);
     o += t.length[b];
-    lost |= t.lost[b];
+    lostHere |= t.lost[b];
   }
-  out->resize(size_t(o - first));
-  return lost;
+  *lost = lostHere;
+  return o;
+}
+
+// A table that keeps ASCII: most text is ASCII, copied as it is eight bytes
+// at a time where it can be, a byte at a time where bytes past ASCII are
+// near; those are looked up.
+char* PutKeepingAscii(const ByteTable& t, std::string_view in, char* o, uint8_t* lost) {
+  using namespace recode_tables_detail;
+  uint8_t lostHere = ByteTable::kLostNothing;
+  const char* p = in.data();
+  const char* const end = p + in.size();
+  while (p < end) {
+    if (end - p >= 8 && HighBitsAt(p) == 0) {
+      std::memcpy(o, p, 8);
+      o += 8;
+      p += 8;
+      continue;
+    }
+    const uint8_t b = uint8_t(*p++);
+    if (b < 0x80) {
+      *o++ = char(b);
+      continue;
+    }
+    std::memcpy(o, t.bytes[b], ByteTable::kRoom);
+    o += t.length[b];
+    lostHere |= t.lost[b];
+  }
+  *lost = lostHere;
+  return o;
 }
 
 }  // namespace
 
-uint8_t AppendLookedUp(const ByteTable& t, std::string_view in, std::string* out) {
-  if (!t.asciiKept) return AppendEach(t, in, out);
-  // Most text is ASCII, which such a table keeps: copied as it is up to
-  // the first byte that is not.
-  const size_t ascii = AsciiPrefix(in);
-  out->append(in.substr(0, ascii));
-  return ascii == in.size() ? ByteTable::kLostNothing : AppendEach(t, in.substr(ascii), out);
+char* PutLookedUp(const ByteTable& t, std::string_view in, char* out, uint8_t* lost) {
+  return t.asciiKept ? PutKeepingAscii(t, in, out, lost) : PutEach(t, in, out, lost);
 }
 
 uint64_t CountLost(const ByteTable& t, std::string_view in, uint8_t what) {

@@ -3,8 +3,10 @@
 // iconv when the recoder opens (platform/codepage.cpp): what each byte of a
 // single-byte code page (or each ASCII character) becomes in the target, and
 // which byte of a single-byte target a code point is.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +29,49 @@ struct ByteTable {
   bool asciiKept = false;  // every byte below 80h becomes itself
 };
 
-// How many bytes at the front of `s` are ASCII (below 80h).
-size_t AsciiPrefix(std::string_view s);
+namespace recode_tables_detail {
 
-// Appends the result of every byte of `in` to `out`; returns their losses
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+// The first byte of the eight in `high` (a word's high bits, not 0) that
+// has its high bit set.
+inline size_t FirstHigh(uint64_t high) {
+  return size_t(std::endian::native == std::endian::little ? std::countr_zero(high) : std::countl_zero(high)) / 8;
+}
+
+inline uint64_t HighBitsAt(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word & kHighBits;
+}
+
+}  // namespace recode_tables_detail
+
+// How many bytes at the front of `s` are ASCII (below 80h): eight at a
+// time, the last ones through the word that ends the text. In line, as a
+// value is most often short and all ASCII.
+inline size_t AsciiPrefix(std::string_view s) {
+  using namespace recode_tables_detail;
+  const size_t n = s.size();
+  if (n < sizeof(uint64_t)) {
+    size_t i = 0;
+    while (i < n && uint8_t(s[i]) < 0x80) ++i;
+    return i;
+  }
+  for (size_t i = 0; i + sizeof(uint64_t) <= n; i += sizeof(uint64_t))
+    if (const uint64_t high = HighBitsAt(s.data() + i)) return i + FirstHigh(high);
+  const size_t last = n - sizeof(uint64_t);
+  const uint64_t high = HighBitsAt(s.data() + last);
+  return high ? last + FirstHigh(high) : n;
+}
+
+// The room PutLookedUp needs for `n` bytes: each byte's slot is copied
+// whole.
+inline size_t LookedUpRoom(const ByteTable& t, size_t n) { return n * t.longest + ByteTable::kRoom; }
+// Writes the result of every byte of `in` at `out` (LookedUpRoom bytes of
+// room) and returns the end of what it wrote; *lost receives their losses
 // or-ed together.
-uint8_t AppendLookedUp(const ByteTable& t, std::string_view in, std::string* out);
+char* PutLookedUp(const ByteTable& t, std::string_view in, char* out, uint8_t* lost);
 // How many bytes of `in` lost `what`.
 uint64_t CountLost(const ByteTable& t, std::string_view in, uint8_t what);
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/blank_scan.h"
+#include "base/control_scan.h"
 #include "table/table_names.h"
 
 namespace {
@@ -114,9 +115,13 @@ size_t MemoLineFolder::Fold(const uint8_t* in, size_t n, uint8_t* out) {
   size_t o = 0;
   size_t i = 0;
   while (i < n) {
-    // A run of plain bytes goes over in one copy.
-    size_t run = i;
-    while (run < n && kByteClass[in[run]] == kPlain) ++run;
+    // A run of plain bytes goes over in one copy: every byte the folder
+    // treats otherwise is a control byte.
+    size_t run = i + FirstControl(in + i, n - i);
+    while (run < n && kByteClass[in[run]] == kPlain) {
+      ++run;
+      run += FirstControl(in + run, n - run);
+    }
     if (run > i) {
       std::memcpy(out + o, in + i, run - i);
       o += run - i;

@@ -1,9 +1,13 @@
 // The record writer on its own: wide records whose lines run to many
-// kilobytes, fields chosen more than once, trailing blanks cut.
+// kilobytes, fields chosen more than once, trailing blanks cut; with
+// options, records too wide for the output's buffer, memo texts short and
+// long, recoded and not.
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "app/codepage_option.h"
+#include "app/merge_options.h"
 #include "app/merge_writer.h"
 #include "table/navigation.h"
 #include "table/use.h"
@@ -114,6 +118,86 @@ TEST_F(AppMergeWriter, WidthsWordsAndBufferEndsGiveTheSameLines) {
                                         got.begin());
   EXPECT_TRUE(got == expected) << "first difference at byte " << at << " of " << got.size() << ": \""
                                << got.substr(at, 40) << "\" instead of \"" << expected.substr(at, 40) << "\"";
+}
+
+// With --values and 1252 recoded to UTF-8: 120 fields of 250 characters,
+// each chosen twice, holding e acute (E9h, two bytes in UTF-8), so a record
+// may take 180 KB, more than the output's buffer has room for at once; a date and a number,
+// one of them no value; memo texts of 20 bytes and of 100,000 (longer than
+// what goes in a line, and than a piece of recoding), one that cannot be read.
+TEST_F(AppMergeWriter, WithOptionsWideRecordsAndMemoTextsShortAndLong) {
+  constexpr int kWide = 120;
+  dbf::Table t;
+  t.version = 0x83;
+  for (int k = 1; k <= kWide; ++k) t.fields.push_back({"C" + std::to_string(k), 'C', 250, 0});
+  t.fields.push_back({"BORN", 'D', 8, 0});
+  t.fields.push_back({"AMOUNT", 'N', 10, 2});
+  t.fields.push_back({"NOTES", 'M', 10, 0});
+  const std::string longMemo = [] {
+    std::string m;
+    while (m.size() < 100000) m += "Caf\xE9 au lait, ";
+    return m;
+  }();
+  const std::vector<std::pair<uint64_t, std::string>> blocks = {{1, "Prefers letters.\x1A\x1A"},
+                                                               {2, longMemo + "\x1A\x1A"}};
+  const char* memoOf[] = {"1", "2", "99999", ""};  // 99999: beyond the memo file's end
+  for (int r = 0; r < 4; ++r) {
+    dbf::Record rec;
+    for (int k = 1; k <= kWide; ++k) {
+      std::string v(static_cast<size_t>((k * 37 + r * 11) % 251), static_cast<char>('a' + (k + r) % 26));
+      for (size_t i = 3; i < v.size(); i += 7) v[i] = '\xE9';
+      rec.values.push_back(v);
+    }
+    rec.values.push_back(r == 2 ? "19910230" : "19910304");  // 30 February is no date
+    rec.values.push_back(r == 1 ? "*" : "-12.50");
+    rec.values.push_back(memoOf[r]);
+    t.records.push_back(rec);
+  }
+  Table("WIDE.DBF", t);
+  {
+    const std::string memo = dbf::MemoFileBytes(dbf::Dbase3MemoHeader(), 512, blocks);
+    dbf::WriteBytes(Path("WIDE.DBT"), std::vector<uint8_t>(memo.begin(), memo.end()));
+  }
+  areas.opening.laterFamilies = true;  // as --values opens a table: its memo file too
+  USE(areas, "WIDE.DBF");
+  TableRecoding recoding;
+  SetUpRecoding(ParseCodePageOption("1252:UTF-8"), Area().path, Area().header.copy, &recoding);
+  ASSERT_TRUE(recoding.active);
+  MergeTally tally;
+  MergeOptions options;
+  options.values = true;
+  options.recoding = &recoding;
+  options.tally = &tally;
+  std::vector<int32_t> fields;
+  for (int k = 1; k <= kWide; ++k) fields.push_back(k);
+  for (int k = 1; k <= kWide + 3; ++k) fields.push_back(k);
+
+  plat::TextFile out;
+  plat::TextAssign(&out, "OUT.REC");
+  ASSERT_EQ(plat::TextRewrite(&out), 0);
+  EXPECT_EQ(WriteMergeRecords(Area(), &out, fields, options), 0);
+  EXPECT_EQ(plat::TextClose(&out), 0);
+
+  const auto utf8 = [](std::string v) {
+    std::string o;
+    for (char c : v) o += c == '\xE9' ? std::string("\xC3\xA9") : std::string(1, c);
+    return o;
+  };
+  const std::string memoText[] = {"Prefers letters.", utf8(longMemo.substr(0, longMemo.find_last_not_of(' ') + 1)),
+                                  "", ""};
+  std::string expected;
+  for (int r = 0; r < 4; ++r) {
+    const dbf::Record& rec = t.records[static_cast<size_t>(r)];
+    for (int twice = 0; twice < 2; ++twice)
+      for (int k = 0; k < kWide; ++k) expected += utf8(rec.values[static_cast<size_t>(k)]) + "\\\r\n";
+    expected += std::string(r == 2 ? "19910230" : "03/04/1991") + "\\\r\n";
+    expected += std::string(r == 1 ? "" : "-12.50") + "\\\r\n";
+    expected += memoText[r] + "\r\n\r\n";
+  }
+  EXPECT_EQ(ReadFile("OUT.REC"), expected);
+  EXPECT_EQ(tally.unread.count, 1u);
+  EXPECT_EQ(tally.memoLost[size_t(MemoFault::kBeyondEnd)].count, 1u);
+  EXPECT_EQ(recoding.recoder.replaced + recoding.recoder.malformed, 0u);
 }
 
 }  // namespace

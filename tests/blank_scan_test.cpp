@@ -1,6 +1,7 @@
-// TrimmedLength (also with a copy in steps) and LeadingBlanks: every length
-// a field can have, every position of the first and last character that is
-// not a blank, and bytes that are close to a blank without being one.
+// TrimmedLength (also with a copy in steps, which finds the first byte past
+// ASCII too) and LeadingBlanks: every length a field can have, every
+// position of the first and last character that is not a blank, and bytes
+// that are close to a blank without being one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,6 +58,30 @@ TEST(BlankScan, EveryLengthAndPositionAgreesWithAByteByByteScan) {
           ASSERT_EQ(LeadingBlanks(v.data() + at, n), SlowLeading(v, at, n)) << n << " " << first;
           if (n <= kStepsTrimMax) ExpectCopiedInSteps(v, at, n);
         }
+      }
+    }
+  }
+}
+
+// The first byte past ASCII too (for a recoding), at every place of values
+// of every width and length; bytes past the value are past ASCII and must
+// not count.
+TEST(BlankScan, CopyInStepsFindsTheBlanksAndTheFirstBytePastAscii) {
+  for (size_t n = 1; n <= kStepsTrimMax; ++n) {
+    for (size_t length = 0; length <= n; ++length) {
+      for (size_t high = 0; high <= length; ++high) {
+        // The value: letters up to `length`, one byte past ASCII at `high`
+        // (none when high == length), blanks to n; then bytes past ASCII
+        // and letters that neither the length nor the look may see.
+        std::vector<uint8_t> s(CopyStepsBytes(n), 0xE9);
+        for (size_t i = 0; i < n; ++i) s[i] = i < length ? 'a' : ' ';
+        if (high < length) s[high] = 0xFC;
+        std::vector<uint8_t> dst(CopyStepsBytes(n), 0);
+        const CopiedText c = CopyInSteps(dst.data(), s.data(), n);
+        SCOPED_TRACE(testing::Message() << "n=" << n << " length=" << length << " high=" << high);
+        ASSERT_EQ(c.length, length);
+        ASSERT_EQ(c.ascii, high);
+        ASSERT_TRUE(std::equal(s.begin(), s.begin() + long(n), dst.begin()));
       }
     }
   }

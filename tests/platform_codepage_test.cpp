@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 
@@ -39,13 +40,25 @@ std::string WayOf(const plat::Recoder& r) {
   return r.target == Target::kUtf8 ? "utf8" : r.target == Target::kSingleByte ? "utf8 to bytes" : "utf8 to iconv";
 }
 
+// Recode's result; RecodeInto, where the recoder offers it, must write the
+// same into a buffer of just the room it asks for, and count the same.
 std::string Recoded(const std::string& from, const std::string& to, const std::string& in, Counts* counts) {
   plat::Recoder r;
   EXPECT_TRUE(plat::RecoderOpen(&r, from, to)) << from << " -> " << to;
   std::string out;
   plat::Recode(&r, in, &out);
   *counts = {r.replaced, r.malformed, WayOf(r)};
-  plat::RecoderClose(&r);
+  plat::Recoder into;
+  EXPECT_TRUE(plat::RecoderOpen(&into, from, to));
+  if (const size_t room = plat::RecodeRoom(into, in.size())) {
+    std::vector<char> buffer(room);  // exactly: a write past it is a sanitizer's report
+    const size_t n = plat::RecodeInto(&into, in, buffer.data());
+    EXPECT_EQ(std::string(buffer.data(), n), out);
+    EXPECT_EQ(into.replaced, r.replaced);
+    EXPECT_EQ(into.malformed, r.malformed);
+  } else {
+    EXPECT_EQ(counts->way, "iconv");
+  }
   return out;
 }
 
@@ -92,6 +105,7 @@ TEST(PlatformCodePage, RecodesAndCountsWhatHasNoEquivalentAndWhatIsMalformed) {
       // To UTF-8: several bytes a character.
       {"437", "UTF-8", "\x82\xB0", "\xC3\xA9\xE2\x96\x91", 0, 0, "bytes"},
       {"1252", "UTF-8", "caf\xE9 \x80\x81", "caf\xC3\xA9 \xE2\x82\xAC?", 0, 1, "bytes"},
+      {"1252", "UTF-8", "\x80\x80\x80", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", 0, 0, "bytes"},
       // To a multi-byte code page: Cyrillic A of 1251 is 84h 40h in 932.
       {"1251", "932", "\xC0""b", "\x84\x40""b", 0, 0, "bytes"},
       // UTF-8 to UTF-8: well-formed characters copied, malformed ones "?".
@@ -111,6 +125,22 @@ TEST(PlatformCodePage, RecodesAndCountsWhatHasNoEquivalentAndWhatIsMalformed) {
     EXPECT_EQ(counts.replaced, c.replaced);
     EXPECT_EQ(counts.malformed, c.malformed);
     EXPECT_EQ(counts.way, c.way);
+  }
+}
+
+// The ASCII beginning a recoding that keeps ASCII copies as it is: every
+// length, the first byte past ASCII at every place; bytes past the text are
+// not ASCII, so a scan that strays shows.
+TEST(PlatformCodePage, AsciiPrefixStopsAtTheFirstBytePastAscii) {
+  for (size_t n = 0; n <= 40; ++n) {
+    for (size_t k = 0; k <= n; ++k) {
+      for (char high : {'\x80', '\xFF'}) {
+        std::string text(n, 'a');
+        text += std::string(8, '\xC3');
+        if (k < n) text[k] = high;
+        ASSERT_EQ(plat::AsciiPrefix(std::string_view(text).substr(0, n)), k) << "n=" << n << " k=" << k;
+      }
+    }
   }
 }
 

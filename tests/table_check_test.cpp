@@ -419,6 +419,32 @@ TEST_F(TableCheck, TwentyProblemsThenACountAndTheCodePageFile) {
   EXPECT_FALSE(fs::exists(dir_ + "/DEFAULT.REC"));
 }
 
+// A table of many read blocks (the check reads 256 KiB at a time): the
+// problems in a later block, the records after the header's count up to a
+// record that is none, and the bytes after it.
+TEST_F(TableCheck, ProblemsPastTheFirstReadBlockAndBytesAfterTheRecords) {
+  dbf::Table t = Plain(20000);  // 19 bytes a record: 380 KB
+  t.records[14000].values[1] = "a\rb";
+  t.records[19998].values[1] = "x\\";
+  t.recordCount = 19990;
+  t.endByte = false;
+  std::vector<uint8_t> b = dbf::Build(t);
+  b[dbf::HeaderLength(t) + 17000 * dbf::RecordLength(t)] = 'X';
+  // After the count, ten whole records (one of them ends in a backslash,
+  // which no conversion writes), then four bytes, the first 1Ah.
+  for (uint8_t c : {uint8_t{0x1A}, uint8_t{'R'}, uint8_t{'1'}, uint8_t{0x1A}}) b.push_back(c);
+  dbf::WriteBytes(dir_ + "/big.dbf", b);
+  tmux::PlainRun r = Karvelo({"--check", "big"});
+  EXPECT_EQ(r.status, 65);
+  for (const char* line :
+       {"Records:    19990 in the header, 20000 in the file (10 are not converted)\n",
+        "End byte:   1Ah after the last record, then 3 more bytes\n",
+        "Flag bytes: 1 of 19990 records start with neither a blank nor *:\n  record 17001: 58h\n",
+        "Values:     1 value would break a line of DEFAULT.REC:\n  record 14001, field NOTE: holds a carriage return "
+        "(0Dh)\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+}
+
 // With --values and --codepage the values are checked as those options
 // write them: the bytes --values writes for N, D and L fields can break a
 // line too, and every value written as stored and every character written

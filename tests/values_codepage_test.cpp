@@ -111,6 +111,37 @@ TEST_F(ValuesAndCodePages, DatesTakeTheCountrysOrderWithFourDigitYears) {
   }
 }
 
+// Which dates the calendar has, read from a field of 8 bytes (the digits
+// alone) and of 10 (blanks around them): leap years by the rules of 4, 100
+// and 400, the days of each month, year 1 and no year 0.
+TEST_F(ValuesAndCodePages, TheCalendarDecidesWhichDatesAreRead) {
+  const struct {
+    const char* stored;
+    const char* written;  // COUNTRY=1; empty: written as stored
+  } cases[] = {
+      {"20240229", "02/29/2024"}, {"20000229", "02/29/2000"}, {"20230229", ""}, {"19000229", ""},
+      {"20240430", "04/30/2024"}, {"20240431", ""},           {"20241231", "12/31/2024"}, {"20241200", ""},
+      {"20240001", ""},           {"20241301", ""},           {"00010101", "01/01/0001"}, {"00000101", ""},
+      {"99991231", "12/31/9999"}, {"2024O101", ""},
+  };
+  dbf::Table t;
+  t.fields = {{"D8", 'D', 8, 0}, {"D10", 'D', 10, 0}};
+  for (const auto& c : cases) t.records.push_back({{c.stored, std::string(" ") + c.stored}});
+  Table("calendar.dbf", t);
+  tmux::PlainRun r = Batch({"--values", "--fields=D8,D10", "--output=-", "calendar"}, "1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string expected = "@TEMPLATE{\r\n<D8>\\\r\n<D10>}\r\n\r\n@DATA\r\n\r\n";
+  int unread = 0;
+  for (const auto& c : cases) {
+    const std::string written = *c.written ? c.written : c.stored;
+    unread += *c.written ? 0 : 2;
+    expected += written + "\\\r\n" + written + "\r\n\r\n";
+  }
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.err, "karvelo: " + std::to_string(unread) +
+                       " unreadable values were written as stored (first: record 3, field D8)\n");
+}
+
 // Without --values the other types keep their words, also when recoded; a
 // table that names no code page keeps its bytes, and says so.
 TEST_F(ValuesAndCodePages, CodePageAloneAndATableThatNamesNone) {

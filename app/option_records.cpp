@@ -1,0 +1,350 @@
+// The records of a conversion with options, put together by a recipe worked
+// out once per run, as the plain conversion's are: the constant text of a
+// record (the words of the types whose values are not written, the "\" and
+// CR LF that end the field lines, the empty line that ends the record) in
+// pieces copied whole, and between them the values that change from record
+// to record, written as the options ask and recoded when --codepage is
+// given.
+#include "app/option_records.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/record_recipe.h"
+#include "app/value_text.h"
+#include "base/blank_scan.h"
+#include "base/short_copy.h"
+#include "platform/recode_tables.h"
+#include "runtime/country.h"
+#include "table/fields.h"
+#include "table/navigation.h"
+
+namespace {
+
+// The field number the table part is handed: the low byte of the stored one.
+uint8_t FieldNo(int32_t stored) { return static_cast<uint8_t>(stored & 0xFF); }
+
+constexpr size_t kStep = kRecipeStep;
+// Where the text file's buffer is short of room, a record is put together
+// in a local block, written whenever the next value and text might not fit
+// and at the record's end.
+constexpr size_t kBlockBytes = 8 * 1024;
+// A long text recoded byte by byte goes out in pieces of this many bytes.
+constexpr size_t kRecodedPiece = 64 * 1024;
+// A memo's text up to this long is put in its line like any value; a
+// longer one goes through the text file's writes.
+constexpr size_t kShortMemo = 512;
+
+// How a value reaches its line.
+enum class Way : uint8_t {
+  kAsIs,       // copied into the line, or written there
+  kAsciiAsIs,  // the same, then recoded from its first byte past ASCII on (a recoding that keeps ASCII)
+  kRecoded,    // recoded whole (a recoding that does not keep ASCII)
+  // A memo's text (up to a MiB): put in its line when short, otherwise
+  // through the text file's own writes, as a text whose recoding cannot say
+  // how long its result may be (a source read through iconv).
+  kLong,
+};
+
+// A chosen field whose value changes from record to record, and the
+// constant text after it up to the next such field.
+struct ValuePiece {
+  uint8_t field = 0;
+  ValuePlan value;
+  Way way = Way::kAsIs;
+  bool recoded = false;  // its text takes the output code page
+  // A C field's characters copied in whole steps (CopyInSteps), where the
+  // record holds the bytes past it that they read.
+  bool inSteps = false;
+  size_t valueRoom = 0;  // the most bytes its value takes in the line (kLong: inLine's)
+  size_t inLine = 0;     // kLong: the longest text put in its line (0: none is)
+  uint32_t textAt = 0;
+  uint32_t textLength = 0;
+};
+
+struct Recipe : RecordRecipe<ValuePiece> {
+  size_t recordMax = 0;  // the longest record, and a step
+  size_t pieceMax = 0;   // the longest value with the text after it, and a step
+  size_t valueMax = 1;   // the longest value text written before its recoding
+  bool recodes = false;  // some value is recoded
+  bool longs = false;    // some value is kLong
+};
+
+Way WayOf(const ValuePlan& value, const plat::Recoder* recoder, bool recoded) {
+  if (HoldsLongText(value) || (recoded && plat::RecodeRoom(*recoder, 1) == 0)) return Way::kLong;
+  if (!recoded) return Way::kAsIs;
+  return plat::KeepsAscii(*recoder) ? Way::kAsciiAsIs : Way::kRecoded;
+}
+
+ValuePiece PlanPiece(const WorkArea& table, const ValuePlan& value, uint8_t field, const plat::Recoder* recoder) {
+  ValuePiece p;
+  p.field = field;
+  p.value = value;
+  p.recoded = recoder != nullptr;
+  p.way = WayOf(value, recoder, p.recoded);
+  const uint8_t width = value.width;
+  p.inSteps = value.type == Decoding::kText && value.nullBit < 0 && p.way != Way::kRecoded && width >= 1 &&
+              width <= kStepsTrimMax && size_t{value.offset} + CopyStepsBytes(width) <= table.header.recordLength;
+  size_t room = p.inSteps ? CopyStepsBytes(width) : ValueRoom(value);
+  if (p.way == Way::kLong) {
+    // Only a memo's text is put in its line, and only when its recoding
+    // (if any) can say how long the result may be.
+    const bool inLined = HoldsLongText(value) && (!p.recoded || plat::RecodeRoom(*recoder, 1) > 0);
+    if (!inLined) return p;
+    p.inLine = room = kShortMemo;
+  }
+  p.valueRoom = p.recoded ? plat::RecodeRoom(*recoder, room) : room;
+  return p;
+}
+
+Recipe Plan(WorkArea& table, std::span<const int32_t> fields, bool values, const plat::Recoder* recoder) {
+  Recipe r;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const uint8_t field = FieldNo(fields[i]);
+    FieldType(table, field);  // the field number checked as the plain plan checks it
+    const ValuePlan value = PlanValue(table, size_t{field} - 1, values);
+    if (!value.word.empty() || value.type == Decoding::kNone) {
+      r.AddText(value.word);  // none for a type the table part does not know
+    } else {
+      const ValuePiece& p = r.AddValue(PlanPiece(table, value, field, recoder));
+      r.valueMax = std::max(r.valueMax, ValueRoom(value));
+      r.recodes = r.recodes || p.recoded;
+      r.longs = r.longs || p.way == Way::kLong;
+    }
+    r.EndLine(i, fields.size());
+  }
+  r.Finish();
+  r.recordMax = r.leadLength + kStep;
+  r.pieceMax = r.recordMax;
+  for (const ValuePiece& p : r.values) {
+    r.recordMax += p.valueRoom + p.textLength;
+    r.pieceMax = std::max(r.pieceMax, p.valueRoom + p.textLength + kStep);
+  }
+  return r;
+}
+
+// A value the run's notes tell of: written as stored, lost, or a memo cut.
+bool Noted(ValueRead read) {
+  static_assert(uint8_t(ValueFrom::kUnread) + 1 == uint8_t(ValueFrom::kLost));
+  return uint8_t(uint8_t(read.from) - uint8_t(ValueFrom::kUnread)) <= 1 || read.memoCut;
+}
+
+// What every value is put with, the same for every record; a record's loop
+// takes a copy of its own.
+struct LineTools {
+  plat::Recoder* recoder = nullptr;
+  uint8_t* scratch = nullptr;  // a value's text before its recoding (room for the longest)
+  const WorkArea* table = nullptr;
+  MergeTally* tally = nullptr;
+  uint8_t dateFormat = 0;
+};
+
+// The value's text, noting one that is not written as read. This and
+// PutValue are put in line in the record's loop: called, they cost more
+// than the work of most values.
+[[gnu::always_inline]] inline ValueRead ReadValue(const ValuePiece& p, const uint8_t* record, uint8_t* room,
+                                                  const LineTools& t, std::string_view* text) {
+  const ValueRead read = ValueText(p.value, record, t.dateFormat, room, text);
+  if (Noted(read)) NoteRead(*t.table, t.tally, p.field, read);
+  return read;
+}
+
+// The text recoded whole at dst (a recoding that does not keep ASCII);
+// returns its end. Out of line, as the two below: the loop that puts the
+// values keeps to what every value does.
+[[gnu::noinline]] uint8_t* PutRecoded(const ValuePiece& p, const uint8_t* record, uint8_t* dst, const LineTools& t) {
+  std::string_view text;
+  ReadValue(p, record, t.scratch, t, &text);
+  return dst + plat::RecodeInto(t.recoder, text, reinterpret_cast<char*>(dst));
+}
+
+// `text`, put at dst as it is, recoded from its byte `kept` on, the first
+// past ASCII; returns its end.
+[[gnu::noinline]] uint8_t* RecodeRest(std::string_view text, size_t kept, uint8_t* dst, const LineTools& t) {
+  std::string_view rest = text.substr(kept);
+  if (rest.data() == reinterpret_cast<const char*>(dst + kept)) {
+    // Written where its recoding goes: recoded from a copy.
+    std::memcpy(t.scratch, rest.data(), rest.size());
+    rest = {reinterpret_cast<const char*>(t.scratch), rest.size()};
+  }
+  return dst + kept + plat::RecodeInto(t.recoder, rest, reinterpret_cast<char*>(dst + kept));
+}
+
+// A short memo text at dst; returns its end.
+[[gnu::noinline]] uint8_t* PutShortText(const ValuePiece& p, std::string_view text, uint8_t* dst, const LineTools& t) {
+  if (p.recoded) return dst + plat::RecodeInto(t.recoder, text, reinterpret_cast<char*>(dst));
+  if (!text.empty()) std::memcpy(dst, text.data(), text.size());
+  return dst + text.size();
+}
+
+// The value of `p` at dst (p.valueRoom bytes); returns its end. Each step
+// has one place here, so that it stays in line. Without `recodes` every
+// value's way is kAsIs.
+template <bool recodes>
+[[gnu::always_inline]] inline uint8_t* PutValue(const ValuePiece& p, const uint8_t* record, uint8_t* dst,
+                                                const LineTools& t) {
+  if (recodes && p.way == Way::kRecoded) return PutRecoded(p, record, dst, t);
+  if (p.inSteps) {
+    const CopiedText c = CopyInSteps(dst, record + p.value.offset, p.value.width);
+    const size_t kept = recodes && p.way == Way::kAsciiAsIs ? c.ascii : c.length;
+    if (kept == c.length) return dst + c.length;
+    return RecodeRest({reinterpret_cast<const char*>(record + p.value.offset), c.length}, kept, dst, t);
+  }
+  std::string_view text;
+  const ValueRead read = ReadValue(p, record, dst, t, &text);
+  // Copied, unless it was written where it goes: a C value whole (the room
+  // for it is there either way), the others as long as they are.
+  const uint8_t* const from = reinterpret_cast<const uint8_t*>(text.data());
+  const bool characters = p.value.type == Decoding::kText && p.value.nullBit < 0;
+  ShortCopy(dst, from, characters ? p.value.width : from == dst ? 0 : text.size());
+  // Most text is ASCII, which the recoding keeps.
+  const size_t kept = !recodes || p.way == Way::kAsIs || read.ascii ? text.size() : plat::AsciiPrefix(text);
+  return kept < text.size() ? RecodeRest(text, kept, dst, t) : dst + kept;
+}
+
+// Where a record's bytes go: room in the text file's buffer, or the local
+// block.
+struct Room {
+  uint8_t* start = nullptr;
+  bool direct = false;
+};
+
+// What a run writes with: the recipe, the recoder and the buffers, each
+// made once.
+class OptionRecords {
+ public:
+  OptionRecords(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields, const MergeOptions& options);
+  int Write();
+
+ private:
+  // Out of line: the values of a record put in line inside it. Without
+  // `recodes` no value is recoded, without `longs` none is kLong.
+  template <bool recodes, bool longs>
+  [[gnu::noinline]] int WriteRecord(const uint8_t* record);
+  // A long text, through the text file's writes.
+  int WriteText(const ValuePiece& p, std::string_view text);
+  // Room for the rest of the record.
+  Room Reserve();
+  // Hands over the bytes put in `room` up to `end`.
+  int HandOver(const Room& room, const uint8_t* end);
+
+  WorkArea& table_;
+  plat::TextFile* out_;
+  const MergeOptions& options_;
+  TableRecoding* recoding_ = nullptr;
+  MergeTally unkept_;
+  MergeTally* tally_;
+  Recipe recipe_;
+  std::vector<uint8_t> scratch_;
+  std::vector<uint8_t> block_;
+  std::string spill_;  // a long text recoded
+  LineTools tools_;
+};
+
+OptionRecords::OptionRecords(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,
+                             const MergeOptions& options)
+    : table_(table), out_(out), options_(options), tally_(options.tally ? options.tally : &unkept_) {
+  if (options.recoding && options.recoding->active) recoding_ = options.recoding;
+  plat::Recoder* recoder = recoding_ ? &recoding_->recoder : nullptr;
+  recipe_ = Plan(table, fields, options.values, recoder);
+  scratch_.resize(recipe_.valueMax);
+  block_.resize(std::max(kBlockBytes, recipe_.pieceMax));
+  tools_ = {recoder, scratch_.data(), &table_, tally_, DateFormat};
+  tally_->memoFile = table.memo.Name();
+}
+
+Room OptionRecords::Reserve() {
+  uint8_t* const direct = plat::TextReserve(out_, recipe_.recordMax);
+  return {direct ? direct : block_.data(), direct != nullptr};
+}
+
+int OptionRecords::HandOver(const Room& room, const uint8_t* end) {
+  const size_t len = size_t(end - room.start);
+  if (room.direct) {
+    plat::TextCommit(out_, len);
+    return 0;
+  }
+  return plat::TextWrite(out_, {reinterpret_cast<const char*>(room.start), len});
+}
+
+int OptionRecords::WriteText(const ValuePiece& p, std::string_view text) {
+  // A source read by table is recoded byte by byte: a long text goes in
+  // pieces, so that it takes no more room than one of them.
+  const size_t piece = recoding_ && recoding_->recoder.source == plat::Recoder::Source::kByteTable
+                           ? kRecodedPiece
+                           : text.size();
+  while (!text.empty()) {
+    const std::string_view part = text.substr(0, piece);
+    text.remove_prefix(part.size());
+    if (int rc = plat::TextWrite(out_, p.recoded ? RecodedValue(recoding_, part, &spill_) : part)) return rc;
+  }
+  return 0;
+}
+
+template <bool recodes, bool longs>
+int OptionRecords::WriteRecord(const uint8_t* record) {
+  // The recipe and the tools in locals: the bytes stored below could
+  // otherwise point at them, and they would be read again after each one.
+  const char* const text = recipe_.text.data();
+  const ValuePiece* const pieces = recipe_.values.data();
+  const size_t count = recipe_.values.size();
+  const size_t blockBytes = block_.size();
+  const LineTools tools = tools_;
+  Room room = Reserve();
+  uint8_t* at = room.start;
+  CopyTextSteps(at, text, recipe_.leadLength);
+  at += recipe_.leadLength;
+  for (size_t i = 0; i < count; ++i) {
+    const ValuePiece& p = pieces[i];
+    if (!room.direct && size_t(at - room.start) + p.valueRoom + p.textLength + kStep > blockBytes) {
+      if (int rc = HandOver(room, at)) return rc;
+      at = room.start;
+    }
+    if (!longs || p.way != Way::kLong) {
+      at = PutValue<recodes>(p, record, at, tools);
+    } else {
+      std::string_view long_text;
+      ReadValue(p, record, tools.scratch, tools, &long_text);
+      if (long_text.size() <= p.inLine) {
+        at = PutShortText(p, long_text, at, tools);
+      } else {
+        if (int rc = HandOver(room, at)) return rc;
+        if (int rc = WriteText(p, long_text)) return rc;
+        room = Reserve();
+        at = room.start;
+      }
+    }
+    CopyTextSteps(at, text + p.textAt, p.textLength);
+    at += p.textLength;
+  }
+  return HandOver(room, at);
+}
+
+int OptionRecords::Write() {
+  const auto writeRecord = recipe_.recodes ? (recipe_.longs ? &OptionRecords::WriteRecord<true, true>
+                                                            : &OptionRecords::WriteRecord<true, false>)
+                                           : (recipe_.longs ? &OptionRecords::WriteRecord<false, true>
+                                                            : &OptionRecords::WriteRecord<false, false>);
+  while (!dEOF(table_)) {
+    // A record left out is still read, so the gauge follows every record.
+    if (options_.skipDeleted && RecordDeleted(table_)) {
+      ++tally_->deletedLeftOut;
+    } else if (int rc = (this->*writeRecord)(StoredRecord(table_))) {
+      return rc;
+    }
+    // SKIP's record read polls for Ctrl+Break and signals, so a long table
+    // still answers them.
+    SKIP(table_, 1);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int WriteRecordsWithOptions(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,
+                            const MergeOptions& options) {
+  return OptionRecords(table, out, fields, options).Write();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// One look at a number stored as text in a field of at most 16 bytes: where
+// its characters stand between the blanks around them, and whether they are
+// plain (an optional sign, then digits with at most one point). Whatever is
+// not plain (an exponent, a stray character, blanks between characters) is
+// left to a closer reading.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+struct NumberScan {
+  bool scanned = false;  // false: no quick look here (no 16-byte compares); read it the long way
+  bool plain = false;
+  uint8_t start = 0, end = 0;  // the characters: [start, end); start == end for a blank field
+};
+
+// `s` holds `width` bytes (at most 16) and at least 16 may be read there.
+inline NumberScan ScanNumber(const uint8_t* s, size_t width) {
+  NumberScan r;
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  const auto bits = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+  const unsigned field = width >= 16 ? 0xFFFFu : (1u << width) - 1;
+  const unsigned characters = ~bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))) & field;
+  r.scanned = true;
+  if (characters == 0) return r;
+  r.start = static_cast<uint8_t>(std::countr_zero(characters));
+  r.end = static_cast<uint8_t>(std::bit_width(characters));
+  const unsigned inner = ((1u << r.end) - 1) & ~((1u << r.start) - 1);
+  const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  const unsigned digits = bits(_mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset));
+  const unsigned points = bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))) & inner;
+  const unsigned signs =
+      bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')), _mm_cmpeq_epi8(v, _mm_set1_epi8('+'))));
+  const unsigned allowed = digits | points | (signs & (1u << r.start));
+  r.plain = (inner & ~allowed) == 0 && (points & (points - 1)) == 0 && (digits & inner) != 0;
+#else
+  (void)s;
+  (void)width;
+#endif
+  return r;
+}

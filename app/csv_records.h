@@ -5,18 +5,14 @@
 // (its quotes doubled), every row ending in CR LF. The values are those
 // --values writes (a memo's text keeps its line breaks), recoded as
 // `options` say (UTF-8 for CSV).
+#include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
-#include <string_view>
 
 #include "app/merge_options.h"
 #include "app/value_text.h"
 #include "platform/files.h"
 #include "table/workarea.h"
-
-// `value` as a CSV field, appended to *out.
-void AppendCsvValue(std::string_view value, std::string* out);
 
 // How field `field` (0-based) of `table` is written in CSV: as --values
 // writes it, a memo's text with its line breaks.

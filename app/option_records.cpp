@@ -16,6 +16,7 @@
 
 #include "app/csv_records.h"
 #include "app/record_recipe.h"
+#include "app/value_shapes.h"
 #include "app/value_text.h"
 #include "base/blank_scan.h"
 #include "base/csv_field.h"
@@ -224,7 +225,8 @@ template <bool recodes>
     return RecodeRest({reinterpret_cast<const char*>(record + p.value.offset), c.length}, kept, dst, t);
   }
   std::string_view text;
-  const ValueRead read = ReadValue(p, record, dst, t, &text);
+  ValueRead read;
+  if (!ShapedValueText(p.value, record, t.dateFormat, dst, &text, &read)) read = ReadValue(p, record, dst, t, &text);
   // Copied, unless it was written where it goes: a C value whole (the room
   // for it is there either way), the others as long as they are.
   const uint8_t* const from = reinterpret_cast<const uint8_t*>(text.data());

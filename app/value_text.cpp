@@ -6,13 +6,15 @@
 #include <bit>
 #include <cstring>
 
+#include "app/value_shapes.h"
 #include "base/blank_scan.h"
-#include "base/number_scan.h"
 #include "table/binary_values.h"
 #include "table/decode.h"
 #include "table/workarea.h"
 
 namespace {
+
+using namespace value_shapes;
 
 constexpr uint8_t kNoValue = '*';  // GDAL's and shapelib's "no value", dBASE's overflow
 
@@ -81,111 +83,15 @@ bool IsNumber(std::string_view s) {
   return (seen & kDigitByte) && points <= 1;
 }
 
-bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysIn(int year, int month) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
-// Whether each of the eight bytes of w is a digit: its high half 3 (30h to
-// 3Fh), and still 3 with 6 added (30h to 39h).
-bool AllDigits(uint64_t w) {
-  constexpr uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0u, kThrees = 0x3030303030303030u,
-                     kSixes = 0x0606060606060606u;
-  return (w & kHighHalves) == kThrees && ((w + kSixes) & kHighHalves) == kThrees;
-}
-
-int Digit(char c) { return c - '0'; }
-
-// Eight digits YYYYMMDD of the calendar: years 1 to 9999, months 1 to 12,
-// the days the month has (29 February in leap years only).
-bool IsCalendarDay(int year, int month, int day) {
-  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && (day <= 28 || day <= DaysIn(year, month));
-}
-
 bool IsCalendarDay(const char* s) {
-  return IsCalendarDay(Digit(s[0]) * 1000 + Digit(s[1]) * 100 + Digit(s[2]) * 10 + Digit(s[3]),
-                       Digit(s[4]) * 10 + Digit(s[5]), Digit(s[6]) * 10 + Digit(s[7]));
-}
-
-// The same for the eight digits as a little-endian word (YYYY in its low
-// bytes): the pairs of digits told at once, each byte's digit times ten
-// and its neighbour's added (no byte carries into the next).
-bool IsCalendarDayWord(uint64_t w) {
-  constexpr uint64_t kZeros = 0x3030303030303030u, kEvenBytes = 0x00FF00FF00FF00FFu;
-  const uint64_t digits = w - kZeros;
-  const uint64_t pairs = (digits * 10 + (digits >> 8)) & kEvenBytes;
-  return IsCalendarDay(int(pairs & 0xFF) * 100 + int((pairs >> 16) & 0xFF), int((pairs >> 32) & 0xFF),
-                       int(pairs >> 48));
-}
-
-uint64_t Word(const void* p) {
-  uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
+  return value_shapes::IsCalendarDay(Digit(s[0]) * 1000 + Digit(s[1]) * 100 + Digit(s[2]) * 10 + Digit(s[3]),
+                                     Digit(s[4]) * 10 + Digit(s[5]), Digit(s[6]) * 10 + Digit(s[7]));
 }
 
 // A YYYYMMDD of the calendar.
 bool IsCalendarDate(std::string_view s) {
   return s.size() == size_t(kDateTextLen) && AllDigits(Word(s.data())) && IsCalendarDay(s.data());
 }
-
-// The length of a written date: DD, MM and YYYY and two separators.
-constexpr size_t kDateWritten = 10;
-
-// The date at `out` in the country's order and separator, with its
-// four-digit year: the eight digits moved as one word into their places.
-void WriteDate(const char* yyyymmdd, uint8_t dateFormat, uint8_t* out) {
-  // The digits as a little-endian word: YYYY in its low bytes, DD in its
-  // high ones.
-  uint64_t d = Word(yyyymmdd);
-  if constexpr (std::endian::native == std::endian::big) {
-    d = 0;
-    for (int i = 0; i < 8; ++i) d |= uint64_t{uint8_t(yyyymmdd[i])} << (8 * i);
-  }
-  const uint64_t sep = DateSeparator(dateFormat);
-  const uint64_t year = d & 0xFFFFFFFFu, month = (d >> 32) & 0xFFFF, day = d >> 48;
-  uint64_t first8;
-  uint16_t last2;
-  switch (dateFormat) {
-    case 0:  // MM/DD/YYYY
-      first8 = month | sep << 16 | day << 24 | sep << 40 | (year & 0xFFFF) << 48;
-      last2 = uint16_t(year >> 16);
-      break;
-    case 1:  // YYYY.MM.DD
-      first8 = year | sep << 32 | month << 40 | sep << 56;
-      last2 = uint16_t(day);
-      break;
-    default:  // DD.MM.YYYY
-      first8 = day | sep << 16 | month << 24 | sep << 40 | (year & 0xFFFF) << 48;
-      last2 = uint16_t(year >> 16);
-      break;
-  }
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(out, &first8, sizeof first8);
-    std::memcpy(out + 8, &last2, sizeof last2);
-  } else {
-    for (int i = 0; i < 8; ++i) out[i] = uint8_t(first8 >> (8 * i));
-    out[8] = uint8_t(last2);
-    out[9] = uint8_t(last2 >> 8);
-  }
-}
-
-// What a logical's first byte gives: its letter upper-cased, no value
-// (blank, "?"), or no logical letter.
-constexpr uint8_t kNoLogical = 0, kNotLogical = 1;
-constexpr std::array<uint8_t, 256> LogicalLetters() {
-  std::array<uint8_t, 256> k{};
-  k.fill(kNotLogical);
-  k[' '] = k['?'] = kNoLogical;
-  for (char c : {'T', 'F', 'Y', 'N'}) k[uint8_t(c)] = k[uint8_t(c - 'A' + 'a')] = uint8_t(c);
-  return k;
-}
-constexpr std::array<uint8_t, 256> kLogicalLetters = LogicalLetters();
-
-// A value read whose text is ASCII alone.
-constexpr ValueRead kAsciiValue{ValueFrom::kTable, MemoFault::kNone, false, true};
 
 ValueRead AsStored(std::string_view stored, std::string_view* text) {
   *text = stored;
@@ -254,20 +160,13 @@ ValueRead ReadCharacters(const ValuePlan& plan, const uint8_t* record, uint8_t, 
   return {};
 }
 
-// A number of digits and a point, perhaps with a sign, told at one look at
-// its whole field where the record holds 16 bytes from there.
-constexpr size_t kNumberLook = 16;
-
-ValueRead ReadNumber(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t*, std::string_view* text) {
-  const uint8_t* const stored = record + plan.offset;
-  if (plan.width <= kNumberLook && plan.untilEnd >= kNumberLook) {
-    const NumberScan n = ScanNumber(stored, plan.width);
-    if (n.scanned && (n.plain || n.start == n.end)) {
-      *text = {reinterpret_cast<const char*>(stored + n.start), size_t(n.end - n.start)};
-      return kAsciiValue;
-    }
-  }
-  const std::string_view trimmed = Trimmed(stored, plan.width);
+// Each of these three first asks whether the value has one of the shapes
+// most have (app/value_shapes.h).
+ValueRead ReadNumber(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
+                     std::string_view* text) {
+  ValueRead read;
+  if (ShapedValueText(plan, record, dateFormat, room, text, &read)) return read;
+  const std::string_view trimmed = Trimmed(record + plan.offset, plan.width);
   *text = {};
   if (trimmed.empty() || (trimmed[0] == char(kNoValue) && AllAre(trimmed, char(kNoValue)))) return {};
   *text = trimmed;
@@ -276,21 +175,10 @@ ValueRead ReadNumber(const ValuePlan& plan, const uint8_t* record, uint8_t, uint
 
 ValueRead ReadDate(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
                    std::string_view* text) {
-  const uint8_t* const stored = record + plan.offset;
-  const char* const chars = reinterpret_cast<const char*>(stored);
+  ValueRead read;
+  if (ShapedValueText(plan, record, dateFormat, room, text, &read)) return read;
+  const std::string_view trimmed = Trimmed(record + plan.offset, plan.width);
   *text = {};
-  // Most dates fill their field with digits: no blanks to cut.
-  if (plan.width == kDateTextLen && AllDigits(Word(stored))) {
-    constexpr uint64_t kZeros = 0x3030303030303030u;
-    if (Word(stored) == kZeros) return {};
-    const bool calendar =
-        std::endian::native == std::endian::little ? IsCalendarDayWord(Word(stored)) : IsCalendarDay(chars);
-    if (!calendar) return AsStored({chars, kDateTextLen}, text);
-    WriteDate(chars, dateFormat, room);
-    *text = {Chars(room), kDateWritten};
-    return kAsciiValue;
-  }
-  const std::string_view trimmed = Trimmed(stored, plan.width);
   if (trimmed.empty() || (trimmed[0] == '0' && AllAre(trimmed, '0'))) return {};
   if (!IsCalendarDate(trimmed)) return AsStored(trimmed, text);
   WriteDate(trimmed.data(), dateFormat, room);
@@ -298,17 +186,12 @@ ValueRead ReadDate(const ValuePlan& plan, const uint8_t* record, uint8_t dateFor
   return kAsciiValue;
 }
 
-// Its first byte says all, unless it is none of the letters.
-ValueRead ReadLogical(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t* room, std::string_view* text) {
-  const uint8_t* const stored = record + plan.offset;
-  const uint8_t letter = kLogicalLetters[stored[0]];
-  if (letter > kNotLogical) {
-    room[0] = letter;
-    *text = {Chars(room), 1};
-    return kAsciiValue;
-  }
-  *text = {};
-  return letter == kNoLogical ? ValueRead{} : AsStored(Trimmed(stored, plan.width), text);
+// Not a letter: as stored.
+ValueRead ReadLogical(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
+                      std::string_view* text) {
+  ValueRead read;
+  if (ShapedValueText(plan, record, dateFormat, room, text, &read)) return read;
+  return AsStored(Trimmed(record + plan.offset, plan.width), text);
 }
 
 ValueRead ReadInteger(const ValuePlan& plan, const uint8_t* record, uint8_t, uint8_t* room, std::string_view* text) {

@@ -19,7 +19,8 @@ struct NumberScan {
 };
 
 // `s` holds `width` bytes (at most 16) and at least 16 may be read there.
-inline NumberScan ScanNumber(const uint8_t* s, size_t width) {
+// Always in line: called, it costs as much again.
+[[gnu::always_inline]] inline NumberScan ScanNumber(const uint8_t* s, size_t width) {
   NumberScan r;
 #if defined(__SSE2__)
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));

@@ -21,30 +21,27 @@ char* PutEach(const ByteTable& t, std::string_view in, char* o, uint8_t* lost) {
 }
 
 // A table that keeps ASCII: most text is ASCII, copied as it is eight bytes
-// at a time where it can be, a byte at a time where bytes past ASCII are
-// near; those are looked up.
+// at a time where it can be; a byte past ASCII among eight is looked up, and
+// so is every byte of the last few, as PutEach does.
 char* PutKeepingAscii(const ByteTable& t, std::string_view in, char* o, uint8_t* lost) {
   using namespace recode_tables_detail;
   uint8_t lostHere = ByteTable::kLostNothing;
   const char* p = in.data();
   const char* const end = p + in.size();
-  while (p < end) {
-    if (end - p >= 8 && HighBitsAt(p) == 0) {
+  while (end - p >= 8) {
+    if (HighBitsAt(p) == 0) {
       std::memcpy(o, p, 8);
       o += 8;
       p += 8;
       continue;
     }
     const uint8_t b = uint8_t(*p++);
-    if (b < 0x80) {
-      *o++ = char(b);
-      continue;
-    }
     std::memcpy(o, t.bytes[b], ByteTable::kRoom);
     o += t.length[b];
     lostHere |= t.lost[b];
   }
-  *lost = lostHere;
+  o = PutEach(t, {p, size_t(end - p)}, o, lost);
+  *lost |= lostHere;
   return o;
 }
 

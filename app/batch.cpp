@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/csv_records.h"
 #include "app/driver.h"
 #include "app/merge_options.h"
 #include "app/merge_writer.h"
+#include "app/output_format.h"
 #include "app/table_check.h"
 #include "base/scoped_hook.h"
 #include "base/text_helpers.h"
 #include "platform/batch.h"
+#include "platform/codepage.h"
 #include "platform/escape_controls.h"
 #include "platform/files.h"
 #include "platform/pc.h"
@@ -34,6 +37,8 @@ struct BatchOptions {
   std::string table;
   std::vector<std::string> fields;
   std::string output = "DEFAULT.REC";
+  OutputFormat format = OutputFormat::kMergeData;
+  bool byteOrderMark = false;
   bool force = false;
   bool listFields = false;
   bool haveFields = false;
@@ -55,11 +60,27 @@ std::vector<std::string> SplitFields(const std::string& list) {
   return out;
 }
 
+// Empty when --format, --bom and --codepage go together; otherwise the
+// problem. CSV is always UTF-8, so --codepage may name no other code page
+// to write.
+std::string FormatProblem(const CommandLine& cl) {
+  const bool csv = FormatOf(cl) == OutputFormat::kCsv;
+  if (cl.Has("--bom") && !csv) return "--bom needs --format=csv";
+  const std::string codePage = cl.Value("--codepage");
+  if (!csv || codePage.find(':') == std::string::npos) return "";
+  if (plat::CodePageName(ParseCodePageOption(codePage).to) == kCsvCodePage) return "";
+  return "--format=csv writes UTF-8: --codepage=" + codePage + " names another code page to write";
+}
+
 // Empty when the arguments are sound for batch use; otherwise the problem.
 std::string ParseOptions(BatchOptions* o) {
   CommandLine cl = ProgramCommandLine();
   if (!cl.problem.empty()) return cl.problem;
+  if (std::string problem = FormatProblem(cl); !problem.empty()) return problem;
   o->table = cl.table;
+  o->format = FormatOf(cl);
+  o->byteOrderMark = cl.Has("--bom");
+  if (o->format == OutputFormat::kCsv) o->output = kCsvOutputName;
   o->haveFields = cl.Has("--fields");
   if (o->haveFields) o->fields = SplitFields(cl.Value("--fields"));
   if (cl.Has("--output")) {
@@ -71,8 +92,10 @@ std::string ParseOptions(BatchOptions* o) {
   o->check = cl.Has("--check");
   o->line = cl;
   if (o->table.empty()) return "no table given";
-  if (int(o->listFields) + int(o->haveFields) + int(o->check) != 1)
-    return "give one of --fields, --list-fields and --check";
+  const int ways = int(o->listFields) + int(o->haveFields) + int(o->check);
+  // The full-screen program writes DEFAULT.REC only.
+  if (ways == 0 && o->format == OutputFormat::kCsv) return "--format=csv converts without a screen: give --fields too";
+  if (ways != 1) return "give one of --fields, --list-fields and --check";
   for (const std::string& f : o->fields)
     if (f.empty()) return "an empty field name in --fields";
   return "";
@@ -193,7 +216,8 @@ int WriteOutput(const BatchOptions& o, WorkAreas& areas, WorkArea& table, const 
   if (!recoding.note.empty()) plat::WriteStderr("karvelo: " + plat::EscapeControls(recoding.note) + "\n");
   {
     const ProgressLine progress(areas, table);
-    rc = WriteMergeData(table, &out, fields, options);
+    rc = o.format == OutputFormat::kCsv ? WriteCsvData(table, &out, fields, options, o.byteOrderMark)
+                                        : WriteMergeData(table, &out, fields, options);
   }
   if (rc != 0) OutputFailed(o.output, rc);
   rc = plat::TextPublish(&out);

@@ -10,6 +10,9 @@ constexpr char kAutoCodePage[] = "auto";
 struct CodePageOption {
   std::string from;  // a code page name, or kAutoCodePage
   std::string to = kOutputCodePage;
+  // For "auto" when the table names no code page iconv knows: the one its
+  // text is read as then; empty: its bytes are written as stored.
+  std::string fallback;
 };
 // The option's value split at ":"; FROM and TO as given.
 CodePageOption ParseCodePageOption(const std::string& value);

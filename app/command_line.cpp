@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/codepage_option.h"
+#include "app/format_option.h"
 #include "platform/batch.h"
 #include "platform/escape_controls.h"
 #include "platform/process.h"
@@ -19,8 +20,11 @@ const Option kOptions[] = {
     {"--force", nullptr, nullptr, kBatchUse, false, "replace an existing output"},
     {"--list-fields", nullptr, nullptr, kBatchUse, false, "print the field descriptions"},
     {"--check", nullptr, nullptr, kBatchUse, false, "report whether TABLE converts cleanly, options included"},
+    {"--format", nullptr, "FORMAT", kBatchUse, false, "rec: DEFAULT.REC (default); csv: UTF-8 CSV, DEFAULT.CSV",
+     FormatOptionProblem},
+    {"--bom", nullptr, nullptr, kBatchUse, false, "begin the CSV with a byte-order mark"},
     {"--values", nullptr, nullptr, kBothWays, false, "values and memo texts, not words; more tables (Tables:)"},
-    {"--codepage", nullptr, "FROM[:TO]", kBothWays, false, "recode text from FROM (or auto) to TO (437)",
+    {"--codepage", nullptr, "FROM[:TO]", kBothWays, false, "recode text from FROM (or auto) to TO (437; CSV: UTF-8)",
      CodePageOptionProblem},
     {"--skip-deleted", nullptr, nullptr, kBothWays, false, "leave out the records marked deleted"},
     {"--help", "-h", nullptr, kBothWays, true, "show this text"},
@@ -38,8 +42,8 @@ constexpr char kAbout[] =
 
 constexpr char kTables[] =
     "Tables: dBASE III and II (03h 83h 02h): C as stored, D L M N as words; --values:\n"
-    "their values, a memo's text on one line (each line break a blank), and dBASE IV,\n"
-    "FoxPro, Visual FoxPro: F I + B O Y T @ V values, G P W Q words, nulls empty.\n";
+    "their values, a memo's text (on one line in DEFAULT.REC), and dBASE IV, FoxPro,\n"
+    "Visual FoxPro: F I + B O Y T @ V values, G P W Q words, nulls empty.\n";
 
 constexpr char kKeysAndCodes[] =
     "Keys: arrows, PgUp/PgDn, Home/End move; Enter; Space marks; Esc; Ctrl+C; Ctrl+Z.\n"
@@ -158,7 +162,9 @@ std::string HelpText() {
     l.resize(width, ' ');
     options += "  " + l + o.help + "\n";
   }
-  return std::string(kSynopsis) + kAbout + "\n" + options + "\n" + kTables + kKeysAndCodes;
+  // Without blank lines between the parts, which would not leave it one
+  // screen: the options stand out by their indent.
+  return std::string(kSynopsis) + kAbout + options + kTables + kKeysAndCodes;
 }
 
 int ReportUsageError(const std::string& problem) {

@@ -3,28 +3,31 @@
 #include "app/merge_options.h"
 
 #include "app/command_line.h"
+#include "app/output_format.h"
 #include "platform/escape_controls.h"
+#include "table/fields.h"
+#include "table/navigation.h"
 #include "table/table_names.h"
 #include "table/workarea.h"
 
 namespace {
 
-constexpr char kAsStored[] = "the bytes are written as stored";
-
-// The table's code page as "auto" finds it: empty, with `note` set, when
-// the table names none iconv knows.
-std::string AutoCodePage(const Text& tablePath, const uint8_t header[32], std::string* note) {
+// The table's code page as "auto" finds it: empty, with `why` set, when
+// the table names none iconv knows (`none`: it names none at all).
+std::string AutoCodePage(const Text& tablePath, const uint8_t header[32], std::string* why, bool* none) {
   const TableCodePage named = CodePageOfTable(tablePath, header);
+  *none = false;
   if (named.notAName) {
-    *note = plat::EscapeControls(named.source) + " holds no code page name; " + kAsStored;
+    *why = plat::EscapeControls(named.source) + " holds no code page name";
     return "";
   }
   if (named.name.empty()) {
-    *note = "the table names no code page; its bytes are written as stored";
+    *why = "the table names no code page";
+    *none = true;
     return "";
   }
   if (plat::CodePageName(named.name).empty()) {
-    *note = "the code page " + named.name + " (" + plat::EscapeControls(named.source) + ") is not known; " + kAsStored;
+    *why = "the code page " + named.name + " (" + plat::EscapeControls(named.source) + ") is not known";
     return "";
   }
   return named.name;
@@ -54,11 +57,19 @@ std::string WhyMemosLost(MemoFault fault, const MergeTally& t) {
   }
 }
 
+// The first value of each kind of trouble is named in the run's note.
+void NoteValue(const WorkArea& table, TalliedValues* values, uint8_t field) {
+  if (values->count++ == 0) {
+    values->firstRecord = RecNo(table);
+    values->firstField = Field(table, field).str();
+  }
+}
+
 }  // namespace
 
 TableOpening TableOpeningFor(const CommandLine& cl) {
   TableOpening o;
-  o.laterFamilies = cl.Has("--values");
+  o.laterFamilies = WritesValues(cl);
   o.laterFamiliesHint = "karvelo --values reads it";
   return o;
 }
@@ -69,10 +80,27 @@ void SetUpRecoding(const CodePageOption& option, const Text& tablePath, const ui
   out->to = option.to;
   out->from = option.from;
   if (option.from == kAutoCodePage) {
-    out->from = AutoCodePage(tablePath, header, &out->note);
-    if (out->from.empty()) return;
+    std::string why;
+    bool none = false;
+    out->from = AutoCodePage(tablePath, header, &why, &none);
+    if (out->from.empty() && option.fallback.empty()) {
+      out->note = why + (none ? "; its bytes are written as stored" : "; the bytes are written as stored");
+      return;
+    }
+    if (out->from.empty()) {
+      out->note = why + "; its text is read as code page " + option.fallback;
+      out->from = option.fallback;
+    }
   }
   out->active = plat::RecoderOpen(&out->recoder, out->from, out->to);
+}
+
+void NoteRead(const WorkArea& table, MergeTally* tally, uint8_t field, const ValueRead& read) {
+  if (read.from == ValueFrom::kUnread) NoteValue(table, &tally->unread, field);
+  if (read.from == ValueFrom::kLost)
+    NoteValue(table, read.memoFault == MemoFault::kNone ? &tally->lost : &tally->memoLost[size_t(read.memoFault)],
+              field);
+  if (read.memoCut) NoteValue(table, &tally->memoCut, field);
 }
 
 std::string_view RecodedValue(TableRecoding* r, std::string_view text, std::string* buffer) {
@@ -93,11 +121,12 @@ bool HasOptions(const MergeOptions& o) {
 MergeOptions MergeOptionsFor(const CommandLine& cl, const WorkArea& table, TableRecoding* recoding,
                              MergeTally* tally) {
   MergeOptions o;
-  o.values = cl.Has("--values");
+  o.values = WritesValues(cl);
+  o.csv = FormatOf(cl) == OutputFormat::kCsv;
   o.skipDeleted = cl.Has("--skip-deleted");
   o.tally = tally;
-  if (cl.Has("--codepage")) {
-    SetUpRecoding(ParseCodePageOption(cl.Value("--codepage")), table.path, table.header.copy, recoding);
+  if (CodePageOption codePage; ConversionCodePage(cl, &codePage)) {
+    SetUpRecoding(codePage, table.path, table.header.copy, recoding);
     o.recoding = recoding;
   }
   return o;
@@ -113,17 +142,19 @@ std::vector<std::string> ConversionNotes(const MergeOptions& o) {
       notes.push_back(Counted(n, "sequence of bytes is", "sequences of bytes are") + " not valid in code page " +
                       r->from + " and " + (n == 1 ? "was" : "were") + " written as ?");
   }
+  const char* const anEmptyValue = o.csv ? "an empty value" : "an empty line";
+  const char* const emptyValues = o.csv ? "empty values" : "empty lines";
   if (const MergeTally* t = o.tally) {
     if (const uint64_t n = t->unread.count)
       notes.push_back(Counted(n, "unreadable value was", "unreadable values were") + " written as stored (" +
                       Where(t->unread) + ")");
     if (const uint64_t n = t->lost.count)
       notes.push_back(Counted(n, "unreadable value was", "unreadable values were") + " written as " +
-                      (n == 1 ? "an empty line" : "empty lines") + " (" + Where(t->lost) + ")");
+                      (n == 1 ? anEmptyValue : emptyValues) + " (" + Where(t->lost) + ")");
     for (size_t fault = 0; fault < t->memoLost.size(); ++fault)
       if (const uint64_t n = t->memoLost[fault].count)
         notes.push_back(Counted(n, "memo text was", "memo texts were") + " written as " +
-                        (n == 1 ? "an empty line: " : "empty lines: ") + WhyMemosLost(MemoFault(fault), *t));
+                        (n == 1 ? anEmptyValue : emptyValues) + ": " + WhyMemosLost(MemoFault(fault), *t));
     if (const uint64_t n = t->memoCut.count)
       notes.push_back(Counted(n, "memo text was", "memo texts were") + " cut after its first " +
                       std::to_string(kMemoTextMax) + " bytes (" + Where(t->memoCut) + ")");

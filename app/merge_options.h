@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/codepage_option.h"
+#include "app/value_text.h"
 #include "base/text.h"
 #include "platform/codepage.h"
 #include "table/memo_file.h"
@@ -50,6 +51,11 @@ struct MergeTally {
   uint64_t deletedLeftOut = 0;  // records --skip-deleted left out
 };
 
+// Counts what the conversion met in a value it read (ValueText) in field
+// `field` of the current record of `table`; the first of each kind is named
+// in the run's note.
+void NoteRead(const WorkArea& table, MergeTally* tally, uint8_t field, const ValueRead& read);
+
 // The default is the plain conversion: every record, character values as
 // stored, the type word for every other type.
 struct MergeOptions {
@@ -57,17 +63,19 @@ struct MergeOptions {
   bool skipDeleted = false;           // the records marked deleted left out
   TableRecoding* recoding = nullptr;  // character values (and values) recoded when active
   MergeTally* tally = nullptr;        // what the options met (none kept when null)
+  bool csv = false;                   // written as CSV: a value is a field of a row, not a line
 };
 // Whether `o` asks for more than the plain conversion.
 bool HasOptions(const MergeOptions& o);
 
 struct CommandLine;
 // How the tables of a run with `cl` are opened: the later families and
-// their memo files with --values, and a refusal of one without it that
+// their memo files with --values (and CSV), and a refusal of one without it that
 // says so.
 TableOpening TableOpeningFor(const CommandLine& cl);
-// The options of `cl` for `table`; `recoding` receives the conversion
-// --codepage asks for, `tally` what the conversion meets.
+// The options of `cl` for `table` (and its --format: CSV writes values,
+// recoded into UTF-8); `recoding` receives the conversion --codepage asks
+// for, `tally` what the conversion meets.
 MergeOptions MergeOptionsFor(const CommandLine& cl, const WorkArea& table, TableRecoding* recoding,
                              MergeTally* tally);
 

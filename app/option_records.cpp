@@ -4,7 +4,8 @@
 // CR LF that end the field lines, the empty line that ends the record) in
 // pieces copied whole, and between them the values that change from record
 // to record, written as the options ask and recoded when --codepage is
-// given.
+// given. In CSV a record is a row: its values, each quoted where it must
+// be, separated by commas, and CR LF.
 #include "app/option_records.h"
 
 #include <algorithm>
@@ -13,10 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/csv_records.h"
 #include "app/record_recipe.h"
 #include "app/value_shapes.h"
 #include "app/value_text.h"
 #include "base/blank_scan.h"
+#include "base/csv_field.h"
 #include "base/short_copy.h"
 #include "platform/recode_tables.h"
 #include "runtime/country.h"
@@ -62,6 +65,10 @@ struct ValuePiece {
   bool inSteps = false;
   size_t valueRoom = 0;  // the most bytes its value takes in the line (kLong: inLine's)
   size_t inLine = 0;     // kLong: the longest text put in its line (0: none is)
+  // CSV: its text holds a comma, a quote or a line break only where the
+  // record does (its characters, or a value written from them), so a
+  // record without one needs no look at it.
+  bool quotesAsRecord = false;
   uint32_t textAt = 0;
   uint32_t textLength = 0;
 };
@@ -72,6 +79,7 @@ struct Recipe : RecordRecipe<ValuePiece> {
   size_t valueMax = 1;   // the longest value text written before its recoding
   bool recodes = false;  // some value is recoded
   bool longs = false;    // some value is kLong
+  bool csv = false;      // a CSV row
 };
 
 Way WayOf(const ValuePlan& value, const plat::Recoder* recoder, bool recoded) {
@@ -80,7 +88,8 @@ Way WayOf(const ValuePlan& value, const plat::Recoder* recoder, bool recoded) {
   return plat::KeepsAscii(*recoder) ? Way::kAsciiAsIs : Way::kRecoded;
 }
 
-ValuePiece PlanPiece(const WorkArea& table, const ValuePlan& value, uint8_t field, const plat::Recoder* recoder) {
+ValuePiece PlanPiece(const WorkArea& table, const ValuePlan& value, uint8_t field, const plat::Recoder* recoder,
+                     bool csv) {
   ValuePiece p;
   p.field = field;
   p.value = value;
@@ -98,26 +107,47 @@ ValuePiece PlanPiece(const WorkArea& table, const ValuePlan& value, uint8_t fiel
     p.inLine = room = kShortMemo;
   }
   p.valueRoom = p.recoded ? plat::RecodeRoom(*recoder, room) : room;
+  if (csv) {
+    p.valueRoom = CsvFieldRoom(p.valueRoom);
+    p.quotesAsRecord = (p.way == Way::kAsIs || p.way == Way::kAsciiAsIs) &&
+                       (!recoder || plat::GivesAsciiOnlyFromAscii(*recoder));
+  }
   return p;
 }
 
-Recipe Plan(WorkArea& table, std::span<const int32_t> fields, bool values, const plat::Recoder* recoder) {
+Recipe Plan(WorkArea& table, std::span<const int32_t> fields, const MergeOptions& options,
+            const plat::Recoder* recoder) {
   Recipe r;
+  r.csv = options.csv;
+  std::string word;
   for (size_t i = 0; i < fields.size(); ++i) {
     const uint8_t field = FieldNo(fields[i]);
     FieldType(table, field);  // the field number checked as the plain plan checks it
-    const ValuePlan value = PlanValue(table, size_t{field} - 1, values);
+    const ValuePlan value =
+        r.csv ? CsvValuePlan(table, size_t{field} - 1) : PlanValue(table, size_t{field} - 1, options.values);
     if (!value.word.empty() || value.type == Decoding::kNone) {
-      r.AddText(value.word);  // none for a type the table part does not know
+      // None for a type the table part does not know.
+      word.clear();
+      if (r.csv)
+        AppendCsvField(value.word, &word);
+      else
+        word = value.word;
+      r.AddText(word);
     } else {
-      const ValuePiece& p = r.AddValue(PlanPiece(table, value, field, recoder));
+      const ValuePiece& p = r.AddValue(PlanPiece(table, value, field, recoder, r.csv));
       r.valueMax = std::max(r.valueMax, ValueRoom(value));
       r.recodes = r.recodes || p.recoded;
       r.longs = r.longs || p.way == Way::kLong;
     }
-    r.EndLine(i, fields.size());
+    if (r.csv)
+      r.EndCsvField(i, fields.size());
+    else
+      r.EndLine(i, fields.size());
   }
-  r.Finish();
+  if (r.csv)
+    r.Pad();
+  else
+    r.Finish();
   r.recordMax = r.leadLength + kStep;
   r.pieceMax = r.recordMax;
   for (const ValuePiece& p : r.values) {
@@ -125,22 +155,6 @@ Recipe Plan(WorkArea& table, std::span<const int32_t> fields, bool values, const
     r.pieceMax = std::max(r.pieceMax, p.valueRoom + p.textLength + kStep);
   }
   return r;
-}
-
-// The first value of each kind of trouble is named in the run's note.
-void NoteValue(const WorkArea& table, TalliedValues* values, uint8_t field) {
-  if (values->count++ == 0) {
-    values->firstRecord = RecNo(table);
-    values->firstField = Field(table, field).str();
-  }
-}
-
-[[gnu::noinline]] void NoteRead(const WorkArea& table, MergeTally* tally, uint8_t field, ValueRead read) {
-  if (read.from == ValueFrom::kUnread) NoteValue(table, &tally->unread, field);
-  if (read.from == ValueFrom::kLost)
-    NoteValue(table, read.memoFault == MemoFault::kNone ? &tally->lost : &tally->memoLost[size_t(read.memoFault)],
-              field);
-  if (read.memoCut) NoteValue(table, &tally->memoCut, field);
 }
 
 // A value the run's notes tell of: written as stored, lost, or a memo cut.
@@ -223,6 +237,17 @@ template <bool recodes>
   return kept < text.size() ? RecodeRest(text, kept, dst, t) : dst + kept;
 }
 
+// In CSV, the value put at [start, end) quoted where it must be (`look`:
+// it may need it); returns its end.
+template <bool csv>
+[[gnu::always_inline]] inline uint8_t* EndValue(uint8_t* start, uint8_t* end, bool look) {
+  if constexpr (csv) {
+    if (look && NeedsCsvQuotes(start, size_t(end - start))) [[unlikely]]
+      return QuoteCsvField(start, end);
+  }
+  return end;
+}
+
 // Where a record's bytes go: room in the text file's buffer, or the local
 // block.
 struct Room {
@@ -240,10 +265,13 @@ class OptionRecords {
  private:
   // Out of line: the values of a record put in line inside it. Without
   // `recodes` no value is recoded, without `longs` none is kLong.
-  template <bool recodes, bool longs>
+  // `csv`: a CSV row.
+  template <bool recodes, bool longs, bool csv>
   [[gnu::noinline]] int WriteRecord(const uint8_t* record);
   // A long text, through the text file's writes.
   int WriteText(const ValuePiece& p, std::string_view text);
+  // The same as a CSV field: recoded whole, then quoted where it must be.
+  int WriteCsvText(const ValuePiece& p, std::string_view text);
   // Room for the rest of the record.
   Room Reserve();
   // Hands over the bytes put in `room` up to `end`.
@@ -258,16 +286,22 @@ class OptionRecords {
   Recipe recipe_;
   std::vector<uint8_t> scratch_;
   std::vector<uint8_t> block_;
-  std::string spill_;  // a long text recoded
+  std::string spill_;    // a long text recoded
+  std::string csvText_;  // a long text in CSV, recoded and quoted
+  size_t recordLength_ = 0;
   LineTools tools_;
 };
 
 OptionRecords::OptionRecords(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,
                              const MergeOptions& options)
-    : table_(table), out_(out), options_(options), tally_(options.tally ? options.tally : &unkept_) {
+    : table_(table),
+      out_(out),
+      options_(options),
+      tally_(options.tally ? options.tally : &unkept_),
+      recordLength_(table.header.recordLength) {
   if (options.recoding && options.recoding->active) recoding_ = options.recoding;
   plat::Recoder* recoder = recoding_ ? &recoding_->recoder : nullptr;
-  recipe_ = Plan(table, fields, options.values, recoder);
+  recipe_ = Plan(table, fields, options, recoder);
   scratch_.resize(recipe_.valueMax);
   block_.resize(std::max(kBlockBytes, recipe_.pieceMax));
   tools_ = {recoder, scratch_.data(), &table_, tally_, DateFormat};
@@ -302,7 +336,20 @@ int OptionRecords::WriteText(const ValuePiece& p, std::string_view text) {
   return 0;
 }
 
-template <bool recodes, bool longs>
+int OptionRecords::WriteCsvText(const ValuePiece& p, std::string_view text) {
+  // Whether it needs quotes is told by the whole text, so it is recoded
+  // whole (a memo's text is at most a MiB).
+  if (p.recoded) {
+    spill_.clear();
+    plat::Recode(&recoding_->recoder, text, &spill_);
+    text = spill_;
+  }
+  csvText_.clear();
+  AppendCsvField(text, &csvText_);
+  return plat::TextWrite(out_, csvText_);
+}
+
+template <bool recodes, bool longs, bool csv>
 int OptionRecords::WriteRecord(const uint8_t* record) {
   // The recipe and the tools in locals: the bytes stored below could
   // otherwise point at them, and they would be read again after each one.
@@ -311,6 +358,8 @@ int OptionRecords::WriteRecord(const uint8_t* record) {
   const size_t count = recipe_.values.size();
   const size_t blockBytes = block_.size();
   const LineTools tools = tools_;
+  // CSV: whether the record holds a comma, a quote or a line break.
+  const bool quotable = csv && NeedsCsvQuotes(record, recordLength_);
   Room room = Reserve();
   uint8_t* at = room.start;
   CopyTextSteps(at, text, recipe_.leadLength);
@@ -322,15 +371,17 @@ int OptionRecords::WriteRecord(const uint8_t* record) {
       at = room.start;
     }
     if (!longs || p.way != Way::kLong) {
-      at = PutValue<recodes>(p, record, at, tools);
+      uint8_t* const start = at;
+      at = EndValue<csv>(start, PutValue<recodes>(p, record, at, tools), quotable || !p.quotesAsRecord);
     } else {
       std::string_view long_text;
       ReadValue(p, record, tools.scratch, tools, &long_text);
       if (long_text.size() <= p.inLine) {
-        at = PutShortText(p, long_text, at, tools);
+        uint8_t* const start = at;
+        at = EndValue<csv>(start, PutShortText(p, long_text, at, tools), true);
       } else {
         if (int rc = HandOver(room, at)) return rc;
-        if (int rc = WriteText(p, long_text)) return rc;
+        if (int rc = csv ? WriteCsvText(p, long_text) : WriteText(p, long_text)) return rc;
         room = Reserve();
         at = room.start;
       }
@@ -342,10 +393,15 @@ int OptionRecords::WriteRecord(const uint8_t* record) {
 }
 
 int OptionRecords::Write() {
-  const auto writeRecord = recipe_.recodes ? (recipe_.longs ? &OptionRecords::WriteRecord<true, true>
-                                                            : &OptionRecords::WriteRecord<true, false>)
-                                           : (recipe_.longs ? &OptionRecords::WriteRecord<false, true>
-                                                            : &OptionRecords::WriteRecord<false, false>);
+  using Writer = int (OptionRecords::*)(const uint8_t*);
+  // By [csv][recodes][longs].
+  constexpr Writer kWriters[2][2][2] = {
+      {{&OptionRecords::WriteRecord<false, false, false>, &OptionRecords::WriteRecord<false, true, false>},
+       {&OptionRecords::WriteRecord<true, false, false>, &OptionRecords::WriteRecord<true, true, false>}},
+      {{&OptionRecords::WriteRecord<false, false, true>, &OptionRecords::WriteRecord<false, true, true>},
+       {&OptionRecords::WriteRecord<true, false, true>, &OptionRecords::WriteRecord<true, true, true>}},
+  };
+  const Writer writeRecord = kWriters[recipe_.csv][recipe_.recodes][recipe_.longs];
   while (!dEOF(table_)) {
     // A record left out is still read, so the gauge follows every record.
     if (options_.skipDeleted && RecordDeleted(table_)) {

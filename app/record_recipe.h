@@ -38,11 +38,15 @@ struct RecordRecipe {
   }
   // The end of field line i of n: "\" on every line but the last, CR LF.
   void EndLine(size_t i, size_t n) { AddText(i + 1 < n ? "\\\r\n" : "\r\n"); }
+  // The end of field i of n as a CSV row has it: a comma, CR LF after the last.
+  void EndCsvField(size_t i, size_t n) { AddText(i + 1 < n ? "," : "\r\n"); }
   // The empty line that ends the record, and the padding.
   void Finish() {
     AddText("\r\n");
-    text.append(kRecipeStep, '\0');
+    Pad();
   }
+  // The padding alone: a CSV row ends with its last field.
+  void Pad() { text.append(kRecipeStep, '\0'); }
 };
 
 // n bytes of constant text in whole steps: up to a step less one past them

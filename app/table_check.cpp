@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/csv_records.h"
 #include "app/driver.h"
 #include "app/merge_options.h"
+#include "app/output_format.h"
 #include "app/value_text.h"
 #include "base/control_scan.h"
 #include "base/scoped_hook.h"
@@ -158,20 +160,39 @@ constexpr std::array<const char*, 256> BreakingBytes() {
 }
 constexpr std::array<const char*, 256> kBreakingBytes = BreakingBytes();
 
-// Why a value line of DEFAULT.REC would break; null when it would not.
-const char* Breaks(std::string_view written) {
-  for (char c : written)
-    if (const char* what = kBreakingBytes[uint8_t(c)]) return what;
-  if (!written.empty() && written.back() == '\\') return "ends in a backslash";
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Why a value line of DEFAULT.REC would break, or (`csv`) why a CSV reader
+// could stop at a value: a NUL or end-of-file byte; CSV's quotes hold line
+// breaks and a backslash is no mark there. Null when nothing.
+const char* Breaks(std::string_view written, bool csv) {
+  for (char c : written) {
+    const char* what = kBreakingBytes[uint8_t(c)];
+    if (what && !(csv && IsLineBreak(c))) return what;
+  }
+  if (!csv && !written.empty() && written.back() == '\\') return "ends in a backslash";
   return nullptr;
 }
+
+// The lines about those values, for each output.
+struct BreakingWords {
+  const char* none;    // the Values line when there are none
+  const char* some;    // after their count
+  const char* result;  // in the Result line
+};
+constexpr BreakingWords kMergeDataBreaking = {"none that would break a line of DEFAULT.REC",
+                                              " would break a line of DEFAULT.REC:",
+                                              "DEFAULT.REC would hold broken lines"};
+constexpr BreakingWords kCsvBreaking = {"none that could stop a CSV reader", " could stop a CSV reader:",
+                                        "the CSV would hold bytes that could stop a reader"};
 
 // The conversion the check finds the problems of: the options given, each
 // field's plan, and the recoding --codepage asks for.
 struct Conversion {
+  bool csv = false;  // --format=csv
   bool values = false;
   bool skipDeleted = false;
-  bool codePage = false;  // --codepage given
+  bool codePage = false;  // the text is recoded
   std::vector<ValuePlan> plans;  // one per field
   TableRecoding recoding;
   // Every value its stored characters or a word, and the bytes written as
@@ -242,7 +263,7 @@ std::string FieldName(const FieldDescriptor& f) { return plat::EscapeControls(f.
                        RecodingProblem(recoding->recoder.replaced - replaced, recoding->recoder.malformed - malformed,
                                        *recoding));
     }
-    if (const char* why = Breaks(written)) w->breaking.Add(number, FieldName(f), why);
+    if (const char* why = Breaks(written, c.csv)) w->breaking.Add(number, FieldName(f), why);
   }
 }
 
@@ -413,7 +434,7 @@ std::string MemoFileText(const MemoFile& memo) {
 int TableCheck::Run(WorkAreas& areas, const std::string& table, const CommandLine& options) {
   Text path = TablePath(table);
   named_ = table;
-  values_ = options.Has("--values");
+  values_ = WritesValues(options);
   report_ += "Table check of " + plat::EscapeControls(TableNameForUser(table)) + "\n";
 
   // The open, with the header bytes kept for the layout line and a refusal
@@ -432,9 +453,11 @@ int TableCheck::Run(WorkAreas& areas, const std::string& table, const CommandLin
   WorkArea& wa = *opened;
   const DbfHeader& header = wa.header;
   Conversion c;
-  c.values = options.Has("--values");
+  c.csv = FormatOf(options) == OutputFormat::kCsv;
+  c.values = WritesValues(options);
   c.skipDeleted = options.Has("--skip-deleted");
-  c.codePage = options.Has("--codepage");
+  CodePageOption codePage;
+  c.codePage = ConversionCodePage(options, &codePage);
   Line("Header", std::to_string(header.headerLength) + " bytes, record length " +
                      std::to_string(header.recordLength) + ", " + Count(header.fields.size(), "field", "fields"));
   const bool memoFields = c.values && HasMemoFields(header);
@@ -444,11 +467,10 @@ int TableCheck::Run(WorkAreas& areas, const std::string& table, const CommandLin
   }
   size_t room = 1;
   for (size_t i = 0; i < header.fields.size(); ++i) {
-    c.plans.push_back(PlanValue(wa, i, c.values));
+    c.plans.push_back(c.csv ? CsvValuePlan(wa, i) : PlanValue(wa, i, c.values));
     room = std::max(room, ValueRoom(c.plans.back()));
   }
   c.room.resize(room);
-  const CodePageOption codePage = ParseCodePageOption(options.Value("--codepage"));
   if (c.codePage) SetUpRecoding(codePage, wa.path, header.copy, &c.recoding);
   c.asStored = !c.recoding.active && std::all_of(c.plans.begin(), c.plans.end(), WritesStoredCharacters);
   Walk w = WalkRecords(wa, c);
@@ -490,12 +512,13 @@ int TableCheck::Run(WorkAreas& areas, const std::string& table, const CommandLin
   }
   TableCodePage page = CodePageOfTable(path, header.copy);
   Line("Code page", CodePageText(page, header.copy));
+  const BreakingWords& breaking = c.csv ? kCsvBreaking : kMergeDataBreaking;
   if (w.breaking.total == 0) {
-    Line("Values", "none that would break a line of DEFAULT.REC");
+    Line("Values", breaking.none);
   } else {
-    Line("Values", Count(w.breaking.total, "value", "values") + " would break a line of DEFAULT.REC:");
+    Line("Values", Count(w.breaking.total, "value", "values") + breaking.some);
     List(w.breaking);
-    Join(&result, "DEFAULT.REC would hold broken lines");
+    Join(&result, breaking.result);
   }
   if (c.values) {
     if (w.unread.total == 0) {
@@ -506,9 +529,10 @@ int TableCheck::Run(WorkAreas& areas, const std::string& table, const CommandLin
       Join(&result, Count(w.unread.total, "value", "values") + " would be written as stored");
     }
     if (w.lost.total > 0) {
-      Line("Unreadable", Count(w.lost.total, "value", "values") + " --values cannot read would be empty lines:");
+      const std::string empty = c.csv ? " would be empty values" : " would be empty lines";
+      Line("Unreadable", Count(w.lost.total, "value", "values") + " --values cannot read" + empty + ":");
       List(w.lost);
-      Join(&result, Count(w.lost.total, "value", "values") + " would be empty lines");
+      Join(&result, Count(w.lost.total, "value", "values") + empty);
     }
     if (memoFields && w.memos.total == 0) {
       Line("Memo texts", "every one can be read");

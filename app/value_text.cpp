@@ -141,7 +141,7 @@ ValueRead VarcharText(const ValuePlan& plan, const uint8_t* record, std::string_
 // The memo's text stays in the memo file's buffer.
 ValueRead MemoValue(const ValuePlan& plan, const uint8_t* stored, std::string_view* text) {
   if (!plan.memo) return {ValueFrom::kLost, MemoFault::kMissingFile};
-  const MemoText t = plan.memo->ReadField(stored, plan.width, plan.binaryBlock);
+  const MemoText t = plan.memo->ReadField(stored, plan.width, plan.binaryBlock, plan.memoLines);
   if (t.fault != MemoFault::kNone) return {ValueFrom::kLost, t.fault};
   *text = t.text;
   return {ValueFrom::kTable, MemoFault::kNone, t.cut};

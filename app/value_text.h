@@ -37,6 +37,7 @@ struct ValuePlan {
   // whether the record holds the block number as four binary bytes.
   MemoFile* memo = nullptr;
   bool binaryBlock = false;
+  MemoLines memoLines = MemoLines::kOneLine;  // how the memo's line breaks are written
   // How many bytes the record holds from the value's first on: a reader may
   // look at more than the value's own at once.
   uint16_t untilEnd = 0;
@@ -85,8 +86,9 @@ bool HoldsLongText(const ValuePlan& plan);
 // - T, @: the date as D writes it, a blank, then HH:MM:SS; no value (zeros
 //   or blanks) gives an empty text;
 // - V: its characters, as many as the null flags say, without trailing blanks;
-// - M: the memo's text on one line (table/memo_file.h); a block number of
-//   blanks or 0 gives an empty text, a text that cannot be read kLost;
+// - M: the memo's text, on one line unless plan.memoLines keeps its line
+//   breaks (table/memo_file.h); a block number of blanks or 0 gives an
+//   empty text, a text that cannot be read kLost;
 // - a value the null flags mark null: an empty text.
 // Words and characters, the most of every conversion, are told in line;
 // every other kind of value by the reader its plan chose.

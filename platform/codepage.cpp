@@ -425,6 +425,15 @@ size_t RecodeInto(Recoder* r, std::string_view in, char* out) {
 
 bool KeepsAscii(const Recoder& r) { return r.source != Recoder::Source::kIconv && r.bytes.asciiKept; }
 
+bool GivesAsciiOnlyFromAscii(const Recoder& r) {
+  if (!KeepsAscii(r)) return false;
+  if (r.source == Recoder::Source::kUtf8) return r.target == Recoder::Target::kUtf8;
+  for (int b = 0x80; b < 256; ++b)
+    for (size_t i = 0; i < r.bytes.length[b]; ++i)
+      if (uint8_t(r.bytes.bytes[b][i]) < 0x80 && r.bytes.bytes[b][i] != char(kReplacement)) return false;
+  return true;
+}
+
 void Recode(Recoder* r, std::string_view in, std::string* out) {
   if (r->source == Recoder::Source::kIconv) return RecodeThroughIconv(r, in, out);
   const size_t start = out->size();

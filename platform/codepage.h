@@ -71,6 +71,11 @@ size_t RecodeInto(Recoder* r, std::string_view in, char* out);
 // read by table or as UTF-8): a text's ASCII beginning (AsciiPrefix) can
 // then be copied as it is.
 bool KeepsAscii(const Recoder& r);
+// True when, besides, no byte past ASCII gives an ASCII character but "?"
+// (a source read by table whose bytes past ASCII all become characters past
+// it, or UTF-8 into UTF-8): the ASCII characters of a recoded text are then
+// exactly its own, "?" aside.
+bool GivesAsciiOnlyFromAscii(const Recoder& r);
 void RecoderClose(Recoder* r);
 
 }  // namespace plat

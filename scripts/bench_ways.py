@@ -58,6 +58,10 @@ WAYS = [
         ("--values", "--codepage=auto:UTF-8", f"--fields={CHOSEN}"), recodes="values"),
     Way("skip_deleted", "--skip-deleted", ("--skip-deleted", f"--fields={CHOSEN}")),
     Way("check", "--check", ("--check",), writes=False),
+    # CSV: the values of --values, recoded into UTF-8 from the code page the
+    # table names, quoted where needed.
+    Way("csv", "--format=csv", ("--format=csv", f"--fields={CHOSEN}"),
+        shows=(CHOSEN + "\r\n").encode(), missing="no CSV header row in the output"),
     # The generator gives the first record the memo "Prefers letters to calls.".
     Way("memo_values", "--values, memo table", ("--values", f"--fields={CHOSEN},NOTES"), table="memo",
         shows=b"Prefers letters to calls.", missing="memo text is not written under --values"),

@@ -4,7 +4,7 @@
 set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for p in cmake g++ make libncurses-dev libgtest-dev tmux python3 python3-dbf gdal-bin shapelib \
+for p in cmake g++ make libncurses-dev libgtest-dev tmux python3 python3-dbf python3-dbfread gdal-bin shapelib \
          bash-completion pkgconf "$@"; do
   have "$p" || need+=("$p")
 done

@@ -52,6 +52,9 @@ constexpr std::array<uint8_t, 256> kByteClass = ByteClasses();
 
 bool IsTerminator(uint8_t c) { return kByteClass[c] == kEnd; }
 
+// What a text with its line breaks kept ends without: blanks and line breaks.
+bool IsTrailingSpace(uint8_t c) { return c == ' ' || kByteClass[c] == kCr || kByteClass[c] == kLf; }
+
 MemoText Fault(MemoFault fault) { return MemoText{fault, {}, false}; }
 
 }  // namespace
@@ -128,11 +131,14 @@ size_t MemoLineFolder::Fold(const uint8_t* in, size_t n, uint8_t* out) {
     }
     switch (kByteClass[in[i++]]) {
       case kCr:
-        out[o++] = ' ';
+        out[o++] = lines == MemoLines::kKept ? '\r' : ' ';
         afterCr = true;
         break;
       case kLf:
-        if (!afterCr) out[o++] = ' ';  // CR LF is one line break
+        if (lines == MemoLines::kKept)
+          out[o++] = '\n';
+        else if (!afterCr)
+          out[o++] = ' ';  // CR LF is one line break
         afterCr = false;
         break;
       default:
@@ -280,8 +286,9 @@ void MemoFile::GrowText(size_t n) {
   textCapacity_ = capacity;
 }
 
-MemoText MemoFile::FoldFrom(uint64_t at, uint64_t length) {
+MemoText MemoFile::FoldFrom(uint64_t at, uint64_t length, MemoLines lines) {
   MemoLineFolder folder;
+  folder.lines = lines;
   size_t out = 0;
   const uint64_t stored = std::min(length, size_ - at);
   uint64_t left = std::min<uint64_t>(stored, kMemoTextMax);
@@ -309,11 +316,14 @@ MemoText MemoFile::FoldFrom(uint64_t at, uint64_t length) {
     size_t avail;
     t.cut = !View(at, 1, 1, &p, &avail, &fault) || avail == 0 || !IsTerminator(p[0]);
   }
-  t.text = std::string_view(reinterpret_cast<const char*>(text_.get()), TrimmedLength(text_.get(), out));
+  size_t end = TrimmedLength(text_.get(), out);
+  if (lines == MemoLines::kKept)
+    while (end > 0 && IsTrailingSpace(text_[end - 1])) --end;
+  t.text = std::string_view(reinterpret_cast<const char*>(text_.get()), end);
   return t;
 }
 
-MemoText MemoFile::WithHeader(uint64_t at) {
+MemoText MemoFile::WithHeader(uint64_t at, MemoLines lines) {
   // A FoxPro block inside the header is no memo's.
   if (layout_ == MemoLayout::kFoxPro && at < kHeaderSize) return Fault(MemoFault::kDamagedBlock);
   const uint8_t* p;
@@ -338,10 +348,10 @@ MemoText MemoFile::WithHeader(uint64_t at) {
   // The length is bounded by what the file holds after the block's header.
   if (length > size_ - at - kBlockHeaderSize) return Fault(MemoFault::kDamagedBlock);
   if (!text) return Fault(MemoFault::kNotText);
-  return FoldFrom(at + kBlockHeaderSize, length);
+  return FoldFrom(at + kBlockHeaderSize, length, lines);
 }
 
-MemoText MemoFile::Read(uint64_t block) {
+MemoText MemoFile::Read(uint64_t block, MemoLines lines) {
   if (block == 0) return {};
   if (openFault_ != MemoFault::kNone) return Fault(openFault_);
   // A block number whose offset would overflow lies beyond the end too (a
@@ -349,14 +359,14 @@ MemoText MemoFile::Read(uint64_t block) {
   // folding).
   uint64_t at = 0;
   if (__builtin_mul_overflow(block, uint64_t{blockSize_}, &at) || at >= size_) return Fault(MemoFault::kBeyondEnd);
-  if (layout_ == MemoLayout::kDbase3) return FoldFrom(at, UINT64_MAX);
-  return WithHeader(at);
+  if (layout_ == MemoLayout::kDbase3) return FoldFrom(at, UINT64_MAX, lines);
+  return WithHeader(at, lines);
 }
 
-MemoText MemoFile::ReadField(const uint8_t* stored, size_t length, bool binary) {
+MemoText MemoFile::ReadField(const uint8_t* stored, size_t length, bool binary, MemoLines lines) {
   constexpr size_t kBinaryLength = 4;
   uint64_t block = 0;
   if (binary ? length != kBinaryLength : !ParseMemoBlockText(stored, length, &block))
     return Fault(MemoFault::kBadBlockNumber);
-  return Read(binary ? MemoBlockBinary(stored) : block);
+  return Read(binary ? MemoBlockBinary(stored) : block, lines);
 }

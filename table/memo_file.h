@@ -1,6 +1,6 @@
 #pragma once
 // The memo file beside a table, opened for reading, and the text of one memo
-// put on one line of merge data.
+// put on one line of merge data, or with its line breaks for CSV.
 //
 // The three layouts, each with a 512-byte header at the start of the file:
 //   dBASE III .DBT  512-byte blocks; a memo runs from the start of its block
@@ -58,8 +58,13 @@ const char* MemoFaultText(MemoFault fault);
 // there (MemoText::cut).
 constexpr size_t kMemoTextMax = size_t{1} << 20;
 
-// The text of one memo on one line: each line break (CR LF, CR or LF) one
-// blank, trailing blanks cut, ended by the first 1Ah or NUL byte. The bytes
+// How a memo's line breaks (CR LF, CR or LF) are given: each one blank, on
+// one line of merge data; or as stored, which a CSV value holds inside its
+// quotes.
+enum class MemoLines : uint8_t { kOneLine, kKept };
+
+// The text of one memo, its line breaks as MemoLines says, trailing blanks
+// (and kept line breaks) cut, ended by the first 1Ah or NUL byte. The bytes
 // are as stored (not recoded). `text` stays valid until the next Read or
 // until the MemoFile goes.
 struct MemoText {
@@ -80,6 +85,7 @@ uint32_t MemoBlockBinary(const uint8_t s[4]);
 // The text is folded as it is read, piece by piece: a CR at the end of one
 // piece and an LF at the start of the next are one line break.
 struct MemoLineFolder {
+  MemoLines lines = MemoLines::kOneLine;  // kKept: line breaks are copied as they are
   bool afterCr = false;  // the last byte folded was a CR
   bool ended = false;    // a 1Ah or NUL byte was met: nothing more belongs to the text
   // Folds in[0..n) into out (room for n bytes); returns the bytes written.
@@ -106,11 +112,11 @@ class MemoFile {
   static MemoFile Open(const std::string& path, MemoLayout layout);
 
   // The text of the memo at `block`; block 0 is no memo (an empty text).
-  MemoText Read(uint64_t block);
+  MemoText Read(uint64_t block, MemoLines lines = MemoLines::kOneLine);
   // The memo a record's memo field names: stored[0..length) holds its block
   // number, four little-endian bytes when `binary` (Visual FoxPro tables),
   // else digits. A field that holds no block number gives kBadBlockNumber.
-  MemoText ReadField(const uint8_t* stored, size_t length, bool binary);
+  MemoText ReadField(const uint8_t* stored, size_t length, bool binary, MemoLines lines = MemoLines::kOneLine);
 
   bool IsOpen() const { return file_.fd >= 0; }
   // kNone when the file is open and its header holds (kMissingFile,
@@ -138,8 +144,8 @@ class MemoFile {
   bool View(uint64_t at, size_t need, size_t hint, const uint8_t** p, size_t* avail, MemoFault* fault);
   // Folds up to `length` bytes from `at` into the text (at most
   // kMemoTextMax), stopping at a 1Ah or NUL byte or at the end of the file.
-  MemoText FoldFrom(uint64_t at, uint64_t length);
-  MemoText WithHeader(uint64_t at);
+  MemoText FoldFrom(uint64_t at, uint64_t length, MemoLines lines);
+  MemoText WithHeader(uint64_t at, MemoLines lines);
   void GrowText(size_t n);
 
   plat::File file_;

@@ -1,7 +1,7 @@
 // The record writer on its own: wide records whose lines run to many
 // kilobytes, fields chosen more than once, trailing blanks cut; with
 // options, records too wide for the output's buffer, memo texts short and
-// long, recoded and not.
+// long, recoded and not; the same as CSV rows, quoted where they must be.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -125,6 +125,8 @@ TEST_F(AppMergeWriter, WidthsWordsAndBufferEndsGiveTheSameLines) {
 // may take 180 KB, more than the output's buffer has room for at once; a date and a number,
 // one of them no value; memo texts of 20 bytes and of 100,000 (longer than
 // what goes in a line, and than a piece of recoding), one that cannot be read.
+// As DEFAULT.REC and as CSV, where a record holds a quote in one value and
+// the long memo text commas.
 TEST_F(AppMergeWriter, WithOptionsWideRecordsAndMemoTextsShortAndLong) {
   constexpr int kWide = 120;
   dbf::Table t;
@@ -146,6 +148,7 @@ TEST_F(AppMergeWriter, WithOptionsWideRecordsAndMemoTextsShortAndLong) {
     for (int k = 1; k <= kWide; ++k) {
       std::string v(static_cast<size_t>((k * 37 + r * 11) % 251), static_cast<char>('a' + (k + r) % 26));
       for (size_t i = 3; i < v.size(); i += 7) v[i] = '\xE9';
+      if (r == 1 && k == 60) v[1] = '"';
       rec.values.push_back(v);
     }
     rec.values.push_back(r == 2 ? "19910230" : "19910304");  // 30 February is no date
@@ -163,20 +166,12 @@ TEST_F(AppMergeWriter, WithOptionsWideRecordsAndMemoTextsShortAndLong) {
   TableRecoding recoding;
   SetUpRecoding(ParseCodePageOption("1252:UTF-8"), Area().path, Area().header.copy, &recoding);
   ASSERT_TRUE(recoding.active);
-  MergeTally tally;
   MergeOptions options;
   options.values = true;
   options.recoding = &recoding;
-  options.tally = &tally;
   std::vector<int32_t> fields;
   for (int k = 1; k <= kWide; ++k) fields.push_back(k);
   for (int k = 1; k <= kWide + 3; ++k) fields.push_back(k);
-
-  plat::TextFile out;
-  plat::TextAssign(&out, "OUT.REC");
-  ASSERT_EQ(plat::TextRewrite(&out), 0);
-  EXPECT_EQ(WriteMergeRecords(Area(), &out, fields, options), 0);
-  EXPECT_EQ(plat::TextClose(&out), 0);
 
   const auto utf8 = [](std::string v) {
     std::string o;
@@ -185,18 +180,39 @@ TEST_F(AppMergeWriter, WithOptionsWideRecordsAndMemoTextsShortAndLong) {
   };
   const std::string memoText[] = {"Prefers letters.", utf8(longMemo.substr(0, longMemo.find_last_not_of(' ') + 1)),
                                   "", ""};
-  std::string expected;
-  for (int r = 0; r < 4; ++r) {
-    const dbf::Record& rec = t.records[static_cast<size_t>(r)];
-    for (int twice = 0; twice < 2; ++twice)
-      for (int k = 0; k < kWide; ++k) expected += utf8(rec.values[static_cast<size_t>(k)]) + "\\\r\n";
-    expected += std::string(r == 2 ? "19910230" : "03/04/1991") + "\\\r\n";
-    expected += std::string(r == 1 ? "" : "-12.50") + "\\\r\n";
-    expected += memoText[r] + "\r\n\r\n";
+  const auto csvField = [](const std::string& v) {
+    if (v.find_first_of(",\"\r\n") == std::string::npos) return v;
+    std::string q = "\"";
+    for (char c : v) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+  };
+  for (const bool csv : {false, true}) {
+    SCOPED_TRACE(csv ? "CSV" : "DEFAULT.REC");
+    USE(areas, "WIDE.DBF");
+    MergeTally tally;
+    options.tally = &tally;
+    options.csv = csv;
+    plat::TextFile out;
+    plat::TextAssign(&out, "OUT.REC");
+    ASSERT_EQ(plat::TextRewrite(&out), 0);
+    EXPECT_EQ(WriteMergeRecords(Area(), &out, fields, options), 0);
+    EXPECT_EQ(plat::TextClose(&out), 0);
+
+    const char* const between = csv ? "," : "\\\r\n";
+    const auto field = [&](const std::string& v) { return (csv ? csvField(v) : v) + between; };
+    std::string expected;
+    for (int r = 0; r < 4; ++r) {
+      const dbf::Record& rec = t.records[static_cast<size_t>(r)];
+      for (int twice = 0; twice < 2; ++twice)
+        for (int k = 0; k < kWide; ++k) expected += field(utf8(rec.values[static_cast<size_t>(k)]));
+      expected += field(r == 2 ? "19910230" : "03/04/1991");
+      expected += field(r == 1 ? "" : "-12.50");
+      expected += (csv ? csvField(memoText[r]) : memoText[r]) + (csv ? "\r\n" : "\r\n\r\n");
+    }
+    EXPECT_EQ(ReadFile("OUT.REC"), expected);
+    EXPECT_EQ(tally.unread.count, 1u);
+    EXPECT_EQ(tally.memoLost[size_t(MemoFault::kBeyondEnd)].count, 1u);
   }
-  EXPECT_EQ(ReadFile("OUT.REC"), expected);
-  EXPECT_EQ(tally.unread.count, 1u);
-  EXPECT_EQ(tally.memoLost[size_t(MemoFault::kBeyondEnd)].count, 1u);
   EXPECT_EQ(recoding.recoder.replaced + recoding.recoder.malformed, 0u);
 }
 

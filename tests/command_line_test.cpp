@@ -54,6 +54,14 @@ TEST_F(CommandLine, UsageErrorsInBothWaysOfUseEndWith64AndTheShortUsage) {
       {{"--codepage=850:", "people"}, "karvelo: --codepage=850: names no code page after \":\""},
       {{"--codepage=:437", "people"}, "karvelo: --codepage=:437 names no code page before \":\""},
       {{"--codepage=", "people"}, "karvelo: --codepage= names no code page"},
+      {{"--format=xml", "--fields=NAME", "people"}, "karvelo: unknown format xml: --format=rec or --format=csv"},
+      {{"--bom", "--fields=NAME", "people"}, "karvelo: --bom needs --format=csv"},
+      {{"--format=rec", "--bom", "--check", "people"}, "karvelo: --bom needs --format=csv"},
+      {{"--format=csv", "--codepage=1252:850", "--fields=NAME", "people"},
+       "karvelo: --format=csv writes UTF-8: --codepage=1252:850 names another code page to write"},
+      // CSV is written in batch use only.
+      {{"--format=csv", "people"}, "karvelo: --format=csv converts without a screen: give --fields too"},
+      {{"--format=csv", "--values", "people"}, "karvelo: --format=csv converts without a screen: give --fields too"},
   };
   for (const auto& c : cases) {
     tmux::PlainRun r = RunIn(c.args);
@@ -65,6 +73,7 @@ TEST_F(CommandLine, UsageErrorsInBothWaysOfUseEndWith64AndTheShortUsage) {
     EXPECT_EQ(r.out, "") << where;
   }
   EXPECT_EQ(File("DEFAULT.REC"), "");
+  EXPECT_EQ(File("DEFAULT.CSV"), "");
 }
 
 // The short usage after a usage error names every option there is.

@@ -93,8 +93,9 @@ mkfifo sub/pipe.dbf
 # Options: "=" and no blank after one that takes a value; one already given
 # is not offered again; after "--" only tables.
 check 'karvelo --fi' '' '--fields=' nospace
-check 'karvelo --f' '' '--fields= --force' nospace
-check 'karvelo --fo' '' '--force'
+check 'karvelo --f' '' '--fields= --force --format=' nospace
+check 'karvelo --for' '' '--force --format='
+check 'karvelo --form' '' '--format=' nospace
 check 'karvelo --v' '' '--values --version'
 check 'karvelo --codepage=auto --c' '' '--check'
 check 'karvelo --force' '' '--force'
@@ -107,6 +108,10 @@ check 'karvelo --codepage=125' '' '1250 1251 1252 1253 1254 1255 1256 1257'
 check 'karvelo --codepage=auto:85' '' '850 852 857'
 check 'karvelo --codepage=1252:U' '' 'UTF-8'
 check 'karvelo --codepage=1252:a' '' ''
+
+# The formats after --format=.
+check 'karvelo --format=' '' 'rec csv'
+check 'karvelo --format=c' '' 'csv'
 
 # Field names of the table on the line, before or after the cursor, named as
 # the program takes it (any case, .DBF added); those listed are not offered.

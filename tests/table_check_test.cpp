@@ -3,8 +3,8 @@
 // hostile tables below), with and without the conversion's options, its
 // answer must agree with what a conversion of every field does: the open's
 // own code for a table the open refuses, 0 exactly for a conversion that
-// finishes, writes a well-formed DEFAULT.REC, converts every record the file
-// holds and has nothing to note, and 65 with a line naming the problem for
+// finishes, writes a well-formed DEFAULT.REC (or CSV), converts every record
+// the file holds and has nothing to note, and 65 with a line naming the problem for
 // the rest. Then the report's lines.
 #include <gtest/gtest.h>
 
@@ -72,6 +72,37 @@ bool WellFormed(const std::string& rec, size_t fields) {
     if (k + 1 < fields && l.size() >= 2 && l[l.size() - 2] == '\\') return false;
   }
   return true;
+}
+
+// A CSV of `fields` fields a row as RFC 4180 has it: each field bare (no
+// comma, quote, CR or LF) or quoted (quotes doubled inside), each row ended
+// by CR LF; and no NUL or 1Ah byte, at which a reader could stop.
+bool WellFormedCsv(const std::string& csv, size_t fields) {
+  if (csv.find('\0') != std::string::npos || csv.find('\x1A') != std::string::npos) return false;
+  size_t at = 0, field = 1;
+  while (at < csv.size()) {
+    if (csv[at] == '"') {
+      for (++at;; at += 2) {
+        at = csv.find('"', at);
+        if (at == std::string::npos) return false;
+        if (csv.compare(at, 2, "\"\"") != 0) break;
+      }
+      ++at;
+    } else {
+      at = std::min(csv.find_first_of(",\"\r\n", at), csv.size());
+    }
+    if (csv.compare(at, 2, "\r\n") == 0) {
+      if (field != fields) return false;
+      field = 1;
+      at += 2;
+    } else if (at < csv.size() && csv[at] == ',') {
+      ++field;
+      ++at;
+    } else {
+      return false;
+    }
+  }
+  return !csv.empty() && field == 1;
 }
 
 struct Hostile {
@@ -233,18 +264,20 @@ TEST_F(TableCheck, AgreesWithTheConversionOnEveryTableOfTheSuite) {
   }
   // The check of each set of options against a conversion with the same.
   const std::vector<std::vector<std::string>> optionSets = {
-      {}, {"--values"}, {"--values", "--codepage=auto"}, {"--skip-deleted"}};
-  int clean = 0, refused = 0, halting = 0, breaking = 0, losing = 0;
+      {}, {"--values"}, {"--values", "--codepage=auto"}, {"--skip-deleted"}, {"--format=csv"}};
+  int clean = 0, refused = 0, halting = 0, breaking = 0, losing = 0, csvClean = 0;
   for (const std::string& name : names) {
     const bool loses = LosesRecordsSilently(dbf::ReadBytes(dir_ + "/" + name));
     for (const std::vector<std::string>& options : optionSets) {
       std::string given;
       for (const std::string& o : options) given += " " + o;
       SCOPED_TRACE(name + given);
-      // --values opens the later families too.
-      const bool values = std::find(options.begin(), options.end(), "--values") != options.end();
-      tmux::PlainRun list = Karvelo(values ? std::vector<std::string>{"--list-fields", "--values", name}
-                                           : std::vector<std::string>{"--list-fields", name});
+      // With the same options, which open the later families too when they
+      // write values (--values, --format=csv).
+      std::vector<std::string> listing = {"--list-fields"};
+      listing.insert(listing.end(), options.begin(), options.end());
+      listing.push_back(name);
+      tmux::PlainRun list = Karvelo(listing);
       const std::string fields = AllFields(list.out);
       std::vector<std::string> args = {"--check"};
       args.insert(args.end(), options.begin(), options.end());
@@ -273,9 +306,11 @@ TEST_F(TableCheck, AgreesWithTheConversionOnEveryTableOfTheSuite) {
         continue;
       }
       size_t count = 1 + size_t(std::count(fields.begin(), fields.end(), ','));
-      const bool wellFormed = WellFormed(convert.out, count);
+      const bool csv = options == std::vector<std::string>{"--format=csv"};
+      const bool wellFormed = csv ? WellFormedCsv(convert.out, count) : WellFormed(convert.out, count);
       if (wellFormed && !loses && !NotesALoss(convert.err)) {
         ++clean;
+        csvClean += int(csv);
         EXPECT_EQ(check.status, 0) << check.out << convert.err;
         EXPECT_NE(check.out.find("Result:     converts cleanly\n"), std::string::npos) << check.out;
         continue;
@@ -284,7 +319,8 @@ TEST_F(TableCheck, AgreesWithTheConversionOnEveryTableOfTheSuite) {
       EXPECT_EQ(check.out.find("Result:     converts cleanly\n"), std::string::npos) << check.out;
       if (!wellFormed) {
         ++breaking;
-        EXPECT_NE(check.out.find("would break a line of DEFAULT.REC:\n  record "), std::string::npos) << check.out;
+        const char* listed = csv ? " could stop a CSV reader:\n  record " : " would break a line of DEFAULT.REC:\n  record ";
+        EXPECT_NE(check.out.find(listed), std::string::npos) << check.out;
       }
       if (loses) {
         ++losing;
@@ -300,6 +336,7 @@ TEST_F(TableCheck, AgreesWithTheConversionOnEveryTableOfTheSuite) {
   EXPECT_GT(halting, 8);
   EXPECT_GT(breaking, 16);
   EXPECT_GT(losing, 8);
+  EXPECT_GT(csvClean, 6);
 }
 
 TEST_F(TableCheck, ReportNamesLayoutRecordsCodePageAndEachProblem) {
@@ -449,6 +486,18 @@ TEST_F(TableCheck, WithTheOptionsTheValuesAreCheckedAsTheyWouldBeWritten) {
       {{"--codepage=auto", "clean.dbf"},
        0,
        {"Recoding:   none: the table names no code page; its bytes are written as stored\n"}},
+      // CSV's quotes hold line breaks, and a backslash marks nothing there;
+      // its text is UTF-8, read as 437 from a table that names no code page.
+      {{"--format=csv", "cr.dbf"},
+       0,
+       {"Values:     none that could stop a CSV reader\n",
+        "As stored:  none; --values reads every number, date and logical\n"
+        "Recoding:   from 437 to UTF-8: every character has an equivalent\nResult:     converts cleanly\n"}},
+      {{"--format=csv", "--codepage=1252", "backslash.dbf"}, 0, {"Recoding:   from 1252 to UTF-8: every"}},
+      {{"--format=csv", "nul.dbf"},
+       65,
+       {"Values:     1 value could stop a CSV reader:\n  record 2, field NOTE: holds a NUL byte (00h)\n",
+        "Result:     the CSV would hold bytes that could stop a reader\n"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args.back());

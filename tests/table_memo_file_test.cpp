@@ -101,31 +101,50 @@ TEST_F(MemoFileTest, FieldsWithoutABlockNumber) {
   EXPECT_EQ(MemoFile().ReadField(bad.data(), bad.size(), false).fault, MemoFault::kBadBlockNumber);
 }
 
-// Line breaks of every kind, also where a CR LF is split between two pieces.
-TEST(MemoLineFolding, LineBreaksBecomeOneBlankAndTheTextEnds) {
+// Line breaks of every kind, also where a CR LF is split between two pieces;
+// kept as they are for CSV.
+TEST(MemoLineFolding, LineBreaksBecomeOneBlankOrStayAndTheTextEnds) {
   const struct {
-    std::string in, out;
+    std::string in, out, kept;
     bool ended;
   } cases[] = {
-      {"one\r\ntwo", "one two", false},  {"one\rtwo", "one two", false},
-      {"one\ntwo", "one two", false},    {"a\n\r\n\rb", "a   b", false},
-      {"a\r\r\nb", "a  b", false},       {"tab\tand \x8D\x0A", "tab\tand \x8D ", false},
-      {"end\x1A\x1Amore", "end", true},  {Raw("nul\0more"), "nul", true},
-      {"\x1A", "", true},                {"", "", false},
+      {"one\r\ntwo", "one two", "one\r\ntwo", false},
+      {"one\rtwo", "one two", "one\rtwo", false},
+      {"one\ntwo", "one two", "one\ntwo", false},
+      {"a\n\r\n\rb", "a   b", "a\n\r\n\rb", false},
+      {"a\r\r\nb", "a  b", "a\r\r\nb", false},
+      {"tab\tand \x8D\x0A", "tab\tand \x8D ", "tab\tand \x8D\n", false},
+      {"end\x1A\x1Amore", "end", "end", true},
+      {Raw("nul\0more"), "nul", "nul", true},
+      {"\x1A", "", "", true},
+      {"", "", "", false},
   };
   for (const auto& c : cases) {
-    for (size_t split = 0; split <= c.in.size(); ++split) {
-      SCOPED_TRACE(c.in + " split at " + std::to_string(split));
-      MemoLineFolder folder;
-      std::string out(c.in.size(), '?');
-      const auto in = Bytes(c.in);
-      auto* o = reinterpret_cast<uint8_t*>(out.data());
-      size_t n = folder.Fold(in.data(), split, o);
-      if (!folder.ended) n += folder.Fold(in.data() + split, in.size() - split, o + n);
-      EXPECT_EQ(out.substr(0, n), c.out);
-      EXPECT_EQ(folder.ended, c.ended);
+    for (MemoLines lines : {MemoLines::kOneLine, MemoLines::kKept}) {
+      for (size_t split = 0; split <= c.in.size(); ++split) {
+        SCOPED_TRACE(c.in + " split at " + std::to_string(split) + (lines == MemoLines::kKept ? ", kept" : ""));
+        MemoLineFolder folder;
+        folder.lines = lines;
+        std::string out(c.in.size(), '?');
+        const auto in = Bytes(c.in);
+        auto* o = reinterpret_cast<uint8_t*>(out.data());
+        size_t n = folder.Fold(in.data(), split, o);
+        if (!folder.ended) n += folder.Fold(in.data() + split, in.size() - split, o + n);
+        EXPECT_EQ(out.substr(0, n), lines == MemoLines::kKept ? c.kept : c.out);
+        EXPECT_EQ(folder.ended, c.ended);
+      }
     }
   }
+}
+
+// A memo's text with its line breaks ends without the blanks and line
+// breaks after its last character, as the text on one line ends without
+// the blanks they become.
+TEST_F(MemoFileTest, KeptLineBreaksAndTheTextsEnd) {
+  Put("m.dbt", MemoFileBytes(Dbase3MemoHeader(), 512, {{1, "Dear Ann,\r\n\r\nsee you.  \r\n \n\x1A\x1A"}}));
+  MemoFile m = MemoFile::Open("m.dbt", MemoLayout::kDbase3);
+  EXPECT_EQ(m.Read(1).text, "Dear Ann,  see you.");
+  EXPECT_EQ(m.Read(1, MemoLines::kKept).text, "Dear Ann,\r\n\r\nsee you.");
 }
 
 // python3-dbf's dBASE III (83h, .dbt), FoxPro (F5h, .fpt, text block

@@ -14,6 +14,7 @@
 // exactly the same code.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -158,28 +159,55 @@ inline int ConvertProgram() {
   return rc;
 }
 
+// A text with its line breaks kept, put on one line as the memo reader puts
+// it: each line break (CR LF one) a blank, trailing blanks cut.
+inline std::string OnOneLine(std::string_view kept) {
+  std::string line;
+  bool afterCr = false;
+  for (char c : kept) {
+    if (c != '\n' || !afterCr) line += c == '\r' || c == '\n' ? ' ' : c;
+    afterCr = c == '\r';
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
 // The memo file's bytes (the table's, in an input without a memo mark) as a
 // memo file of each layout: the first blocks, the first blocks after the
-// header, the block numbers its first bytes spell and one beyond any file.
-// Counts the texts that break the reader's promises: one given with a
-// fault, one longer than the limit, one that ends in a blank.
+// header, the block numbers its first bytes spell and one beyond any file,
+// each on one line and with its line breaks kept. Counts the texts that
+// break the reader's promises: one given with a fault, one longer than the
+// limit, one that ends in a blank (or a kept line break), and a text with
+// its line breaks that is not the one on one line with them.
 inline int32_t ReadAsMemoFiles(const char* file, const uint8_t* data, size_t size) {
   int32_t odd = 0;
   auto check = [&](const MemoText& t) {
-    if ((t.fault != MemoFault::kNone && !t.text.empty()) || t.text.size() > kMemoTextMax ||
-        (!t.text.empty() && t.text.back() == ' '))
+    const char last = t.text.empty() ? 'x' : t.text.back();
+    if ((t.fault != MemoFault::kNone && !t.text.empty()) || t.text.size() > kMemoTextMax || last == ' ')
+      ++odd;
+    return last;
+  };
+  auto both = [&](auto read) {
+    const MemoText line = read(MemoLines::kOneLine);
+    check(line);
+    const std::string oneLine(line.text);
+    const MemoFault fault = line.fault;
+    const bool cut = line.cut;
+    const MemoText kept = read(MemoLines::kKept);
+    const char last = check(kept);
+    if (last == '\r' || last == '\n' || kept.fault != fault || kept.cut != cut || OnOneLine(kept.text) != oneLine)
       ++odd;
   };
   for (MemoLayout layout : {MemoLayout::kDbase3, MemoLayout::kDbase4, MemoLayout::kFoxPro}) {
     MemoFile memo = MemoFile::Open(file, layout);
     const uint64_t afterHeader = memo.BlockSize() > 0 ? 512 / memo.BlockSize() : 0;
     for (uint64_t b = 0; b < 8; ++b) {
-      check(memo.Read(b));
-      check(memo.Read(afterHeader + b));
+      both([&](MemoLines lines) { return memo.Read(b, lines); });
+      both([&](MemoLines lines) { return memo.Read(afterHeader + b, lines); });
     }
-    check(memo.ReadField(data, size < 10 ? size : 10, false));
-    if (size >= 4) check(memo.ReadField(data, 4, true));
-    check(memo.Read(UINT64_MAX));
+    both([&](MemoLines lines) { return memo.ReadField(data, size < 10 ? size : 10, false, lines); });
+    if (size >= 4) both([&](MemoLines lines) { return memo.ReadField(data, 4, true, lines); });
+    both([&](MemoLines lines) { return memo.Read(UINT64_MAX, lines); });
   }
   return odd;
 }

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/value_plan.h"
+#include "app/value_text.h"
 #include "base/number_scan.h"
 #include "table/decode.h"
 #include "table/field_types.h"

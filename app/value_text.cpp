@@ -306,9 +306,3 @@ const char* UnreadValueWhat(Decoding type) {
     default: return "not a value";
   }
 }
-
-ValuePlan CsvValuePlan(WorkArea& table, size_t field) {
-  ValuePlan plan = PlanValue(table, field, true);
-  plan.memoLines = MemoLines::kKept;
-  return plan;
-}

@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/csv_records.h"
 #include "app/record_recipe.h"
 #include "app/value_shapes.h"
 #include "app/value_text.h"

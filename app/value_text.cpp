@@ -279,6 +279,12 @@ ValuePlan PlanValue(WorkArea& table, size_t field, bool values) {
   return p;
 }
 
+ValuePlan CsvValuePlan(WorkArea& table, size_t field) {
+  ValuePlan plan = PlanValue(table, field, true);
+  plan.memoLines = MemoLines::kKept;
+  return plan;
+}
+
 size_t ValueRoom(const ValuePlan& plan) {
   if (!plan.word.empty() || plan.type == Decoding::kNone) return plan.word.size();
   switch (plan.type) {

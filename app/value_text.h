@@ -45,6 +45,9 @@ struct ValuePlan {
 };
 // Field `field` (0-based) of `table`; `values`: --values is given.
 ValuePlan PlanValue(WorkArea& table, size_t field, bool values);
+// How field `field` (0-based) of `table` is written in CSV: as --values
+// writes it, a memo's text with its line breaks.
+ValuePlan CsvValuePlan(WorkArea& table, size_t field);
 
 enum class ValueFrom : uint8_t {
   kTable,   // the table's text: it takes the output code page

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/record_recipe.h"
-#include "app/value_shapes.h"
 #include "app/value_text.h"
 #include "base/blank_scan.h"
 #include "base/short_copy.h"

@@ -354,10 +354,11 @@ MemoText MemoFile::WithHeader(uint64_t at, MemoLines lines) {
 MemoText MemoFile::Read(uint64_t block, MemoLines lines) {
   if (block == 0) return {};
   if (openFault_ != MemoFault::kNone) return Fault(openFault_);
-  // Checked before the multiplication, which then cannot overflow.
-  if (block > size_ / blockSize_) return Fault(MemoFault::kBeyondEnd);
-  const uint64_t at = block * blockSize_;
-  if (at >= size_) return Fault(MemoFault::kBeyondEnd);
+  // A block number whose offset would overflow lies beyond the end too (a
+  // checked multiplication: a division for every memo costs more than its
+  // folding).
+  uint64_t at = 0;
+  if (__builtin_mul_overflow(block, uint64_t{blockSize_}, &at) || at >= size_) return Fault(MemoFault::kBeyondEnd);
   if (layout_ == MemoLayout::kDbase3) return FoldFrom(at, UINT64_MAX, lines);
   return WithHeader(at, lines);
 }

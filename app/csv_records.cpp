@@ -38,12 +38,6 @@ int WriteHeader(const WorkArea& table, plat::TextFile* out, std::span<const int3
 
 }  // namespace
 
-ValuePlan CsvValuePlan(WorkArea& table, size_t field) {
-  ValuePlan plan = PlanValue(table, field, true);
-  plan.memoLines = MemoLines::kKept;
-  return plan;
-}
-
 int WriteCsvData(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields, const MergeOptions& options,
                  bool byteOrderMark) {
   if (int rc = WriteHeader(table, out, fields, options, byteOrderMark)) return rc;

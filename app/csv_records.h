@@ -14,9 +14,6 @@
 #include "platform/files.h"
 #include "table/workarea.h"
 
-// How field `field` (0-based) of `table` is written in CSV: as --values
-// writes it, a memo's text with its line breaks.
-ValuePlan CsvValuePlan(WorkArea& table, size_t field);
 
 // The header row, then one row per record from the current record to the
 // end of the table (moving with SKIP by 1); `fields` are field numbers of

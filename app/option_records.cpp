@@ -14,9 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/csv_records.h"
 #include "app/record_recipe.h"
-#include "app/value_shapes.h"
 #include "app/value_text.h"
 #include "base/blank_scan.h"
 #include "base/csv_field.h"
@@ -32,10 +30,6 @@ namespace {
 uint8_t FieldNo(int32_t stored) { return static_cast<uint8_t>(stored & 0xFF); }
 
 constexpr size_t kStep = kRecipeStep;
-// Where the text file's buffer is short of room, a record is put together
-// in a local block, written whenever the next value and text might not fit
-// and at the record's end.
-constexpr size_t kBlockBytes = 8 * 1024;
 // A long text recoded byte by byte goes out in pieces of this many bytes.
 constexpr size_t kRecodedPiece = 64 * 1024;
 // A memo's text up to this long is put in its line like any value; a
@@ -75,7 +69,6 @@ struct ValuePiece {
 
 struct Recipe : RecordRecipe<ValuePiece> {
   size_t recordMax = 0;  // the longest record, and a step
-  size_t pieceMax = 0;   // the longest value with the text after it, and a step
   size_t valueMax = 1;   // the longest value text written before its recoding
   bool recodes = false;  // some value is recoded
   bool longs = false;    // some value is kLong
@@ -149,11 +142,7 @@ Recipe Plan(WorkArea& table, std::span<const int32_t> fields, const MergeOptions
   else
     r.Finish();
   r.recordMax = r.leadLength + kStep;
-  r.pieceMax = r.recordMax;
-  for (const ValuePiece& p : r.values) {
-    r.recordMax += p.valueRoom + p.textLength;
-    r.pieceMax = std::max(r.pieceMax, p.valueRoom + p.textLength + kStep);
-  }
+  for (const ValuePiece& p : r.values) r.recordMax += p.valueRoom + p.textLength;
   return r;
 }
 
@@ -248,8 +237,9 @@ template <bool csv>
   return end;
 }
 
-// Where a record's bytes go: room in the text file's buffer, or the local
-// block.
+// Where a record's bytes go: room in the text file's buffer or, where the
+// buffer is short of it, a block of the run's own that holds the longest
+// record, written out at the record's end.
 struct Room {
   uint8_t* start = nullptr;
   bool direct = false;
@@ -303,7 +293,7 @@ OptionRecords::OptionRecords(WorkArea& table, plat::TextFile* out, std::span<con
   plat::Recoder* recoder = recoding_ ? &recoding_->recoder : nullptr;
   recipe_ = Plan(table, fields, options, recoder);
   scratch_.resize(recipe_.valueMax);
-  block_.resize(std::max(kBlockBytes, recipe_.pieceMax));
+  block_.resize(recipe_.recordMax);
   tools_ = {recoder, scratch_.data(), &table_, tally_, DateFormat};
   tally_->memoFile = table.memo.Name();
 }
@@ -356,7 +346,6 @@ int OptionRecords::WriteRecord(const uint8_t* record) {
   const char* const text = recipe_.text.data();
   const ValuePiece* const pieces = recipe_.values.data();
   const size_t count = recipe_.values.size();
-  const size_t blockBytes = block_.size();
   const LineTools tools = tools_;
   // CSV: whether the record holds a comma, a quote or a line break.
   const bool quotable = csv && NeedsCsvQuotes(record, recordLength_);
@@ -366,10 +355,6 @@ int OptionRecords::WriteRecord(const uint8_t* record) {
   at += recipe_.leadLength;
   for (size_t i = 0; i < count; ++i) {
     const ValuePiece& p = pieces[i];
-    if (!room.direct && size_t(at - room.start) + p.valueRoom + p.textLength + kStep > blockBytes) {
-      if (int rc = HandOver(room, at)) return rc;
-      at = room.start;
-    }
     if (!longs || p.way != Way::kLong) {
       uint8_t* const start = at;
       at = EndValue<csv>(start, PutValue<recodes>(p, record, at, tools), quotable || !p.quotesAsRecord);

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/csv_records.h"
 #include "app/driver.h"
 #include "app/merge_options.h"
 #include "app/output_format.h"

@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstring>
 
-#include "app/value_shapes.h"
 #include "base/blank_scan.h"
 #include "table/binary_values.h"
 #include "table/decode.h"
@@ -161,7 +160,7 @@ ValueRead ReadCharacters(const ValuePlan& plan, const uint8_t* record, uint8_t, 
 }
 
 // Each of these three first asks whether the value has one of the shapes
-// most have (app/value_shapes.h).
+// most have (ShapedValueText, app/value_text.h).
 ValueRead ReadNumber(const ValuePlan& plan, const uint8_t* record, uint8_t dateFormat, uint8_t* room,
                      std::string_view* text) {
   ValueRead read;
@@ -277,6 +276,12 @@ ValuePlan PlanValue(WorkArea& table, size_t field, bool values) {
   p.word = t->valueWord;
   p.read = ReadWord;
   return p;
+}
+
+ValuePlan CsvValuePlan(WorkArea& table, size_t field) {
+  ValuePlan plan = PlanValue(table, field, true);
+  plan.memoLines = MemoLines::kKept;
+  return plan;
 }
 
 size_t ValueRoom(const ValuePlan& plan) {

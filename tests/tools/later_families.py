@@ -116,8 +116,8 @@ def expected(name, codepage, target=None):
 
 
 def main():
-    for name, (spec, codepage, records) in TABLES.items():
-        t = dbf.Table(name + '.dbf', spec, dbf_type=name, codepage=codepage)
+    for name, (layout, codepage, records) in TABLES.items():
+        t = dbf.Table(name + '.dbf', layout, dbf_type=name, codepage=codepage)
         t.open(mode=dbf.READ_WRITE)
         for r in records:
             t.append(r)

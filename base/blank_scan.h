@@ -106,8 +106,9 @@ struct CopiedText {
 };
 
 // Copies s[0..n) to dst, n from 1 to kStepsTrimMax, reading and writing
-// CopyStepsBytes(n) bytes.
-inline CopiedText CopyInSteps(uint8_t* dst, const uint8_t* s, size_t n) {
+// CopyStepsBytes(n) bytes. Always in line: called, it costs as much again,
+// and a caller that takes only the length drops the look for ASCII.
+[[gnu::always_inline]] inline CopiedText CopyInSteps(uint8_t* dst, const uint8_t* s, size_t n) {
   CopiedText c;
 #if defined(__SSE2__)
   uint64_t nonBlanks = 0, high = 0;

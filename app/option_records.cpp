@@ -9,6 +9,7 @@
 #include "app/option_records.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "app/value_text.h"
 #include "base/blank_scan.h"
 #include "base/csv_field.h"
+#include "base/number_scan.h"
 #include "base/short_copy.h"
 #include "platform/recode_tables.h"
 #include "runtime/country.h"
@@ -47,12 +49,24 @@ enum class Way : uint8_t {
   kLong,
 };
 
+// How the record's loop puts a value: the shapes most values have in a few
+// steps each (a value out of its shape goes the long way, PutValue), the
+// rest the long way.
+enum class Put : uint8_t {
+  kCharacters,  // a C value copied in whole steps (inSteps)
+  kNumber,      // N, F of up to 16 bytes: digits with a point, copied in one step
+  kDate,        // D: eight digits of a calendar day, or none
+  kLogical,     // L: a logical letter, or none
+  kOther,       // the long way
+};
+
 // A chosen field whose value changes from record to record, and the
 // constant text after it up to the next such field.
 struct ValuePiece {
   uint8_t field = 0;
   ValuePlan value;
   Way way = Way::kAsIs;
+  Put put = Put::kOther;
   bool recoded = false;  // its text takes the output code page
   // A C field's characters copied in whole steps (CopyInSteps), where the
   // record holds the bytes past it that they read.
@@ -67,8 +81,16 @@ struct ValuePiece {
   uint32_t textLength = 0;
 };
 
+// Bytes of the record, in CSV those whose commas, quotes and line breaks
+// may reach a value's text.
+struct RecordSpan {
+  uint16_t offset = 0;
+  uint16_t length = 0;
+};
+
 struct Recipe : RecordRecipe<ValuePiece> {
   size_t recordMax = 0;  // the longest record, and a step
+  std::vector<RecordSpan> quoteSpans;  // CSV: the bytes to look at
   size_t valueMax = 1;   // the longest value text written before its recoding
   bool recodes = false;  // some value is recoded
   bool longs = false;    // some value is kLong
@@ -81,6 +103,24 @@ Way WayOf(const ValuePlan& value, const plat::Recoder* recoder, bool recoded) {
   return plat::KeepsAscii(*recoder) ? Way::kAsciiAsIs : Way::kRecoded;
 }
 
+// The shape of `p`'s values, its way and steps known. A shape's text is
+// ASCII, written as it is where the recoding keeps ASCII.
+Put PutOf(const ValuePiece& p) {
+  using namespace value_shapes;
+  const ValuePlan& v = p.value;
+  if (p.inSteps) return Put::kCharacters;
+  if ((p.way != Way::kAsIs && p.way != Way::kAsciiAsIs) || v.nullBit >= 0 || !v.word.empty()) return Put::kOther;
+  switch (v.type) {
+    case Decoding::kNumber:
+      // The copy in one step reads 16 bytes from its first character.
+      return v.width <= kNumberLook && v.untilEnd >= v.width + kNumberLook ? Put::kNumber : Put::kOther;
+    case Decoding::kDate:
+      return v.width == kDateTextLen && std::endian::native == std::endian::little ? Put::kDate : Put::kOther;
+    case Decoding::kLogical: return v.width >= 1 ? Put::kLogical : Put::kOther;
+    default: return Put::kOther;
+  }
+}
+
 ValuePiece PlanPiece(const WorkArea& table, const ValuePlan& value, uint8_t field, const plat::Recoder* recoder,
                      bool csv) {
   ValuePiece p;
@@ -91,7 +131,9 @@ ValuePiece PlanPiece(const WorkArea& table, const ValuePlan& value, uint8_t fiel
   const uint8_t width = value.width;
   p.inSteps = value.type == Decoding::kText && value.nullBit < 0 && p.way != Way::kRecoded && width >= 1 &&
               width <= kStepsTrimMax && size_t{value.offset} + CopyStepsBytes(width) <= table.header.recordLength;
+  p.put = PutOf(p);
   size_t room = p.inSteps ? CopyStepsBytes(width) : ValueRoom(value);
+  if (p.put == Put::kNumber) room = value_shapes::kNumberLook;
   if (p.way == Way::kLong) {
     // Only a memo's text is put in its line, and only when its recoding
     // (if any) can say how long the result may be.
@@ -106,6 +148,39 @@ ValuePiece PlanPiece(const WorkArea& table, const ValuePlan& value, uint8_t fiel
                        (!recoder || plat::GivesAsciiOnlyFromAscii(*recoder));
   }
   return p;
+}
+
+// Whether the text of `p` needs a look for CSV's quotes only where its
+// bytes in the record hold a comma, a quote or a line break; a shape's text
+// never needs one.
+bool QuotesAsRecord(const ValuePiece& p) {
+  return p.quotesAsRecord && (p.put == Put::kCharacters || p.put == Put::kOther);
+}
+
+// The bytes of the fields whose texts QuotesAsRecord tells by the record,
+// in spans of the record: fields less than a step apart share one.
+std::vector<RecordSpan> QuoteSpans(const std::vector<ValuePiece>& pieces) {
+  std::vector<RecordSpan> fields;
+  for (const ValuePiece& p : pieces)
+    if (QuotesAsRecord(p) && p.value.width > 0) fields.push_back({p.value.offset, p.value.width});
+  std::sort(fields.begin(), fields.end(), [](RecordSpan a, RecordSpan b) { return a.offset < b.offset; });
+  std::vector<RecordSpan> spans;
+  for (const RecordSpan f : fields) {
+    if (!spans.empty() && f.offset <= size_t{spans.back().offset} + spans.back().length + kStep) {
+      RecordSpan& last = spans.back();
+      last.length = uint16_t(std::max<size_t>(last.length, size_t{f.offset} + f.length - last.offset));
+    } else {
+      spans.push_back(f);
+    }
+  }
+  return spans;
+}
+
+// CSV: whether the spans of `record` hold a comma, a quote or a line break.
+bool SpansNeedQuotes(const uint8_t* record, const std::vector<RecordSpan>& spans) {
+  for (const RecordSpan s : spans)
+    if (NeedsCsvQuotes(record + s.offset, s.length)) return true;
+  return false;
 }
 
 Recipe Plan(WorkArea& table, std::span<const int32_t> fields, const MergeOptions& options,
@@ -137,10 +212,12 @@ Recipe Plan(WorkArea& table, std::span<const int32_t> fields, const MergeOptions
     else
       r.EndLine(i, fields.size());
   }
-  if (r.csv)
+  if (r.csv) {
     r.Pad();
-  else
+    r.quoteSpans = QuoteSpans(r.values);
+  } else {
     r.Finish();
+  }
   r.recordMax = r.leadLength + kStep;
   for (const ValuePiece& p : r.values) r.recordMax += p.valueRoom + p.textLength;
   return r;
@@ -160,6 +237,7 @@ struct LineTools {
   const WorkArea* table = nullptr;
   MergeTally* tally = nullptr;
   uint8_t dateFormat = 0;
+  uint8_t dateSeparator = 0;  // the one of dateFormat
 };
 
 // The value's text, noting one that is not written as read. This and
@@ -207,12 +285,6 @@ template <bool recodes>
 [[gnu::always_inline]] inline uint8_t* PutValue(const ValuePiece& p, const uint8_t* record, uint8_t* dst,
                                                 const LineTools& t) {
   if (recodes && p.way == Way::kRecoded) return PutRecoded(p, record, dst, t);
-  if (p.inSteps) {
-    const CopiedText c = CopyInSteps(dst, record + p.value.offset, p.value.width);
-    const size_t kept = recodes && p.way == Way::kAsciiAsIs ? c.ascii : c.length;
-    if (kept == c.length) return dst + c.length;
-    return RecodeRest({reinterpret_cast<const char*>(record + p.value.offset), c.length}, kept, dst, t);
-  }
   std::string_view text;
   ValueRead read;
   if (!ShapedValueText(p.value, record, t.dateFormat, dst, &text, &read)) read = ReadValue(p, record, dst, t, &text);
@@ -224,6 +296,52 @@ template <bool recodes>
   // Most text is ASCII, which the recoding keeps.
   const size_t kept = !recodes || p.way == Way::kAsIs || read.ascii ? text.size() : plat::AsciiPrefix(text);
   return kept < text.size() ? RecodeRest(text, kept, dst, t) : dst + kept;
+}
+
+// ---- The shapes (Put), each in line -----------------------------------------
+// A shape's put gives the value's end, or nullptr for a value out of its
+// shape, which PutValue puts.
+
+// A C value copied in whole steps at dst, recoded from its first byte past
+// ASCII on.
+template <bool recodes>
+[[gnu::always_inline]] inline uint8_t* PutCharacters(const ValuePiece& p, const uint8_t* stored, uint8_t* dst,
+                                                     const LineTools& t) {
+  const CopiedText c = CopyInSteps(dst, stored, p.value.width);
+  const size_t kept = recodes && p.way == Way::kAsciiAsIs ? c.ascii : c.length;
+  if (kept == c.length) return dst + c.length;
+  return RecodeRest({reinterpret_cast<const char*>(stored), c.length}, kept, dst, t);
+}
+
+// A number of plain digits (value_shapes): its characters, 16 bytes copied
+// from its first; a blank field, nothing.
+[[gnu::always_inline]] inline uint8_t* PutNumber(const uint8_t* stored, uint8_t width, uint8_t* dst) {
+  const NumberScan n = ScanNumber(stored, width);
+  if (!n.scanned) return nullptr;
+  if (!n.plain) return n.start == n.end ? dst : nullptr;
+  std::memcpy(dst, stored + n.start, value_shapes::kNumberLook);
+  return dst + (n.end - n.start);
+}
+
+// A date of eight digits, written in the country's way; zeros or blanks,
+// nothing.
+[[gnu::always_inline]] inline uint8_t* PutDate(const uint8_t* stored, const LineTools& t, uint8_t* dst) {
+  using namespace value_shapes;
+  constexpr uint64_t kZeroDate = 0x3030303030303030u, kBlankDate = 0x2020202020202020u;
+  const uint64_t w = Word(stored);
+  if (w == kZeroDate || w == kBlankDate) return dst;
+  if (!AllDigits(w) || !IsCalendarDayWord(w)) return nullptr;
+  WriteDateWith(reinterpret_cast<const char*>(stored), t.dateFormat, t.dateSeparator, dst);
+  return dst + kDateWritten;
+}
+
+// A logical letter, upper-cased; blank or "?", nothing.
+[[gnu::always_inline]] inline uint8_t* PutLogical(const uint8_t* stored, uint8_t* dst) {
+  using namespace value_shapes;
+  const uint8_t letter = kLogicalLetters[stored[0]];
+  if (letter == kNotLogical) return nullptr;
+  dst[0] = letter;
+  return dst + (letter != kNoLogical);
 }
 
 // In CSV, the value put at [start, end) quoted where it must be (`look`:
@@ -278,7 +396,6 @@ class OptionRecords {
   std::vector<uint8_t> block_;
   std::string spill_;    // a long text recoded
   std::string csvText_;  // a long text in CSV, recoded and quoted
-  size_t recordLength_ = 0;
   LineTools tools_;
 };
 
@@ -287,14 +404,13 @@ OptionRecords::OptionRecords(WorkArea& table, plat::TextFile* out, std::span<con
     : table_(table),
       out_(out),
       options_(options),
-      tally_(options.tally ? options.tally : &unkept_),
-      recordLength_(table.header.recordLength) {
+      tally_(options.tally ? options.tally : &unkept_) {
   if (options.recoding && options.recoding->active) recoding_ = options.recoding;
   plat::Recoder* recoder = recoding_ ? &recoding_->recoder : nullptr;
   recipe_ = Plan(table, fields, options, recoder);
   scratch_.resize(recipe_.valueMax);
   block_.resize(recipe_.recordMax);
-  tools_ = {recoder, scratch_.data(), &table_, tally_, DateFormat};
+  tools_ = {recoder, scratch_.data(), &table_, tally_, DateFormat, DateSeparator(DateFormat)};
   tally_->memoFile = table.memo.Name();
 }
 
@@ -348,16 +464,30 @@ int OptionRecords::WriteRecord(const uint8_t* record) {
   const size_t count = recipe_.values.size();
   const LineTools tools = tools_;
   // CSV: whether the record holds a comma, a quote or a line break.
-  const bool quotable = csv && NeedsCsvQuotes(record, recordLength_);
+  const bool quotable = csv && SpansNeedQuotes(record, recipe_.quoteSpans);
   Room room = Reserve();
   uint8_t* at = room.start;
   CopyTextSteps(at, text, recipe_.leadLength);
   at += recipe_.leadLength;
   for (size_t i = 0; i < count; ++i) {
     const ValuePiece& p = pieces[i];
-    if (!longs || p.way != Way::kLong) {
-      uint8_t* const start = at;
-      at = EndValue<csv>(start, PutValue<recodes>(p, record, at, tools), quotable || !p.quotesAsRecord);
+    const uint8_t* const stored = record + p.value.offset;
+    uint8_t* put = nullptr;
+    switch (p.put) {
+      case Put::kCharacters:
+        put = EndValue<csv>(at, PutCharacters<recodes>(p, stored, at, tools), quotable || !p.quotesAsRecord);
+        break;
+      case Put::kNumber: put = PutNumber(stored, p.value.width, at); break;
+      case Put::kDate: put = PutDate(stored, tools, at); break;
+      case Put::kLogical: put = PutLogical(stored, at); break;
+      case Put::kOther: break;
+    }
+    if (put) {
+      at = put;
+    } else if (!longs || p.way != Way::kLong) {
+      // A value out of its shape is looked at for quotes whatever the record holds.
+      const bool look = p.put != Put::kOther || quotable || !p.quotesAsRecord;
+      at = EndValue<csv>(at, PutValue<recodes>(p, record, at, tools), look);
     } else {
       std::string_view long_text;
       ReadValue(p, record, tools.scratch, tools, &long_text);

@@ -150,7 +150,7 @@ inline bool IsCalendarDay(int year, int month, int day) {
 // The same for eight digits YYYYMMDD as a little-endian word (YYYY in its
 // low bytes): the pairs of digits told at once, each byte's digit times ten
 // and its neighbour's added (no byte carries into the next).
-inline bool IsCalendarDayWord(uint64_t w) {
+[[gnu::always_inline]] inline bool IsCalendarDayWord(uint64_t w) {
   constexpr uint64_t kZeros = 0x3030303030303030u, kEvenBytes = 0x00FF00FF00FF00FFu;
   const uint64_t digits = w - kZeros;
   const uint64_t pairs = (digits * 10 + (digits >> 8)) & kEvenBytes;
@@ -167,9 +167,10 @@ inline uint64_t Word(const void* p) {
 // The length of a written date: DD, MM and YYYY and two separators.
 constexpr size_t kDateWritten = 10;
 
-// The date at `out` in the country's order and separator, with its
+// The date at `out` in the order of `dateFormat` with `separator`, and its
 // four-digit year: the eight digits moved as one word into their places.
-[[gnu::always_inline]] inline void WriteDate(const char* yyyymmdd, uint8_t dateFormat, uint8_t* out) {
+[[gnu::always_inline]] inline void WriteDateWith(const char* yyyymmdd, uint8_t dateFormat, uint8_t separator,
+                                                 uint8_t* out) {
   // The digits as a little-endian word: YYYY in its low bytes, DD in its
   // high ones.
   uint64_t d = Word(yyyymmdd);
@@ -177,7 +178,7 @@ constexpr size_t kDateWritten = 10;
     d = 0;
     for (int i = 0; i < 8; ++i) d |= uint64_t{uint8_t(yyyymmdd[i])} << (8 * i);
   }
-  const uint64_t sep = DateSeparator(dateFormat);
+  const uint64_t sep = separator;
   const uint64_t year = d & 0xFFFFFFFFu, month = (d >> 32) & 0xFFFF, day = d >> 48;
   uint64_t first8;
   uint16_t last2;
@@ -203,6 +204,11 @@ constexpr size_t kDateWritten = 10;
     out[8] = uint8_t(last2);
     out[9] = uint8_t(last2 >> 8);
   }
+}
+
+// The same in the country's order and separator.
+[[gnu::always_inline]] inline void WriteDate(const char* yyyymmdd, uint8_t dateFormat, uint8_t* out) {
+  WriteDateWith(yyyymmdd, dateFormat, DateSeparator(dateFormat), out);
 }
 
 // What a logical's first byte gives: its letter upper-cased, no value

@@ -1,7 +1,9 @@
 // The record writer on its own: wide records whose lines run to many
 // kilobytes, fields chosen more than once, trailing blanks cut; with
 // options, records too wide for the output's buffer, memo texts short and
-// long, recoded and not; the same as CSV rows, quoted where they must be.
+// long, recoded and not; the same as CSV rows, quoted where they must be;
+// every shape of number, date and logical written as the value reader
+// reads it.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -9,6 +11,9 @@
 #include "app/codepage_option.h"
 #include "app/merge_options.h"
 #include "app/merge_writer.h"
+#include "app/value_text.h"
+#include "runtime/country.h"
+#include "table/fields.h"
 #include "table/navigation.h"
 #include "table/use.h"
 #include "table/workarea.h"
@@ -214,6 +219,68 @@ TEST_F(AppMergeWriter, WithOptionsWideRecordsAndMemoTextsShortAndLong) {
     EXPECT_EQ(tally.memoLost[size_t(MemoFault::kBeyondEnd)].count, 1u);
   }
   EXPECT_EQ(recoding.recoder.replaced + recoding.recoder.malformed, 0u);
+}
+
+// The writer puts the shapes most numbers, dates and logicals have in a few
+// steps of its own and leaves every other stored text to the value reader
+// the table check uses: both must give the same text. Each kind of value
+// in and out of its shape, with a number also at the record's end (too
+// near it for the writer's one-step copy); as DEFAULT.REC and as CSV, where
+// a number stored as "1,5" must be quoted though no character value of its
+// record holds a comma, and a comma in a field not chosen quotes nothing.
+TEST_F(AppMergeWriter, EveryShapeOfNumberDateAndLogicalIsWrittenAsTheReaderReadsIt) {
+  const std::vector<std::string> numbers = {"12.50", "-3.5", "", "*", "***", "1,5", "1e5", "+7", "1.2.3",
+                                            "12 34", ".5", "-", "123456789012"};
+  const std::vector<std::string> dates = {"19910304", "", "00000000", "19910230", "1991 3 4",
+                                          "abcdefgh", "20000229", "19000229", "0000000"};
+  const std::vector<std::string> logicals = {"T", "f", "Y", "n", "?", "", "x"};
+  dbf::Table t;
+  t.fields = {{"AMOUNT", 'N', 12, 2}, {"BORN", 'D', 8, 0},   {"OK", 'L', 1, 0},
+              {"NAME", 'C', 20, 0},   {"ZIP", 'C', 10, 0},   {"LAST", 'N', 12, 2}};
+  const size_t records = numbers.size() * 3;
+  for (size_t r = 0; r < records; ++r) {
+    dbf::Record rec;
+    rec.values = {numbers[r % numbers.size()], dates[r % dates.size()], logicals[r % logicals.size()],
+                  r % 4 == 1 ? "Smith, Anna" : "Anna Smith", r % 3 == 0 ? "1,2" : "12",
+                  numbers[(r + 5) % numbers.size()]};
+    t.records.push_back(rec);
+  }
+  Table("SHAPES.DBF", t);
+  const std::vector<int32_t> fields = {1, 2, 3, 4, 6};
+  const auto csvField = [](std::string_view v) {
+    if (v.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(v);
+    std::string q = "\"";
+    for (char c : v) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+  };
+  for (const bool csv : {false, true}) {
+    SCOPED_TRACE(csv ? "CSV" : "DEFAULT.REC");
+    USE(areas, "SHAPES.DBF");
+    MergeOptions options;
+    options.values = true;
+    options.csv = csv;
+    plat::TextFile out;
+    plat::TextAssign(&out, "OUT.REC");
+    ASSERT_EQ(plat::TextRewrite(&out), 0);
+    EXPECT_EQ(WriteMergeRecords(Area(), &out, fields, options), 0);
+    EXPECT_EQ(plat::TextClose(&out), 0);
+
+    USE(areas, "SHAPES.DBF");
+    std::string expected;
+    std::vector<uint8_t> room(64);
+    for (; !dEOF(Area()); SKIP(Area(), 1)) {
+      for (size_t i = 0; i < fields.size(); ++i) {
+        const size_t field = size_t(fields[i] - 1);
+        const ValuePlan plan = csv ? CsvValuePlan(Area(), field) : PlanValue(Area(), field, true);
+        std::string_view text;
+        ValueText(plan, StoredRecord(Area()), DateFormat, room.data(), &text);
+        expected += csv ? csvField(text) : std::string(text);
+        expected += i + 1 < fields.size() ? (csv ? "," : "\\\r\n") : "\r\n";
+      }
+      if (!csv) expected += "\r\n";
+    }
+    EXPECT_EQ(ReadFile("OUT.REC"), expected);
+  }
 }
 
 }  // namespace

@@ -150,12 +150,11 @@ ValuePiece PlanPiece(const WorkArea& table, const ValuePlan& value, uint8_t fiel
   return p;
 }
 
-// Whether the text of `p` needs a look for CSV's quotes only where its
-// bytes in the record hold a comma, a quote or a line break; a shape's text
-// never needs one.
-bool QuotesAsRecord(const ValuePiece& p) {
-  return p.quotesAsRecord && (p.put == Put::kCharacters || p.put == Put::kOther);
-}
+// Whether the text of `p`, put the long way, needs a look for CSV's quotes
+// only where its bytes in the record hold a comma, a quote or a line break.
+// (Characters are looked at as they are copied, and a shape's text never
+// needs one.)
+bool QuotesAsRecord(const ValuePiece& p) { return p.quotesAsRecord && p.put == Put::kOther; }
 
 // The bytes of the fields whose texts QuotesAsRecord tells by the record,
 // in spans of the record: fields less than a step apart share one.
@@ -302,15 +301,28 @@ template <bool recodes>
 // A shape's put gives the value's end, or nullptr for a value out of its
 // shape, which PutValue puts.
 
+// In CSV, the value put at [start, end) quoted where it must be (`look`:
+// it may need it); returns its end.
+template <bool csv>
+[[gnu::always_inline]] inline uint8_t* EndValue(uint8_t* start, uint8_t* end, bool look) {
+  if constexpr (csv) {
+    if (look && NeedsCsvQuotes(start, size_t(end - start))) [[unlikely]]
+      return QuoteCsvField(start, end);
+  }
+  return end;
+}
+
 // A C value copied in whole steps at dst, recoded from its first byte past
-// ASCII on.
-template <bool recodes>
+// ASCII on; in CSV quoted where it must be, looked at closer only where a
+// byte as low as a comma is among its own.
+template <bool recodes, bool csv>
 [[gnu::always_inline]] inline uint8_t* PutCharacters(const ValuePiece& p, const uint8_t* stored, uint8_t* dst,
                                                      const LineTools& t) {
-  const CopiedText c = CopyInSteps(dst, stored, p.value.width);
+  const CopiedText c = CopyInSteps<csv ? kCsvQuotedAtMost : 0>(dst, stored, p.value.width);
   const size_t kept = recodes && p.way == Way::kAsciiAsIs ? c.ascii : c.length;
-  if (kept == c.length) return dst + c.length;
-  return RecodeRest({reinterpret_cast<const char*>(stored), c.length}, kept, dst, t);
+  uint8_t* const end =
+      kept == c.length ? dst + c.length : RecodeRest({reinterpret_cast<const char*>(stored), c.length}, kept, dst, t);
+  return EndValue<csv>(dst, end, c.low || !p.quotesAsRecord);
 }
 
 // A number of plain digits (value_shapes): its characters, 16 bytes copied
@@ -342,17 +354,6 @@ template <bool recodes>
   if (letter == kNotLogical) return nullptr;
   dst[0] = letter;
   return dst + (letter != kNoLogical);
-}
-
-// In CSV, the value put at [start, end) quoted where it must be (`look`:
-// it may need it); returns its end.
-template <bool csv>
-[[gnu::always_inline]] inline uint8_t* EndValue(uint8_t* start, uint8_t* end, bool look) {
-  if constexpr (csv) {
-    if (look && NeedsCsvQuotes(start, size_t(end - start))) [[unlikely]]
-      return QuoteCsvField(start, end);
-  }
-  return end;
 }
 
 // Where a record's bytes go: room in the text file's buffer or, where the
@@ -463,7 +464,8 @@ int OptionRecords::WriteRecord(const uint8_t* record) {
   const ValuePiece* const pieces = recipe_.values.data();
   const size_t count = recipe_.values.size();
   const LineTools tools = tools_;
-  // CSV: whether the record holds a comma, a quote or a line break.
+  // CSV: whether the fields put the long way hold a comma, a quote or a
+  // line break.
   const bool quotable = csv && SpansNeedQuotes(record, recipe_.quoteSpans);
   Room room = Reserve();
   uint8_t* at = room.start;
@@ -475,7 +477,7 @@ int OptionRecords::WriteRecord(const uint8_t* record) {
     uint8_t* put = nullptr;
     switch (p.put) {
       case Put::kCharacters:
-        put = EndValue<csv>(at, PutCharacters<recodes>(p, stored, at, tools), quotable || !p.quotesAsRecord);
+        put = PutCharacters<recodes, csv>(p, stored, at, tools);
         break;
       case Put::kNumber: put = PutNumber(stored, p.value.width, at); break;
       case Put::kDate: put = PutDate(stored, tools, at); break;

@@ -103,29 +103,43 @@ constexpr size_t CopyStepsBytes(size_t n) { return (n + kCopyStep - 1) / kCopySt
 struct CopiedText {
   size_t length = 0;  // without its trailing blanks
   size_t ascii = 0;   // the bytes before its first past ASCII (80h and up); `length` when none is
+  bool low = false;   // with a `lowest`: one of its bytes but a blank is at or below it
 };
 
 // Copies s[0..n) to dst, n from 1 to kStepsTrimMax, reading and writing
-// CopyStepsBytes(n) bytes. Always in line: called, it costs as much again,
-// and a caller that takes only the length drops the look for ASCII.
+// CopyStepsBytes(n) bytes. Given `lowest` (not 0), it also tells whether a
+// byte of the value other than a blank is at or below it: a caller looking
+// for a few such bytes (CSV's quotes) needs a closer look only then.
+// Always in line: called, it costs as much again, and a caller that takes
+// only the length drops the looks it does not use.
+template <uint8_t lowest = 0>
 [[gnu::always_inline]] inline CopiedText CopyInSteps(uint8_t* dst, const uint8_t* s, size_t n) {
   CopiedText c;
 #if defined(__SSE2__)
-  uint64_t nonBlanks = 0, high = 0;
+  uint64_t nonBlanks = 0, high = 0, low = 0;
   for (size_t k = 0; k < n; k += kCopyStep) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), v);
     const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
     nonBlanks |= uint64_t{~blanks & 0xFFFFu} << k;
     high |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(v))} << k;
+    if constexpr (lowest != 0) {
+      // At or below `lowest`: unchanged by the minimum with it.
+      const __m128i atMost = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(char(lowest))), v);
+      low |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(atMost)) & ~blanks} << k;
+    }
   }
   c.length = static_cast<size_t>(std::bit_width(nonBlanks & (~uint64_t{0} >> (kStepsTrimMax - n))));
-  const uint64_t past = high & (c.length == 0 ? 0 : ~uint64_t{0} >> (kStepsTrimMax - c.length));
+  const uint64_t inValue = c.length == 0 ? 0 : ~uint64_t{0} >> (kStepsTrimMax - c.length);
+  const uint64_t past = high & inValue;
   c.ascii = past ? static_cast<size_t>(std::countr_zero(past)) : c.length;
+  c.low = (low & inValue) != 0;
 #else
   for (size_t k = 0; k < n; k += kCopyStep) std::memcpy(dst + k, s + k, kCopyStep);
   c.length = TrimmedLength(s, n);
   while (c.ascii < c.length && s[c.ascii] < 0x80) ++c.ascii;
+  if constexpr (lowest != 0)
+    for (size_t i = 0; i < c.length && !c.low; ++i) c.low = s[i] <= lowest && s[i] != ' ';
 #endif
   return c;
 }

@@ -16,6 +16,10 @@
 
 constexpr char kCsvSeparator = ',';
 constexpr char kCsvQuote = '"';
+// The bytes that make a value quoted are all at or below the separator: a
+// value without a byte this low (blanks aside) needs no look for them.
+constexpr uint8_t kCsvQuotedAtMost = uint8_t(kCsvSeparator);
+static_assert(uint8_t(kCsvQuote) <= kCsvQuotedAtMost && '\r' <= kCsvQuotedAtMost && '\n' <= kCsvQuotedAtMost);
 
 namespace csv_field_detail {
 

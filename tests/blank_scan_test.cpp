@@ -87,4 +87,24 @@ TEST(BlankScan, CopyInStepsFindsTheBlanksAndTheFirstBytePastAscii) {
   }
 }
 
+// With a lowest byte to look for (CSV's comma): a byte at or below it in
+// the value is told, wherever it stands; blanks, and such bytes past the
+// value, are not.
+TEST(BlankScan, CopyInStepsTellsABytePastTheLowestInTheValueAlone) {
+  for (size_t n = 1; n <= kStepsTrimMax; ++n) {
+    for (size_t length = 0; length <= n; ++length) {
+      for (size_t low = 0; low <= length; ++low) {
+        std::vector<uint8_t> s(CopyStepsBytes(n), '\n');
+        for (size_t i = 0; i < n; ++i) s[i] = i < length ? 'a' : ' ';
+        if (low < length) s[low] = low % 2 ? ',' : '\r';
+        std::vector<uint8_t> dst(CopyStepsBytes(n), 0);
+        const CopiedText c = CopyInSteps<','>(dst.data(), s.data(), n);
+        SCOPED_TRACE(testing::Message() << "n=" << n << " length=" << length << " low=" << low);
+        ASSERT_EQ(c.length, length);
+        ASSERT_EQ(c.low, low < length);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -270,6 +270,17 @@ struct LineTools {
   return dst + kept + plat::RecodeInto(t.recoder, rest, reinterpret_cast<char*>(dst + kept));
 }
 
+// The C value copied at dst (`c`), recoded from its first byte past ASCII
+// on: read from a copy in the scratch block, which the recoding may read
+// past the value's end. Returns its end.
+[[gnu::noinline]] uint8_t* RecodeCharacters(const ValuePiece& p, const uint8_t* stored, const CopiedText& c,
+                                            uint8_t* dst, const LineTools& t) {
+  CopyTextSteps(t.scratch, reinterpret_cast<const char*>(stored), p.value.width);
+  const std::string_view rest{reinterpret_cast<const char*>(t.scratch + c.ascii), c.length - c.ascii};
+  return dst + c.ascii + plat::RecodeMarkedInto(t.recoder, rest, c.pastAscii >> c.ascii,
+                                                reinterpret_cast<char*>(dst + c.ascii));
+}
+
 // A short memo text at dst; returns its end.
 [[gnu::noinline]] uint8_t* PutShortText(const ValuePiece& p, std::string_view text, uint8_t* dst, const LineTools& t) {
   if (p.recoded) return dst + plat::RecodeInto(t.recoder, text, reinterpret_cast<char*>(dst));
@@ -320,8 +331,7 @@ template <bool recodes, bool csv>
                                                      const LineTools& t) {
   const CopiedText c = CopyInSteps<csv ? kCsvQuotedAtMost : 0>(dst, stored, p.value.width);
   const size_t kept = recodes && p.way == Way::kAsciiAsIs ? c.ascii : c.length;
-  uint8_t* const end =
-      kept == c.length ? dst + c.length : RecodeRest({reinterpret_cast<const char*>(stored), c.length}, kept, dst, t);
+  uint8_t* const end = kept == c.length ? dst + c.length : RecodeCharacters(p, stored, c, dst, t);
   return EndValue<csv>(dst, end, c.low || !p.quotesAsRecord);
 }
 
@@ -409,7 +419,9 @@ OptionRecords::OptionRecords(WorkArea& table, plat::TextFile* out, std::span<con
   if (options.recoding && options.recoding->active) recoding_ = options.recoding;
   plat::Recoder* recoder = recoding_ ? &recoding_->recoder : nullptr;
   recipe_ = Plan(table, fields, options, recoder);
-  scratch_.resize(recipe_.valueMax);
+  // Room for a C value copied in steps, and the 15 bytes its recoding may
+  // read past it.
+  scratch_.resize(std::max(recipe_.valueMax, kStepsTrimMax + kStep));
   block_.resize(recipe_.recordMax);
   tools_ = {recoder, scratch_.data(), &table_, tally_, DateFormat, DateSeparator(DateFormat)};
   tally_->memoFile = table.memo.Name();

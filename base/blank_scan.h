@@ -103,6 +103,7 @@ constexpr size_t CopyStepsBytes(size_t n) { return (n + kCopyStep - 1) / kCopySt
 struct CopiedText {
   size_t length = 0;  // without its trailing blanks
   size_t ascii = 0;   // the bytes before its first past ASCII (80h and up); `length` when none is
+  uint64_t pastAscii = 0;  // bit i set for each byte i of it past ASCII
   bool low = false;   // with a `lowest`: one of its bytes but a blank is at or below it
 };
 
@@ -131,13 +132,14 @@ template <uint8_t lowest = 0>
   }
   c.length = static_cast<size_t>(std::bit_width(nonBlanks & (~uint64_t{0} >> (kStepsTrimMax - n))));
   const uint64_t inValue = c.length == 0 ? 0 : ~uint64_t{0} >> (kStepsTrimMax - c.length);
-  const uint64_t past = high & inValue;
-  c.ascii = past ? static_cast<size_t>(std::countr_zero(past)) : c.length;
+  c.pastAscii = high & inValue;
+  c.ascii = c.pastAscii ? static_cast<size_t>(std::countr_zero(c.pastAscii)) : c.length;
   c.low = (low & inValue) != 0;
 #else
   for (size_t k = 0; k < n; k += kCopyStep) std::memcpy(dst + k, s + k, kCopyStep);
   c.length = TrimmedLength(s, n);
   while (c.ascii < c.length && s[c.ascii] < 0x80) ++c.ascii;
+  for (size_t i = 0; i < c.length; ++i) c.pastAscii |= uint64_t{s[i] >= 0x80} << i;
   if constexpr (lowest != 0)
     for (size_t i = 0; i < c.length && !c.low; ++i) c.low = s[i] <= lowest && s[i] != ' ';
 #endif

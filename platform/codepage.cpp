@@ -285,8 +285,7 @@ char* PutMalformedAt(Recoder* r, char* o) {
 char* RecodeByTable(Recoder* r, std::string_view in, char* o) {
   uint8_t lost = ByteTable::kLostNothing;
   o = PutLookedUp(r->bytes, in, o, &lost);
-  if (lost & ByteTable::kNoEquivalent) r->replaced += CountLost(r->bytes, in, ByteTable::kNoEquivalent);
-  if (lost & ByteTable::kMalformed) r->malformed += CountLost(r->bytes, in, ByteTable::kMalformed);
+  if (lost != ByteTable::kLostNothing) CountLosses(r, in, lost);
   return o;
 }
 
@@ -421,6 +420,11 @@ size_t RecodeRoom(const Recoder& r, size_t n) {
 size_t RecodeInto(Recoder* r, std::string_view in, char* out) {
   char* const end = r->source == Recoder::Source::kUtf8 ? RecodeUtf8(r, in, out) : RecodeByTable(r, in, out);
   return size_t(end - out);
+}
+
+void CountLosses(Recoder* r, std::string_view in, uint8_t lost) {
+  if (lost & ByteTable::kNoEquivalent) r->replaced += CountLost(r->bytes, in, ByteTable::kNoEquivalent);
+  if (lost & ByteTable::kMalformed) r->malformed += CountLost(r->bytes, in, ByteTable::kMalformed);
 }
 
 bool KeepsAscii(const Recoder& r) { return r.source != Recoder::Source::kIconv && r.bytes.asciiKept; }

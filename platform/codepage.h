@@ -66,6 +66,21 @@ void Recode(Recoder* r, std::string_view in, std::string* out);
 // many it wrote; it counts as Recode does.
 size_t RecodeRoom(const Recoder& r, size_t n);
 size_t RecodeInto(Recoder* r, std::string_view in, char* out);
+// Counts the bytes of `in`, read by table, that lost what `lost` says
+// (ByteTable's bits).
+void CountLosses(Recoder* r, std::string_view in, uint8_t lost);
+// RecodeInto for a recoder that keeps ASCII and a text of up to 64 bytes
+// whose bytes past ASCII `high` tells (bit i: byte i), readable 15 bytes
+// past its end: a source read by table copies its runs of ASCII whole and
+// looks up only the bytes between them.
+inline size_t RecodeMarkedInto(Recoder* r, std::string_view in, uint64_t high, char* out) {
+  if (r->source != Recoder::Source::kByteTable) return RecodeInto(r, in, out);
+  uint8_t lost = ByteTable::kLostNothing;
+  const char* const end = PutMarkedLookedUp(r->bytes, in.data(), in.size(), high, out, &lost);
+  if (lost != ByteTable::kLostNothing) [[unlikely]]
+    CountLosses(r, in, lost);
+  return size_t(end - out);
+}
 // True when `r` writes every ASCII byte as itself, and a text may be
 // recoded from any byte past ASCII on as well as from its start (a source
 // read by table or as UTF-8): a text's ASCII beginning (AsciiPrefix) can

@@ -72,6 +72,31 @@ inline size_t LookedUpRoom(const ByteTable& t, size_t n) { return n * t.longest 
 // room) and returns the end of what it wrote; *lost receives their losses
 // or-ed together.
 char* PutLookedUp(const ByteTable& t, std::string_view in, char* out, uint8_t* lost);
+// For a table that keeps ASCII, the `n` bytes at `in` (up to 64) whose
+// bytes past ASCII are known, bit i of `high` set for byte i: the runs of
+// ASCII between them copied 16 bytes at a time, each byte past ASCII
+// looked up. `in` is read up to 15 bytes past its n, `out` has
+// LookedUpRoom(t, n) bytes of room; returns the end of what it wrote, and
+// *lost receives the losses or-ed together.
+inline char* PutMarkedLookedUp(const ByteTable& t, const char* in, size_t n, uint64_t high, char* out,
+                               uint8_t* lost) {
+  constexpr size_t kRun = 16;
+  uint8_t lostHere = ByteTable::kLostNothing;
+  size_t at = 0;
+  for (; high != 0; high &= high - 1) {
+    const size_t next = size_t(std::countr_zero(high));
+    for (size_t k = at; k < next; k += kRun) std::memcpy(out + (k - at), in + k, kRun);
+    out += next - at;
+    const uint8_t b = uint8_t(in[next]);
+    std::memcpy(out, t.bytes[b], ByteTable::kRoom);
+    out += t.length[b];
+    lostHere |= t.lost[b];
+    at = next + 1;
+  }
+  for (size_t k = at; k < n; k += kRun) std::memcpy(out + (k - at), in + k, kRun);
+  *lost = lostHere;
+  return out + (n - at);
+}
 // How many bytes of `in` lost `what`.
 uint64_t CountLost(const ByteTable& t, std::string_view in, uint8_t what);
 

@@ -144,6 +144,35 @@ TEST(PlatformCodePage, AsciiPrefixStopsAtTheFirstBytePastAscii) {
   }
 }
 
+// A text whose bytes past ASCII are marked is recoded as RecodeInto recodes
+// it and counted the same: every length up to 64, bytes past ASCII (one
+// the target lacks among them) at spread places and in runs; 1252 into
+// UTF-8 (longer results) and into 437 (as long), and UTF-8 (the same bytes,
+// malformed there) into 437, which is read the other way.
+TEST(PlatformCodePage, MarkedBytesPastAsciiRecodedAsTheWholeText) {
+  for (const auto& [from, to] : {std::pair{"1252", "UTF-8"}, {"1252", "437"}, {"UTF-8", "437"}}) {
+    for (size_t n = 0; n <= 64; ++n) {
+      for (size_t every : {1, 3, 17, 64}) {
+        std::string text(n + 15, '\xE9');  // read past the text, not recoded
+        for (size_t i = 0; i < n; ++i) text[i] = i % every == every / 2 ? (i % 2 ? '\xF8' : '\xE9') : 'a' + char(i % 26);
+        uint64_t high = 0;
+        for (size_t i = 0; i < n; ++i) high |= uint64_t{uint8_t(text[i]) >= 0x80} << i;
+        const std::string_view in(text.data(), n);
+        plat::Recoder whole, marked;
+        ASSERT_TRUE(plat::RecoderOpen(&whole, from, to));
+        ASSERT_TRUE(plat::RecoderOpen(&marked, from, to));
+        std::vector<char> a(plat::RecodeRoom(whole, n)), b(plat::RecodeRoom(marked, n));
+        const size_t na = plat::RecodeInto(&whole, in, a.data());
+        const size_t nb = plat::RecodeMarkedInto(&marked, in, high, b.data());
+        SCOPED_TRACE(testing::Message() << from << " -> " << to << " n=" << n << " every=" << every);
+        ASSERT_EQ(std::string(b.data(), nb), std::string(a.data(), na));
+        ASSERT_EQ(marked.replaced, whole.replaced);
+        ASSERT_EQ(marked.malformed, whole.malformed);
+      }
+    }
+  }
+}
+
 // DEFAULT.REC's line ends and "?" must stay single ASCII bytes in a target.
 TEST(PlatformCodePage, TargetsThatWriteLineEndsAndQuestionMarksAsAscii) {
   for (const char* name : {"437", "850", "1252", "ISO-8859-1", "UTF-8", "932"})

@@ -50,7 +50,9 @@ struct RecordRecipe {
 };
 
 // n bytes of constant text in whole steps: up to a step less one past them
-// is read and written too.
-inline void CopyTextSteps(uint8_t* dst, const char* src, size_t n) {
-  for (size_t k = 0; k < n; k += kRecipeStep) std::memcpy(dst + k, src + k, kRecipeStep);
+// is read and written too, and a step for none. Most pieces are a step or
+// less ("\\", CR LF), copied in one move without a count.
+[[gnu::always_inline]] inline void CopyTextSteps(uint8_t* dst, const char* src, size_t n) {
+  std::memcpy(dst, src, kRecipeStep);
+  for (size_t k = kRecipeStep; k < n; k += kRecipeStep) std::memcpy(dst + k, src + k, kRecipeStep);
 }

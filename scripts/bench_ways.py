@@ -72,18 +72,30 @@ WAYS = [
 class Reference:
     key: str
     label: str
-    argv: object  # argv(table, plain_output, new) -> the command line
+    argv: object       # argv(tables, kept, new) -> the command line; kept: the outputs of KEPT by way
+    needs: str = "plain"  # the way whose output it takes; left out when that way does not run
+
+
+def memo_file_of(table):
+    return table[:-len(".dbf")] + ".dbt"
 
 
 REFERENCES = [
     # One shell command, timed as one: read the table, write the plain
     # conversion's bytes into a new file.
     Reference("floor", "floor: cat TABLE >/dev/null; cat PLAIN >NEW",
-              lambda table, plain, new: ["sh", "-c", 'cat "$1" >/dev/null; cat "$2" >"$3"', "sh", table, plain,
-                                         new]),
-    Reference("cp", "cp TABLE NEW", lambda table, plain, new: ["cp", table, new]),
-    Reference("iconv", "iconv -f CP1252 -t UTF-8 -o NEW PLAIN", lambda table, plain, new: RECODE + ["-o", new, plain]),
+              lambda t, kept, new: ["sh", "-c", 'cat "$1" >/dev/null; cat "$2" >"$3"', "sh", t["plain"],
+                                    kept["plain"], new]),
+    Reference("cp", "cp TABLE NEW", lambda t, kept, new: ["cp", t["plain"], new]),
+    Reference("iconv", "iconv -f CP1252 -t UTF-8 -o NEW PLAIN", lambda t, kept, new: RECODE + ["-o", new, kept["plain"]]),
+    # The same floor for the memo table: its memo file is read too, and the
+    # output holds the memo texts.
+    Reference("memo_floor", "floor, memo table: cat DBF DBT; cat OUT >NEW",
+              lambda t, kept, new: ["sh", "-c", 'cat "$1" "$2" >/dev/null; cat "$3" >"$4"', "sh", t["memo"],
+                                    memo_file_of(t["memo"]), kept["memo_values"], new], needs="memo_values"),
 ]
+# The ways whose outputs the references take.
+KEPT = ("plain", "memo_values")
 
 
 def karvelo_argv(way, table, new):
@@ -94,7 +106,7 @@ def trial_tables(folder):
     plain = os.path.join(folder, "trial.dbf")
     memo = os.path.join(folder, "trial_memo.dbf")
     subprocess.run([GENERATOR, plain, str(TRIAL_RECORDS)], check=True)
-    subprocess.run([GENERATOR, memo, str(TRIAL_RECORDS), memo[:-len(".dbf")] + ".dbt"], check=True)
+    subprocess.run([GENERATOR, memo, str(TRIAL_RECORDS), memo_file_of(memo)], check=True)
     return {"plain": plain, "memo": memo}
 
 
@@ -135,7 +147,7 @@ def first_difference(a, b):
 def checked_outputs(ways, tables, folder):
     """Runs every way once (which also warms the page cache), checks the
     recoded outputs against iconv's and returns each way's output size and
-    the plain output, kept for the floor and iconv."""
+    the outputs of KEPT, for the references."""
     outputs, sizes = {}, {}
     for way in ways:
         if way.writes:
@@ -151,11 +163,14 @@ def checked_outputs(ways, tables, folder):
                 sys.exit(f"bench: {way.label} wrote other bytes than {' '.join(RECODE)} of the "
                          f"{way.recodes} output (first difference at byte {at}; both kept in {folder})")
             remove(recoded)
-    plain = os.path.join(folder, "plain.rec")
-    os.rename(outputs.pop("plain"), plain)
+    kept = {}
+    for key in KEPT:
+        if key in outputs:
+            kept[key] = os.path.join(folder, f"kept_{key}.rec")
+            os.rename(outputs.pop(key), kept[key])
     for path in outputs.values():
         remove(path)
-    return sizes, plain
+    return sizes, kept
 
 
 def bench_size(n, reasons):
@@ -166,7 +181,7 @@ def bench_size(n, reasons):
     if any(w.table == "memo" for w in ways):
         tables["memo"] = memo_table_for(n)
     folder = tempfile.mkdtemp(prefix="karvelo-ways-", dir=BENCH)
-    sizes, plain = checked_outputs(ways, tables, folder)
+    sizes, kept = checked_outputs(ways, tables, folder)
     new = os.path.join(folder, "NEW")
 
     def timed(argv, key):
@@ -180,7 +195,7 @@ def bench_size(n, reasons):
         return run
 
     commands = [(w.key, timed(karvelo_argv(w, tables[w.table], new), w.key)) for w in ways]
-    commands += [(r.key, timed(r.argv(tables["plain"], plain, new), r.key)) for r in REFERENCES]
+    commands += [(r.key, timed(r.argv(tables, kept, new), r.key)) for r in REFERENCES if r.needs in kept]
 
     def report(r, cpu, results):
         print(f"  round {r + 1} on CPU {cpu}: " +
@@ -196,6 +211,8 @@ def bench_size(n, reasons):
         summary[key]["output_bytes"] = size
     summary["plain"]["x_floor"] = round(paired_ratio(rounds["plain"], rounds["floor"]), 3)
     summary["plain"]["x_cp"] = round(paired_ratio(rounds["plain"], rounds["cp"]), 3)
+    if "memo_floor" in rounds:
+        summary["memo_values"]["x_floor"] = round(paired_ratio(rounds["memo_values"], rounds["memo_floor"]), 3)
     print_size(n, tables, summary, reasons)
     return summary
 
@@ -214,13 +231,16 @@ def print_size(n, tables, summary, reasons):
     print(f"  {'':46}{'wall s':>8}{'x plain':>9}{'peak RSS':>11}{'output':>9}")
     for key, label in rows():
         if key not in summary:
-            print(f"  {label:46}not available in this build: {reasons[key]}")
+            if key in reasons:  # a reference whose way does not run is left out
+                print(f"  {label:46}not available in this build: {reasons[key]}")
             continue
         s = summary[key]
         out = f"{s['output_bytes'] / 1e6:.0f} MB" if "output_bytes" in s else "-"
         print(f"  {label:46}{s['s']:8.3f}{s['x_plain']:9.2f}{mib(s['rss_kib']):>11}{out:>9}")
     p = summary["plain"]
     print(f"  plain: {p['x_floor']:.2f} x the floor (one shell command, timed as one), {p['x_cp']:.2f} x cp")
+    if "x_floor" in summary.get("memo_values", {}):
+        print(f"  --values, memo table: {summary['memo_values']['x_floor']:.2f} x the memo floor")
     checks = [f"{w.label} = {' '.join(RECODE)} of {w.recodes}" for w in WAYS if w.recodes and w.key in summary]
     if checks:
         print("  checked before timing: " + "; ".join(checks))

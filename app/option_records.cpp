@@ -53,7 +53,11 @@ enum class Way : uint8_t {
 // steps each (a value out of its shape goes the long way, PutValue), the
 // rest the long way.
 enum class Put : uint8_t {
-  kCharacters,  // a C value copied in whole steps (inSteps)
+  // A C value copied in whole steps (inSteps): one to four of them.
+  kSteps1,
+  kSteps2,
+  kSteps3,
+  kSteps4,
   kNumber,      // N, F of up to 16 bytes: digits with a point, copied in one step
   kDate,        // D: eight digits of a calendar day, or none
   kLogical,     // L: a logical letter, or none
@@ -108,7 +112,7 @@ Way WayOf(const ValuePlan& value, const plat::Recoder* recoder, bool recoded) {
 Put PutOf(const ValuePiece& p) {
   using namespace value_shapes;
   const ValuePlan& v = p.value;
-  if (p.inSteps) return Put::kCharacters;
+  if (p.inSteps) return Put(uint8_t(Put::kSteps1) + CopyStepsBytes(v.width) / kCopyStep - 1);
   if ((p.way != Way::kAsIs && p.way != Way::kAsciiAsIs) || v.nullBit >= 0 || !v.word.empty()) return Put::kOther;
   switch (v.type) {
     case Decoding::kNumber:
@@ -152,8 +156,8 @@ ValuePiece PlanPiece(const WorkArea& table, const ValuePlan& value, uint8_t fiel
 
 // Whether the text of `p`, put the long way, needs a look for CSV's quotes
 // only where its bytes in the record hold a comma, a quote or a line break.
-// (Characters are looked at as they are copied, and a shape's text never
-// needs one.)
+// (Characters copied in steps are looked at as they are copied, and a
+// shape's text never needs one.)
 bool QuotesAsRecord(const ValuePiece& p) { return p.quotesAsRecord && p.put == Put::kOther; }
 
 // The bytes of the fields whose texts QuotesAsRecord tells by the record,
@@ -326,10 +330,10 @@ template <bool csv>
 // A C value copied in whole steps at dst, recoded from its first byte past
 // ASCII on; in CSV quoted where it must be, looked at closer only where a
 // byte as low as a comma is among its own.
-template <bool recodes, bool csv>
+template <size_t steps, bool recodes, bool csv>
 [[gnu::always_inline]] inline uint8_t* PutCharacters(const ValuePiece& p, const uint8_t* stored, uint8_t* dst,
                                                      const LineTools& t) {
-  const CopiedText c = CopyInSteps<csv ? kCsvQuotedAtMost : 0>(dst, stored, p.value.width);
+  const CopiedText c = CopyInStepsOf<steps, csv ? kCsvQuotedAtMost : 0>(dst, stored, p.value.width);
   const size_t kept = recodes && p.way == Way::kAsciiAsIs ? c.ascii : c.length;
   uint8_t* const end = kept == c.length ? dst + c.length : RecodeCharacters(p, stored, c, dst, t);
   return EndValue<csv>(dst, end, c.low || !p.quotesAsRecord);
@@ -488,9 +492,10 @@ int OptionRecords::WriteRecord(const uint8_t* record) {
     const uint8_t* const stored = record + p.value.offset;
     uint8_t* put = nullptr;
     switch (p.put) {
-      case Put::kCharacters:
-        put = PutCharacters<recodes, csv>(p, stored, at, tools);
-        break;
+      case Put::kSteps1: put = PutCharacters<1, recodes, csv>(p, stored, at, tools); break;
+      case Put::kSteps2: put = PutCharacters<2, recodes, csv>(p, stored, at, tools); break;
+      case Put::kSteps3: put = PutCharacters<3, recodes, csv>(p, stored, at, tools); break;
+      case Put::kSteps4: put = PutCharacters<4, recodes, csv>(p, stored, at, tools); break;
       case Put::kNumber: put = PutNumber(stored, p.value.width, at); break;
       case Put::kDate: put = PutDate(stored, tools, at); break;
       case Put::kLogical: put = PutLogical(stored, at); break;

@@ -107,18 +107,22 @@ struct CopiedText {
   bool low = false;   // with a `lowest`: one of its bytes but a blank is at or below it
 };
 
-// Copies s[0..n) to dst, n from 1 to kStepsTrimMax, reading and writing
-// CopyStepsBytes(n) bytes. Given `lowest` (not 0), it also tells whether a
-// byte of the value other than a blank is at or below it: a caller looking
-// for a few such bytes (CSV's quotes) needs a closer look only then.
-// Always in line: called, it costs as much again, and a caller that takes
-// only the length drops the looks it does not use.
-template <uint8_t lowest = 0>
-[[gnu::always_inline]] inline CopiedText CopyInSteps(uint8_t* dst, const uint8_t* s, size_t n) {
+// Copies s[0..n) to dst in `steps` steps of 16 bytes, n from 1 to
+// kStepsTrimMax and CopyStepsBytes(n) == steps * 16, reading and writing
+// those bytes. Given `lowest` (not 0), it also tells whether a byte of the
+// value other than a blank is at or below it: a caller looking for a few
+// such bytes (CSV's quotes) needs a closer look only then. Always in line:
+// called, it costs as much again, and a caller that takes only the length
+// drops the looks it does not use. The steps known, they are laid out one
+// after the other, each bit mask shifted into place by a constant.
+template <size_t steps, uint8_t lowest = 0>
+[[gnu::always_inline]] inline CopiedText CopyInStepsOf(uint8_t* dst, const uint8_t* s, size_t n) {
+  static_assert(steps >= 1 && steps * kCopyStep <= kStepsTrimMax);
   CopiedText c;
 #if defined(__SSE2__)
   uint64_t nonBlanks = 0, high = 0, low = 0;
-  for (size_t k = 0; k < n; k += kCopyStep) {
+  for (size_t step = 0; step < steps; ++step) {
+    const size_t k = step * kCopyStep;
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), v);
     const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
@@ -130,13 +134,15 @@ template <uint8_t lowest = 0>
       low |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(atMost)) & ~blanks} << k;
     }
   }
-  c.length = static_cast<size_t>(std::bit_width(nonBlanks & (~uint64_t{0} >> (kStepsTrimMax - n))));
-  const uint64_t inValue = c.length == 0 ? 0 : ~uint64_t{0} >> (kStepsTrimMax - c.length);
-  c.pastAscii = high & inValue;
+  // The field's own bytes; those past its characters are blanks, which
+  // are neither past ASCII nor counted low.
+  const uint64_t field = ~uint64_t{0} >> (kStepsTrimMax - n);
+  c.length = static_cast<size_t>(std::bit_width(nonBlanks & field));
+  c.pastAscii = high & field;
   c.ascii = c.pastAscii ? static_cast<size_t>(std::countr_zero(c.pastAscii)) : c.length;
-  c.low = (low & inValue) != 0;
+  c.low = (low & field) != 0;
 #else
-  for (size_t k = 0; k < n; k += kCopyStep) std::memcpy(dst + k, s + k, kCopyStep);
+  for (size_t k = 0; k < steps * kCopyStep; k += kCopyStep) std::memcpy(dst + k, s + k, kCopyStep);
   c.length = TrimmedLength(s, n);
   while (c.ascii < c.length && s[c.ascii] < 0x80) ++c.ascii;
   for (size_t i = 0; i < c.length; ++i) c.pastAscii |= uint64_t{s[i] >= 0x80} << i;
@@ -144,6 +150,18 @@ template <uint8_t lowest = 0>
     for (size_t i = 0; i < c.length && !c.low; ++i) c.low = s[i] <= lowest && s[i] != ' ';
 #endif
   return c;
+}
+
+// The same for any n from 1 to kStepsTrimMax.
+template <uint8_t lowest = 0>
+[[gnu::always_inline]] inline CopiedText CopyInSteps(uint8_t* dst, const uint8_t* s, size_t n) {
+  static_assert(kStepsTrimMax == 4 * kCopyStep);
+  switch (CopyStepsBytes(n) / kCopyStep) {
+    case 1: return CopyInStepsOf<1, lowest>(dst, s, n);
+    case 2: return CopyInStepsOf<2, lowest>(dst, s, n);
+    case 3: return CopyInStepsOf<3, lowest>(dst, s, n);
+    default: return CopyInStepsOf<4, lowest>(dst, s, n);
+  }
 }
 
 // The same, for its length without its trailing blanks alone.

@@ -543,9 +543,9 @@ int OptionRecords::Write() {
     } else if (int rc = (this->*writeRecord)(StoredRecord(table_))) {
       return rc;
     }
-    // SKIP's record read polls for Ctrl+Break and signals, so a long table
+    // The record read polls for Ctrl+Break and signals, so a long table
     // still answers them.
-    SKIP(table_, 1);
+    SkipOn(table_);
   }
   return 0;
 }

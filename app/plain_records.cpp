@@ -131,9 +131,9 @@ int WritePlainRecords(WorkArea& table, plat::TextFile* out, std::span<const int3
     } else if (int rc = WritePieces(recipe, record, out)) {
       return rc;
     }
-    // SKIP's record read polls for Ctrl+Break and signals, so a long table
+    // The record read polls for Ctrl+Break and signals, so a long table
     // still answers them.
-    SKIP(table, 1);
+    SkipOn(table);
   }
   return 0;
 }

@@ -467,6 +467,14 @@ int FileReadInPlace(File* f, size_t n, uint8_t* spare, const uint8_t** bytes, si
   return FileRead(f, spare, n, got);
 }
 
+bool ReadInBlock(File* f, uint64_t offset, size_t n, const uint8_t** bytes) {
+  if (f->fd < 0 || n == 0 || n > f->bufLen || offset < f->bufStart || offset - f->bufStart > f->bufLen - n)
+    return false;
+  *bytes = f->buf + (offset - f->bufStart);
+  f->pos = offset + n;
+  return true;
+}
+
 int FileReadAt(File* f, void* dst, size_t n, uint64_t offset, size_t* got) {
   size_t dummy;
   if (!got) got = &dummy;

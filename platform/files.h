@@ -114,6 +114,11 @@ int FileRead(File* f, void* dst, size_t n, size_t* got);
 // `spare` (room for n) and *bytes points at it. For a walk record by
 // record, which would copy every record out of the block.
 int FileReadInPlace(File* f, size_t n, uint8_t* spare, const uint8_t** bytes, size_t* got);
+// FileSeek to `offset` and FileReadInPlace of n bytes (n > 0) where the read
+// block holds them all: *bytes points at them there and true is returned.
+// Anywhere else nothing is done and false is returned. The step of a walk
+// through a file.
+bool ReadInBlock(File* f, uint64_t offset, size_t n, const uint8_t** bytes);
 // Reads up to n bytes at `offset` straight from the file, for a reader that
 // keeps its own buffer: neither the position nor the read block is used or
 // changed. *got receives the count (fewer than n only at the end of the

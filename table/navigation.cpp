@@ -14,24 +14,26 @@ namespace {
 // The first six characters of n in decimal, as the error text shows it.
 Text RecordNumberText(int32_t n) { return DecimalText(n).Cut(6); }
 
-// GetDbfRecord's work: the raw record read, where the read block holds it
-// when it can, the buffer left as it is.
-void ReadRecordBytes(WorkArea& wa, int32_t n) {
-  if (n > wa.header.recordCount || n < 1) {
-    RaiseError(err::kBeyondRange,
-               "Invalid record number = " + RecordNumberText(n) + " (" + wa.path + ")  [GetDbfRecord]");
-  }
+// Where record n (from 1) starts in the file: in 64 bits, so that a large
+// table never wraps onto another record.
+uint64_t RecordOffset(const WorkArea& wa, int32_t n) {
+  return uint64_t{wa.header.headerLength} + uint64_t(n - 1) * uint64_t{wa.header.recordLength};
+}
+
+// What every record read does first: the hooks, and the poll that lets a
+// long walk still answer Ctrl+Break and signals.
+void BeforeRecordRead(const WorkArea& wa) {
   if (const RecordHooks* hooks = wa.hooks) {
     if (hooks->recordActivityHook) hooks->recordActivityHook();
     if (hooks->recordReadHook) hooks->recordReadHook();
   }
-  plat::Poll();  // a long walk still answers Ctrl+Break and signals
-  wa.eof = false;
-  wa.bof = false;
+  plat::Poll();
+}
 
-  // Offsets in 64 bits: a large table must never wrap onto another record.
+// The read itself: record n becomes the raw record.
+void ReadStoredRecord(WorkArea& wa, int32_t n) {
   const uint16_t length = wa.header.recordLength;
-  const uint64_t offset = uint64_t{wa.header.headerLength} + uint64_t(n - 1) * uint64_t{length};
+  const uint64_t offset = RecordOffset(wa, n);
   ErrorCode = static_cast<uint16_t>(plat::FileSeek(&wa.file, offset));
   if (ErrorCode) {
     wa.eof = true;
@@ -43,6 +45,20 @@ void ReadRecordBytes(WorkArea& wa, int32_t n) {
   if (got < length) RaiseError(err::kUnexpectedEnd, "File:  " + wa.path + "  [GetDbfRecord]");
   wa.recNo = n;
 }
+
+// GetDbfRecord's work: the raw record read, where the read block holds it
+// when it can, the buffer left as it is.
+void ReadRecordBytes(WorkArea& wa, int32_t n) {
+  if (n > wa.header.recordCount || n < 1) {
+    RaiseError(err::kBeyondRange,
+               "Invalid record number = " + RecordNumberText(n) + " (" + wa.path + ")  [GetDbfRecord]");
+  }
+  BeforeRecordRead(wa);
+  wa.eof = false;
+  wa.bof = false;
+  ReadStoredRecord(wa, n);
+}
+
 
 // A move's read: the record read becomes the current one, its fields decoded
 // as they are asked for. A failed read has ended the run.
@@ -130,6 +146,26 @@ void SKIP(WorkArea& wa, int32_t n) {
     GoTop(wa);
     wa.bof = true;
   }
+}
+
+void SkipOn(WorkArea& wa) {
+  // Any step but SKIP's that meets no end, SKIP takes.
+  if (wa.file.fd < 0 || wa.eof || wa.recNo < 1 || wa.recNo >= wa.header.recordCount) {
+    SKIP(wa, 1);
+    return;
+  }
+  // ReadRecordBytes's work, the next record known to be in range.
+  ErrorCode = 0;
+  const int32_t next = wa.recNo + 1;
+  BeforeRecordRead(wa);
+  wa.bof = false;
+  if (const uint8_t* bytes; plat::ReadInBlock(&wa.file, RecordOffset(wa, next), wa.header.recordLength, &bytes)) {
+    wa.record = bytes;
+    wa.recNo = next;
+  } else {
+    ReadStoredRecord(wa, next);
+  }
+  RecordChanged(wa);
 }
 
 bool dEOF(const WorkArea& wa) {

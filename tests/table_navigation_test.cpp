@@ -82,6 +82,39 @@ TEST_F(TableNav, WalkToTheEndReadsLastRecordTwiceThenStopsPastEof) {
   EXPECT_HALT(212, "Database \"" + PathOf("NUMS.DBF") + "\" is past EOF. [SKIP]", SKIP(Area(), 1));
 }
 
+// SkipOn is SKIP by 1 for a walk to the end: the same records, hooks and
+// end, here over records that straddle the ends of the read block (265
+// bytes each, a megabyte and more), walked both ways.
+TEST_F(TableNav, SkipOnWalksAsSkipDoesAcrossTheReadBlocks) {
+  dbf::Table t = Numbered(5000);
+  t.fields.push_back({"FILL", 'C', 250, 0});
+  for (dbf::Record& r : t.records) r.values.push_back(std::string(250, 'x'));
+  struct Walk {
+    std::vector<int32_t> seen;
+    int hooks = 0;
+    int32_t recNo = 0, last = 0;
+  };
+  const auto walk = [&](void (*step)(WorkArea&)) {
+    USE(areas, Write("wide.dbf", t));
+    hookCalls = 0;
+    areas.hooks.recordReadHook = CountingHook;
+    Walk w;
+    for (; !dEOF(Area()); step(Area())) w.seen.push_back(Number(Area()));
+    w.hooks = hookCalls;
+    w.recNo = RecNo(Area());
+    w.last = Number(Area());
+    return w;
+  };
+  const Walk bySkip = walk([](WorkArea& wa) { SKIP(wa, 1); });
+  const Walk bySkipOn = walk(SkipOn);
+  ASSERT_EQ(bySkip.seen.size(), 5000u);
+  for (int32_t i = 0; i < 5000; ++i) ASSERT_EQ(bySkipOn.seen[size_t(i)], i + 1);
+  EXPECT_EQ(bySkipOn.hooks, bySkip.hooks);
+  EXPECT_EQ(bySkipOn.recNo, 5001);
+  EXPECT_EQ(bySkipOn.last, bySkip.last);
+  EXPECT_HALT(212, "Database \"" + PathOf("WIDE.DBF") + "\" is past EOF. [SKIP]", SkipOn(Area()));
+}
+
 TEST_F(TableNav, SkipForwardAcrossTheEnd) {
   Open(10);
   GoBottom(Area());

@@ -378,6 +378,17 @@ struct Room {
   bool direct = false;
 };
 
+// What the loop over the records reads of the recipe, taken into locals
+// once per run: the bytes it stores could otherwise point at them, and
+// they would be read again after each one.
+struct RecordLoop {
+  const char* text = nullptr;
+  const ValuePiece* pieces = nullptr;
+  size_t count = 0;
+  uint32_t leadLength = 0;
+  LineTools tools;
+};
+
 // What a run writes with: the recipe, the recoder and the buffers, each
 // made once.
 class OptionRecords {
@@ -386,11 +397,13 @@ class OptionRecords {
   int Write();
 
  private:
-  // Out of line: the values of a record put in line inside it. Without
-  // `recodes` no value is recoded, without `longs` none is kLong.
-  // `csv`: a CSV row.
+  // The records from the current one to the end, each record's values put
+  // in line inside the loop. Without `recodes` no value is recoded, without
+  // `longs` none is kLong. `csv`: CSV rows.
   template <bool recodes, bool longs, bool csv>
-  [[gnu::noinline]] int WriteRecord(const uint8_t* record);
+  int WriteRecords();
+  template <bool recodes, bool longs, bool csv>
+  [[gnu::always_inline]] int WriteRecord(const uint8_t* record, const RecordLoop& loop);
   // A long text, through the text file's writes.
   int WriteText(const ValuePiece& p, std::string_view text);
   // The same as a CSV field: recoded whole, then quoted where it must be.
@@ -431,7 +444,7 @@ OptionRecords::OptionRecords(WorkArea& table, plat::TextFile* out, std::span<con
   tally_->memoFile = table.memo.Name();
 }
 
-Room OptionRecords::Reserve() {
+inline Room OptionRecords::Reserve() {
   uint8_t* const direct = plat::TextReserve(out_, recipe_.recordMax);
   return {direct ? direct : block_.data(), direct != nullptr};
 }
@@ -473,22 +486,18 @@ int OptionRecords::WriteCsvText(const ValuePiece& p, std::string_view text) {
 }
 
 template <bool recodes, bool longs, bool csv>
-int OptionRecords::WriteRecord(const uint8_t* record) {
-  // The recipe and the tools in locals: the bytes stored below could
-  // otherwise point at them, and they would be read again after each one.
-  const char* const text = recipe_.text.data();
-  const ValuePiece* const pieces = recipe_.values.data();
-  const size_t count = recipe_.values.size();
-  const LineTools tools = tools_;
+int OptionRecords::WriteRecord(const uint8_t* record, const RecordLoop& loop) {
+  const char* const text = loop.text;
+  const LineTools& tools = loop.tools;
   // CSV: whether the fields put the long way hold a comma, a quote or a
   // line break.
-  const bool quotable = csv && SpansNeedQuotes(record, recipe_.quoteSpans);
+  const bool quotable = csv && !recipe_.quoteSpans.empty() && SpansNeedQuotes(record, recipe_.quoteSpans);
   Room room = Reserve();
   uint8_t* at = room.start;
-  CopyTextSteps(at, text, recipe_.leadLength);
-  at += recipe_.leadLength;
-  for (size_t i = 0; i < count; ++i) {
-    const ValuePiece& p = pieces[i];
+  CopyTextSteps(at, text, loop.leadLength);
+  at += loop.leadLength;
+  for (size_t i = 0; i < loop.count; ++i) {
+    const ValuePiece& p = loop.pieces[i];
     const uint8_t* const stored = record + p.value.offset;
     uint8_t* put = nullptr;
     switch (p.put) {
@@ -526,21 +535,16 @@ int OptionRecords::WriteRecord(const uint8_t* record) {
   return HandOver(room, at);
 }
 
-int OptionRecords::Write() {
-  using Writer = int (OptionRecords::*)(const uint8_t*);
-  // By [csv][recodes][longs].
-  constexpr Writer kWriters[2][2][2] = {
-      {{&OptionRecords::WriteRecord<false, false, false>, &OptionRecords::WriteRecord<false, true, false>},
-       {&OptionRecords::WriteRecord<true, false, false>, &OptionRecords::WriteRecord<true, true, false>}},
-      {{&OptionRecords::WriteRecord<false, false, true>, &OptionRecords::WriteRecord<false, true, true>},
-       {&OptionRecords::WriteRecord<true, false, true>, &OptionRecords::WriteRecord<true, true, true>}},
-  };
-  const Writer writeRecord = kWriters[recipe_.csv][recipe_.recodes][recipe_.longs];
+template <bool recodes, bool longs, bool csv>
+int OptionRecords::WriteRecords() {
+  const RecordLoop loop{recipe_.text.data(), recipe_.values.data(), recipe_.values.size(), recipe_.leadLength,
+                        tools_};
+  const bool skipDeleted = options_.skipDeleted;
   while (!dEOF(table_)) {
     // A record left out is still read, so the gauge follows every record.
-    if (options_.skipDeleted && RecordDeleted(table_)) {
+    if (skipDeleted && RecordDeleted(table_)) {
       ++tally_->deletedLeftOut;
-    } else if (int rc = (this->*writeRecord)(StoredRecord(table_))) {
+    } else if (int rc = WriteRecord<recodes, longs, csv>(StoredRecord(table_), loop)) {
       return rc;
     }
     // The record read polls for Ctrl+Break and signals, so a long table
@@ -548,6 +552,18 @@ int OptionRecords::Write() {
     SkipOn(table_);
   }
   return 0;
+}
+
+int OptionRecords::Write() {
+  using Writer = int (OptionRecords::*)();
+  // By [csv][recodes][longs].
+  constexpr Writer kWriters[2][2][2] = {
+      {{&OptionRecords::WriteRecords<false, false, false>, &OptionRecords::WriteRecords<false, true, false>},
+       {&OptionRecords::WriteRecords<true, false, false>, &OptionRecords::WriteRecords<true, true, false>}},
+      {{&OptionRecords::WriteRecords<false, false, true>, &OptionRecords::WriteRecords<false, true, true>},
+       {&OptionRecords::WriteRecords<true, false, true>, &OptionRecords::WriteRecords<true, true, true>}},
+  };
+  return (this->*kWriters[recipe_.csv][recipe_.recodes][recipe_.longs])();
 }
 
 }  // namespace

@@ -57,6 +57,34 @@ bool IsTrailingSpace(uint8_t c) { return c == ' ' || kByteClass[c] == kCr || kBy
 
 MemoText Fault(MemoFault fault) { return MemoText{fault, {}, false}; }
 
+// Where the text of a memo whose bytes from its start are p[0..n) ends, when
+// it can be given where it lies: at its terminator, or at n when `whole`
+// (its stored bytes end there), with no line break to fold on the way (with
+// kKept, none is folded). False: it is folded the long way.
+bool EndInPlace(const uint8_t* p, size_t n, bool whole, MemoLines lines, size_t* end) {
+  for (size_t i = 0;; ++i) {
+    i += FirstControl(p + i, n - i);
+    if (i == n) {
+      *end = n;
+      return whole;
+    }
+    const uint8_t c = kByteClass[p[i]];
+    if (c == kEnd) {
+      *end = i;
+      return true;
+    }
+    if (c != kPlain && lines == MemoLines::kOneLine) return false;
+  }
+}
+
+// The length of a memo's text p[0..n) without what it ends without.
+size_t TrimmedText(const uint8_t* p, size_t n, MemoLines lines) {
+  size_t end = TrimmedLength(p, n);
+  if (lines == MemoLines::kKept)
+    while (end > 0 && IsTrailingSpace(p[end - 1])) --end;
+  return end;
+}
+
 }  // namespace
 
 bool MemoLayoutOfVersion(uint8_t version, MemoLayout* layout) {
@@ -293,6 +321,21 @@ MemoText MemoFile::FoldFrom(uint64_t at, uint64_t length, MemoLines lines) {
   const uint64_t stored = std::min(length, size_ - at);
   uint64_t left = std::min<uint64_t>(stored, kMemoTextMax);
   MemoFault fault = MemoFault::kNone;
+  if (left > 0) {
+    // Most memos lie whole in the window with no line break to fold:
+    // their text is given where it lies.
+    const uint8_t* p;
+    size_t avail;
+    if (!View(at, 1, static_cast<size_t>(std::min<uint64_t>(left, kWindowSize)), &p, &avail, &fault))
+      return Fault(fault);
+    size_t end = 0;
+    if (avail > 0 &&
+        EndInPlace(p, static_cast<size_t>(std::min<uint64_t>(avail, left)), avail >= stored, lines, &end)) {
+      MemoText t;
+      t.text = std::string_view(reinterpret_cast<const char*>(p), TrimmedText(p, end, lines));
+      return t;
+    }
+  }
   while (left > 0 && !folder.ended) {
     const uint8_t* p;
     size_t avail;
@@ -316,10 +359,7 @@ MemoText MemoFile::FoldFrom(uint64_t at, uint64_t length, MemoLines lines) {
     size_t avail;
     t.cut = !View(at, 1, 1, &p, &avail, &fault) || avail == 0 || !IsTerminator(p[0]);
   }
-  size_t end = TrimmedLength(text_.get(), out);
-  if (lines == MemoLines::kKept)
-    while (end > 0 && IsTrailingSpace(text_[end - 1])) --end;
-  t.text = std::string_view(reinterpret_cast<const char*>(text_.get()), end);
+  t.text = std::string_view(reinterpret_cast<const char*>(text_.get()), TrimmedText(text_.get(), out, lines));
   return t;
 }
 

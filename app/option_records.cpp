@@ -75,6 +75,7 @@ struct ValuePiece {
   // A C field's characters copied in whole steps (CopyInSteps), where the
   // record holds the bytes past it that they read.
   bool inSteps = false;
+  bool readPast = false;  // the record holds the 15 bytes past the field a recoding may read
   size_t valueRoom = 0;  // the most bytes its value takes in the line (kLong: inLine's)
   size_t inLine = 0;     // kLong: the longest text put in its line (0: none is)
   // CSV: its text holds a comma, a quote or a line break only where the
@@ -136,6 +137,7 @@ ValuePiece PlanPiece(const WorkArea& table, const ValuePlan& value, uint8_t fiel
   p.inSteps = value.type == Decoding::kText && value.nullBit < 0 && p.way != Way::kRecoded && width >= 1 &&
               width <= kStepsTrimMax && size_t{value.offset} + CopyStepsBytes(width) <= table.header.recordLength;
   p.put = PutOf(p);
+  p.readPast = size_t{value.offset} + width + kStep - 1 <= table.header.recordLength;
   size_t room = p.inSteps ? CopyStepsBytes(width) : ValueRoom(value);
   if (p.put == Put::kNumber) room = value_shapes::kNumberLook;
   if (p.way == Way::kLong) {
@@ -275,12 +277,17 @@ struct LineTools {
 }
 
 // The C value copied at dst (`c`), recoded from its first byte past ASCII
-// on: read from a copy in the scratch block, which the recoding may read
-// past the value's end. Returns its end.
+// on: read where the record holds it, or, where the record ends too soon
+// after it for the recoding's reads past its end, from a copy in the
+// scratch block. Returns its end.
 [[gnu::noinline]] uint8_t* RecodeCharacters(const ValuePiece& p, const uint8_t* stored, const CopiedText& c,
                                             uint8_t* dst, const LineTools& t) {
-  CopyTextSteps(t.scratch, reinterpret_cast<const char*>(stored), p.value.width);
-  const std::string_view rest{reinterpret_cast<const char*>(t.scratch + c.ascii), c.length - c.ascii};
+  const uint8_t* from = stored;
+  if (!p.readPast) {
+    CopyTextSteps(t.scratch, reinterpret_cast<const char*>(stored), p.value.width);
+    from = t.scratch;
+  }
+  const std::string_view rest{reinterpret_cast<const char*>(from + c.ascii), c.length - c.ascii};
   return dst + c.ascii + plat::RecodeMarkedInto(t.recoder, rest, c.pastAscii >> c.ascii,
                                                 reinterpret_cast<char*>(dst + c.ascii));
 }

@@ -143,7 +143,7 @@ inline int Digit(char c) { return c - '0'; }
 
 // A day of the calendar: years 1 to 9999, months 1 to 12, the days the
 // month has (29 February in leap years only).
-inline bool IsCalendarDay(int year, int month, int day) {
+[[gnu::always_inline]] inline bool IsCalendarDay(int year, int month, int day) {
   return year >= 1 && month >= 1 && month <= 12 && day >= 1 && (day <= 28 || day <= DaysIn(year, month));
 }
 

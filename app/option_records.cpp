@@ -292,10 +292,16 @@ struct LineTools {
                                                 reinterpret_cast<char*>(dst + c.ascii));
 }
 
-// A short memo text at dst; returns its end.
-[[gnu::noinline]] uint8_t* PutShortText(const ValuePiece& p, std::string_view text, uint8_t* dst, const LineTools& t) {
-  if (p.recoded) return dst + plat::RecodeInto(t.recoder, text, reinterpret_cast<char*>(dst));
-  if (!text.empty()) std::memcpy(dst, text.data(), text.size());
+// A short memo text at dst, recoded; returns its end.
+[[gnu::noinline]] uint8_t* PutShortRecoded(std::string_view text, uint8_t* dst, const LineTools& t) {
+  return dst + plat::RecodeInto(t.recoder, text, reinterpret_cast<char*>(dst));
+}
+
+// The same as it is, in line: most memo texts are a few dozen bytes.
+[[gnu::always_inline]] inline uint8_t* PutShortText(const ValuePiece& p, std::string_view text, uint8_t* dst,
+                                                    const LineTools& t) {
+  if (p.recoded) return PutShortRecoded(text, dst, t);
+  ShortCopy(dst, reinterpret_cast<const uint8_t*>(text.data()), text.size());
   return dst + text.size();
 }
 

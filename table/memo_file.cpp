@@ -125,14 +125,19 @@ const char* MemoFaultText(MemoFault fault) {
 }
 
 bool ParseMemoBlockText(const uint8_t* s, size_t n, uint64_t* block) {
+  // Blanks, digits, blanks, in one pass: a number of up to 19 digits fits
+  // in 64 bits, so only a longer one is checked digit by digit.
+  constexpr size_t kDigitsThatFit = 19;
   *block = 0;
-  const size_t end = TrimmedLength(s, n);
+  size_t i = LeadingBlanks(s, n);
+  const size_t first = i;
   uint64_t v = 0;
-  for (size_t i = LeadingBlanks(s, end); i < end; ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    if (v > (UINT64_MAX - 9) / 10) return false;  // more digits than any memo file has blocks
-    v = v * 10 + (s[i] - '0');
+  for (; i < n && unsigned(s[i] - '0') < 10u; ++i) {
+    if (i - first >= kDigitsThatFit && v > (UINT64_MAX - 9) / 10) return false;  // more blocks than any memo file has
+    v = v * 10 + unsigned(s[i] - '0');
   }
+  while (i < n && s[i] == ' ') ++i;
+  if (i != n) return false;
   *block = v;
   return true;
 }
@@ -326,8 +331,13 @@ MemoText MemoFile::FoldFrom(uint64_t at, uint64_t length, MemoLines lines) {
     // their text is given where it lies.
     const uint8_t* p;
     size_t avail;
-    if (!View(at, 1, static_cast<size_t>(std::min<uint64_t>(left, kWindowSize)), &p, &avail, &fault))
+    if (windowLen_ > 0 && at >= windowStart_ && at - windowStart_ < windowLen_) {
+      // The window holds it already (View's first case, without its call).
+      p = window_.get() + (at - windowStart_);
+      avail = windowLen_ - size_t(at - windowStart_);
+    } else if (!View(at, 1, static_cast<size_t>(std::min<uint64_t>(left, kWindowSize)), &p, &avail, &fault)) {
       return Fault(fault);
+    }
     size_t end = 0;
     if (avail > 0 &&
         EndInPlace(p, static_cast<size_t>(std::min<uint64_t>(avail, left)), avail >= stored, lines, &end)) {

@@ -77,6 +77,7 @@ TEST(MemoBlockNumbers, TextAndBinary) {
       {"   1 2    ", false, 0},   {"        -1", false, 0},  {"      12ab", false, 0},
       {std::string(10, '\0'), false, 0},
       {"99999999999999999999", false, 0},  // beyond 64 bits
+      {"10000000000000000000", true, 10000000000000000000u},  // 20 digits, still within them
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -6,6 +6,7 @@
 // reads it.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/codepage_option.h"
@@ -23,7 +24,26 @@ namespace {
 
 using namespace apptest;
 
-class AppMergeWriter : public AppRun {};
+class AppMergeWriter : public AppRun {
+ protected:
+  // The current table's records, with `options`, written to OUT.REC.
+  void WriteOut(const std::vector<int32_t>& fields, const MergeOptions& options) {
+    plat::TextFile out;
+    plat::TextAssign(&out, "OUT.REC");
+    ASSERT_EQ(plat::TextRewrite(&out), 0);
+    EXPECT_EQ(WriteMergeRecords(Area(), &out, fields, options), 0);
+    EXPECT_EQ(plat::TextClose(&out), 0);
+  }
+};
+
+// A value as RFC 4180 quotes it: where it holds a comma, a quote or a line
+// break, its quotes doubled.
+std::string CsvField(std::string_view v) {
+  if (v.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(v);
+  std::string q = "\"";
+  for (char c : v) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
 
 TEST_F(AppMergeWriter, WideRecordsEveryFieldTwiceTrailingBlanksCut) {
   // 60 fields of 250 characters: one record's lines come to about 30 KB.
@@ -185,26 +205,16 @@ TEST_F(AppMergeWriter, WithOptionsWideRecordsAndMemoTextsShortAndLong) {
   };
   const std::string memoText[] = {"Prefers letters.", utf8(longMemo.substr(0, longMemo.find_last_not_of(' ') + 1)),
                                   "", ""};
-  const auto csvField = [](const std::string& v) {
-    if (v.find_first_of(",\"\r\n") == std::string::npos) return v;
-    std::string q = "\"";
-    for (char c : v) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
-  };
   for (const bool csv : {false, true}) {
     SCOPED_TRACE(csv ? "CSV" : "DEFAULT.REC");
     USE(areas, "WIDE.DBF");
     MergeTally tally;
     options.tally = &tally;
     options.csv = csv;
-    plat::TextFile out;
-    plat::TextAssign(&out, "OUT.REC");
-    ASSERT_EQ(plat::TextRewrite(&out), 0);
-    EXPECT_EQ(WriteMergeRecords(Area(), &out, fields, options), 0);
-    EXPECT_EQ(plat::TextClose(&out), 0);
+    WriteOut(fields, options);
 
     const char* const between = csv ? "," : "\\\r\n";
-    const auto field = [&](const std::string& v) { return (csv ? csvField(v) : v) + between; };
+    const auto field = [&](const std::string& v) { return (csv ? CsvField(v) : v) + between; };
     std::string expected;
     for (int r = 0; r < 4; ++r) {
       const dbf::Record& rec = t.records[static_cast<size_t>(r)];
@@ -212,7 +222,7 @@ TEST_F(AppMergeWriter, WithOptionsWideRecordsAndMemoTextsShortAndLong) {
         for (int k = 0; k < kWide; ++k) expected += field(utf8(rec.values[static_cast<size_t>(k)]));
       expected += field(r == 2 ? "19910230" : "03/04/1991");
       expected += field(r == 1 ? "" : "-12.50");
-      expected += (csv ? csvField(memoText[r]) : memoText[r]) + (csv ? "\r\n" : "\r\n\r\n");
+      expected += (csv ? CsvField(memoText[r]) : memoText[r]) + (csv ? "\r\n" : "\r\n\r\n");
     }
     EXPECT_EQ(ReadFile("OUT.REC"), expected);
     EXPECT_EQ(tally.unread.count, 1u);
@@ -247,23 +257,13 @@ TEST_F(AppMergeWriter, EveryShapeOfNumberDateAndLogicalIsWrittenAsTheReaderReads
   }
   Table("SHAPES.DBF", t);
   const std::vector<int32_t> fields = {1, 2, 3, 4, 6};
-  const auto csvField = [](std::string_view v) {
-    if (v.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(v);
-    std::string q = "\"";
-    for (char c : v) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
-  };
   for (const bool csv : {false, true}) {
     SCOPED_TRACE(csv ? "CSV" : "DEFAULT.REC");
     USE(areas, "SHAPES.DBF");
     MergeOptions options;
     options.values = true;
     options.csv = csv;
-    plat::TextFile out;
-    plat::TextAssign(&out, "OUT.REC");
-    ASSERT_EQ(plat::TextRewrite(&out), 0);
-    EXPECT_EQ(WriteMergeRecords(Area(), &out, fields, options), 0);
-    EXPECT_EQ(plat::TextClose(&out), 0);
+    WriteOut(fields, options);
 
     USE(areas, "SHAPES.DBF");
     std::string expected;
@@ -274,7 +274,7 @@ TEST_F(AppMergeWriter, EveryShapeOfNumberDateAndLogicalIsWrittenAsTheReaderReads
         const ValuePlan plan = csv ? CsvValuePlan(Area(), field) : PlanValue(Area(), field, true);
         std::string_view text;
         ValueText(plan, StoredRecord(Area()), DateFormat, room.data(), &text);
-        expected += csv ? csvField(text) : std::string(text);
+        expected += csv ? CsvField(text) : std::string(text);
         expected += i + 1 < fields.size() ? (csv ? "," : "\\\r\n") : "\r\n";
       }
       if (!csv) expected += "\r\n";

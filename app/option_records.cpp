@@ -95,11 +95,11 @@ struct RecordSpan {
 
 struct Recipe : RecordRecipe<ValuePiece> {
   size_t recordMax = 0;  // the longest record, and a step
-  std::vector<RecordSpan> quoteSpans;  // CSV: the bytes to look at
   size_t valueMax = 1;   // the longest value text written before its recoding
   bool recodes = false;  // some value is recoded
   bool longs = false;    // some value is kLong
   bool csv = false;      // a CSV row
+  std::vector<RecordSpan> quoteSpans;  // CSV: the bytes of the record to look at for quotes
 };
 
 Way WayOf(const ValuePlan& value, const plat::Recoder* recoder, bool recoded) {

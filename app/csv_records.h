@@ -16,7 +16,7 @@
 
 
 // The header row, then one row per record from the current record to the
-// end of the table (moving with SkipOn (SKIP by 1)); `fields` are field numbers of
+// end of the table (moving with SkipOn); `fields` are field numbers of
 // `table` in the order they appear; `byteOrderMark`: the output starts
 // with UTF-8's. Returns the first failing I/O result (0 when every write
 // succeeded).

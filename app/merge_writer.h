@@ -55,7 +55,7 @@ class JobProgressWindow {
 // The template ("@TEMPLATE{", one "<NAME>" line per field) and the data marker.
 int WriteMergeTemplate(const WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields);
 // One block per record, from the current record to the end of the table,
-// moving with SkipOn (SKIP by 1) (deleted records included).
+// moving with SkipOn, SKIP by 1 (deleted records included).
 int WriteMergeRecords(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,
                       const MergeOptions& options = {});
 // Both of the above.

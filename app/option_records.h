@@ -11,7 +11,7 @@
 #include "table/workarea.h"
 
 // One block per record, from the current record to the end of the table,
-// moving with SkipOn (SKIP by 1); `fields` are field numbers of `table` in the
+// moving with SkipOn; `fields` are field numbers of `table` in the
 // order they appear. Returns the first failing I/O result (0 when every
 // write succeeded).
 int WriteRecordsWithOptions(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,

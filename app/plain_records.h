@@ -9,7 +9,7 @@
 #include "table/workarea.h"
 
 // One block per record, from the current record to the end of the table,
-// moving with SkipOn (SKIP by 1): the lines of `fields` (field numbers of `table`, a
+// moving with SkipOn: the lines of `fields` (field numbers of `table`, a
 // field line ending in "\" but the last), then an empty line. The first
 // failing write's result, or 0.
 int WritePlainRecords(WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields);

@@ -416,7 +416,7 @@ class OptionRecords {
   template <bool recodes, bool longs, bool csv>
   int WriteRecords();
   template <bool recodes, bool longs, bool csv>
-  [[gnu::always_inline]] int WriteRecord(const uint8_t* record, const RecordLoop& loop);
+  [[gnu::always_inline]] inline int WriteRecord(const uint8_t* record, const RecordLoop& loop);
   // A long text, through the text file's writes.
   int WriteText(const ValuePiece& p, std::string_view text);
   // The same as a CSV field: recoded whole, then quoted where it must be.

@@ -166,9 +166,10 @@ TEST_F(AppDriver, InstructionScreenAndTagListPlace) {
     ASSERT_EQ(listPicture.size(), 25u);
     std::vector<std::string> expected = instructions;
     expected.push_back(head);
+    const std::string emptyItem = std::string(10, ' ') + "║" + std::string(34, ' ') + "║";
     for (int row = 12; row < c.bottom; ++row) {
       int n = row - 11;
-      expected.push_back(n <= c.fields ? item(n) : std::string(10, ' ') + "║" + std::string(34, ' ') + "║");
+      expected.push_back(n <= c.fields ? item(n) : emptyItem);
     }
     expected.push_back(c.more ? footMore : foot);
     while (expected.size() < 25) expected.push_back("");

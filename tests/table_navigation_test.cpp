@@ -86,9 +86,10 @@ TEST_F(TableNav, WalkToTheEndReadsLastRecordTwiceThenStopsPastEof) {
 // end, here over records that straddle the ends of the read block (265
 // bytes each, a megabyte and more), walked both ways.
 TEST_F(TableNav, SkipOnWalksAsSkipDoesAcrossTheReadBlocks) {
-  dbf::Table t = Numbered(5000);
-  t.fields.push_back({"FILL", 'C', 250, 0});
-  for (dbf::Record& r : t.records) r.values.push_back(std::string(250, 'x'));
+  dbf::Table t;
+  t.fields = {{"NO", 'N', 6, 0}, {"NAME", 'C', 8, 0}, {"FILL", 'C', 250, 0}};
+  const std::string fill(250, 'x');
+  for (int i = 1; i <= 5000; ++i) t.records.push_back({{std::to_string(i), "rec" + std::to_string(i), fill}, i == 3});
   struct Walk {
     std::vector<int32_t> seen;
     int hooks = 0;

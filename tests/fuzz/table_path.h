@@ -3,11 +3,11 @@
 // a table in the current folder (and, after the memo mark, its memo file
 // beside it, as .DBT and as .FPT), then start-up, USE, every field described,
 // the merge data of every field written through the writer core (which walks
-// every record with SKIP, reading the character values where they are
+// every record with SkipOn, reading the character values where they are
 // stored), a second walk that asks for every field of every record one by one
 // and compares each value with the whole record decoded, a third that writes
-// them with the options of values, deleted records and code pages, and
-// CloseAll. That run twice: as the plain program opens tables, and as
+// them with the options of values, deleted records and code pages, a fourth
+// as CSV rows, and CloseAll. That run twice: as the plain program opens tables, and as
 // --values does (the later families, their types and the memo file). Then
 // the memo file's bytes (without a mark, the table's) read as a memo file of
 // each layout. Shared by the fuzzer and the regression test, so both run
@@ -113,15 +113,19 @@ inline void CompareOnDemandWithWholeRecords(WorkArea& table) {
 
 // The same fields written once more as --values, --skip-deleted and a
 // recoding from UTF-8 write them, so every stored value also goes through
-// the readers of numbers, dates and logicals and the UTF-8 decoder.
-inline int WriteWithOptions(WorkArea& table, const std::vector<int32_t>& fields) {
+// the readers of numbers, dates and logicals and the UTF-8 decoder; and
+// (`csv`) as CSV rows recoded from 1252 into UTF-8, so they also go
+// through the quoting and the recoding by table.
+inline int WriteWithOptions(WorkArea& table, const std::vector<int32_t>& fields, bool csv) {
   TableRecoding recoding;
-  recoding.from = "UTF-8";
-  recoding.to = "437";
+  recoding.from = csv ? "1252" : "UTF-8";
+  recoding.to = csv ? "UTF-8" : "437";
   recoding.active = plat::RecoderOpen(&recoding.recoder, recoding.from, recoding.to);
   MergeTally tally;
   MergeOptions options;
-  options.values = options.skipDeleted = true;
+  options.values = true;
+  options.skipDeleted = !csv;
+  options.csv = csv;
   options.recoding = &recoding;
   options.tally = &tally;
   GoTop(table);
@@ -153,7 +157,8 @@ inline int ConvertProgram() {
   if (rc == 0) rc = closed;
   areas.hooks.recordReadHook = nullptr;
   if (rc == 0) CompareOnDemandWithWholeRecords(table);
-  if (rc == 0) rc = WriteWithOptions(table, fields);
+  if (rc == 0) rc = WriteWithOptions(table, fields, false);
+  if (rc == 0) rc = WriteWithOptions(table, fields, true);
   CloseAll(areas);
   g_returned = true;
   return rc;

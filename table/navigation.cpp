@@ -59,7 +59,6 @@ void ReadRecordBytes(WorkArea& wa, int32_t n) {
   ReadStoredRecord(wa, n);
 }
 
-
 // A move's read: the record read becomes the current one, its fields decoded
 // as they are asked for. A failed read has ended the run.
 void MoveTo(WorkArea& wa, int32_t n) {

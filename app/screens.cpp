@@ -12,7 +12,7 @@ namespace {
 // table holds the texts themselves, so it stays in read-only memory.
 constexpr char kMakerLines[5][48] = {
     "dBASE table to merge file converter",
-    "Version " KARVELO_VERSION,
+    ("Version " KARVELO_VERSION),
     "Copyright (c) the KARVELO developers",
     "Builds DEFAULT.REC from the fields you choose",
     "Free software for Linux text terminals",

@@ -11,6 +11,9 @@
 
 namespace dbf {
 
+// Visual FoxPro's field flags (descriptor byte 18).
+constexpr uint8_t kSystemField = 0x01, kNullableField = 0x02;
+
 struct Field {
   std::string name;   // stored as given, up to 10 bytes kept (11th byte NUL)
   char type = 'C';    // stored as given, so a test can write a bad letter

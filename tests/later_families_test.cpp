@@ -191,7 +191,7 @@ std::string Stamp(uint32_t julianDay, uint32_t ms) { return Le(julianDay, 4) + L
 // next nullable field's. Byte by byte (32h), with the null flags last as
 // Visual FoxPro puts them.
 TEST_F(LaterFamilies, VisualFoxProNullFlagsAndTheTypesPythonDbfDoesNotWrite) {
-  constexpr uint8_t kNullable = 0x02, kSystem = 0x01;
+  constexpr uint8_t kNullable = dbf::kNullableField, kSystem = dbf::kSystemField;
   dbf::Table t;
   t.version = 0x32;
   t.fields = {{"NAME", 'C', 5, 0},       {"NOTE", 'V', 8, 0, kNullable}, {"QTY", 'I', 4, 0, kNullable},

@@ -424,7 +424,7 @@ TEST(TableHeader, LaterFamiliesAndTheirTypesOpenOnlyWhenAsked) {
 // fields that take one, in field order. A table of 128 fields and its null
 // flags opens, one more field is refused.
 TEST(TableHeader, VisualFoxProNullFlagsAreNoField) {
-  constexpr uint8_t kNullable = 0x02, kSystem = 0x01;
+  constexpr uint8_t kNullable = dbf::kNullableField, kSystem = dbf::kSystemField;
   dbf::Table t;
   t.version = 0x30;
   t.fields = {{"A", 'C', 3, 0}, {"V", 'V', 6, 0, kNullable}, {"N", 'N', 4, 0}, {"I", 'I', 4, 0, kNullable},

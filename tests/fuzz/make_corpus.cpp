@@ -89,7 +89,7 @@ std::vector<uint8_t> FoxProSeed() {
 // Visual FoxPro (32h): every type it holds, nullable fields among the
 // others, the null flags last, a memo in its .FPT.
 std::vector<uint8_t> VisualFoxProSeed() {
-  constexpr uint8_t kNullable = 0x02, kSystem = 0x01;
+  constexpr uint8_t kNullable = dbf::kNullableField, kSystem = dbf::kSystemField;
   dbf::Table t;
   t.version = 0x32;
   t.fields = {{"NAME", 'C', 4, 0},    {"NOTE", 'V', 6, 0, kNullable}, {"QTY", 'I', 4, 0, kNullable},

@@ -148,6 +148,9 @@ ValuePiece PlanPiece(const WorkArea& table, const ValuePlan& value, uint8_t fiel
     p.inLine = room = kShortMemo;
   }
   p.valueRoom = p.recoded ? plat::RecodeRoom(*recoder, room) : room;
+  // A C value copied in steps and recoded where it lies (RecodeCopied)
+  // reads and writes up to a step's room and its steps again past them.
+  if (p.inSteps && p.recoded) p.valueRoom = std::max(p.valueRoom, 2 * room + plat::ByteTable::kRoom);
   if (csv) {
     p.valueRoom = CsvFieldRoom(p.valueRoom);
     p.quotesAsRecord = (p.way == Way::kAsIs || p.way == Way::kAsciiAsIs) &&
@@ -238,6 +241,7 @@ bool Noted(ValueRead read) {
 // takes a copy of its own.
 struct LineTools {
   plat::Recoder* recoder = nullptr;
+  const plat::ByteTable* byteTable = nullptr;  // the recoder's, where it reads the source by table
   uint8_t* scratch = nullptr;  // a value's text before its recoding (room for the longest)
   const WorkArea* table = nullptr;
   MergeTally* tally = nullptr;
@@ -290,6 +294,26 @@ struct LineTools {
   const std::string_view rest{reinterpret_cast<const char*>(from + c.ascii), c.length - c.ascii};
   return dst + c.ascii + plat::RecodeMarkedInto(t.recoder, rest, c.pastAscii >> c.ascii,
                                                 reinterpret_cast<char*>(dst + c.ascii));
+}
+
+// The losses of a value's bytes from its first past ASCII on, counted.
+[[gnu::noinline]] void CountCopiedLosses(const uint8_t* stored, const CopiedText& c, uint8_t lost,
+                                         const LineTools& t) {
+  plat::CountLosses(t.recoder, {reinterpret_cast<const char*>(stored + c.ascii), c.length - c.ascii}, lost);
+}
+
+// The same, in line where the value holds one byte past ASCII and the
+// source is read by table: recoded where it was copied.
+template <size_t steps>
+[[gnu::always_inline]] inline uint8_t* RecodeCopied(const ValuePiece& p, const uint8_t* stored, const CopiedText& c,
+                                                    uint8_t* dst, const LineTools& t) {
+  if (t.byteTable == nullptr || (c.pastAscii & (c.pastAscii - 1)) != 0) return RecodeCharacters(p, stored, c, dst, t);
+  uint8_t lost = plat::ByteTable::kLostNothing;
+  const size_t n = plat::PutOneLookedUpInPlace<steps>(*t.byteTable, reinterpret_cast<char*>(dst), c.ascii, c.length,
+                                                      &lost);
+  if (lost != plat::ByteTable::kLostNothing) [[unlikely]]
+    CountCopiedLosses(stored, c, lost, t);
+  return dst + n;
 }
 
 // A short memo text at dst, recoded; returns its end.
@@ -348,7 +372,7 @@ template <size_t steps, bool recodes, bool csv>
                                                      const LineTools& t) {
   const CopiedText c = CopyInStepsOf<steps, csv ? kCsvQuotedAtMost : 0>(dst, stored, p.value.width);
   const size_t kept = recodes && p.way == Way::kAsciiAsIs ? c.ascii : c.length;
-  uint8_t* const end = kept == c.length ? dst + c.length : RecodeCharacters(p, stored, c, dst, t);
+  uint8_t* const end = kept == c.length ? dst + c.length : RecodeCopied<steps>(p, stored, c, dst, t);
   return EndValue<csv>(dst, end, c.low || !p.quotesAsRecord);
 }
 
@@ -453,7 +477,9 @@ OptionRecords::OptionRecords(WorkArea& table, plat::TextFile* out, std::span<con
   // read past it.
   scratch_.resize(std::max(recipe_.valueMax, kStepsTrimMax + kStep));
   block_.resize(recipe_.recordMax);
-  tools_ = {recoder, scratch_.data(), &table_, tally_, DateFormat, DateSeparator(DateFormat)};
+  const plat::ByteTable* byteTable =
+      recoder && recoder->source == plat::Recoder::Source::kByteTable ? &recoder->bytes : nullptr;
+  tools_ = {recoder, byteTable, scratch_.data(), &table_, tally_, DateFormat, DateSeparator(DateFormat)};
   tally_->memoFile = table.memo.Name();
 }
 

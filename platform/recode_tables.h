@@ -97,6 +97,25 @@ inline char* PutMarkedLookedUp(const ByteTable& t, const char* in, size_t n, uin
   *lost = lostHere;
   return out + (n - at);
 }
+// For a table that keeps ASCII, the n bytes at `text` (up to steps * 16)
+// whose one byte past ASCII is text[at], recoded where they stand: the
+// bytes after it are loaded, its result is written over it, and they are
+// stored again behind that, in whole steps. `text` is read up to
+// at + 1 + steps * 16 and written up to at + kRoom + steps * 16. Returns the
+// recoded length; *lost receives the byte's loss. Most values past ASCII
+// hold one such letter, and this takes the same steps for every one.
+template <size_t steps>
+[[gnu::always_inline]] inline size_t PutOneLookedUpInPlace(const ByteTable& t, char* text, size_t at, size_t n,
+                                                           uint8_t* lost) {
+  char rest[steps * 16];
+  std::memcpy(rest, text + at + 1, sizeof rest);
+  const uint8_t b = uint8_t(text[at]);
+  std::memcpy(text + at, t.bytes[b], ByteTable::kRoom);
+  const size_t length = t.length[b];
+  std::memcpy(text + at + length, rest, sizeof rest);
+  *lost = t.lost[b];
+  return n - 1 + length;
+}
 // How many bytes of `in` lost `what`.
 uint64_t CountLost(const ByteTable& t, std::string_view in, uint8_t what);
 

@@ -283,4 +283,85 @@ TEST_F(AppMergeWriter, EveryShapeOfNumberDateAndLogicalIsWrittenAsTheReaderReads
   }
 }
 
+// A character value copied in steps and recoded: every width the steps
+// take (one to four, the narrowest and widest of each) and the last field
+// too near the record's end for whole steps past it; no letter past ASCII,
+// one first, in the middle, last before the trailing blanks or last in a
+// full field, and two or three. Into UTF-8 (one to three bytes a letter)
+// and 437 (some letters lost), as DEFAULT.REC and as CSV, where a comma
+// in some values quotes them: the lines are the values' own texts recoded
+// whole, and the losses are those of those texts.
+TEST_F(AppMergeWriter, CharactersCopiedInStepsAreRecodedAsTheirWholeTexts) {
+  const int widths[] = {1, 2, 15, 16, 17, 30, 32, 33, 40, 48, 49, 63, 64, 5};
+  const char kPast[] = {'\xE9', '\xF8', '\x80', '\xFC', '\x9C'};  // the euro sign and o-slash have no 437 letter
+  dbf::Table t;
+  for (int w : widths) t.fields.push_back({"C" + std::to_string(w), 'C', w, 0});
+  constexpr size_t kRecords = 240;
+  for (size_t r = 0; r < kRecords; ++r) {
+    dbf::Record rec;
+    for (int w : widths) {
+      const size_t width = size_t(w);
+      const size_t n = r % 7 == 6 ? width : (r * 7 + width * 3) % (width + 1);
+      std::string v(n, char('a' + (r + width) % 26));
+      if (n > 3 && r % 11 == 3) v[n / 3] = ',';
+      const char past = kPast[(r + width) % std::size(kPast)];
+      if (n > 0) {
+        switch (r % 5) {
+          case 0: break;
+          case 1: v[0] = past; break;
+          case 2: v[(r * 5) % n] = past; break;
+          case 3: v[n - 1] = past; break;
+          default:
+            v[r % n] = past;
+            v[(r * 3 + 1) % n] = kPast[r % std::size(kPast)];
+            v[n / 2] = '\xE9';
+        }
+      }
+      rec.values.push_back(v);
+    }
+    t.records.push_back(rec);
+  }
+  Table("STEPS.DBF", t);
+  std::vector<int32_t> fields;
+  for (size_t k = 1; k <= std::size(widths); ++k) fields.push_back(int32_t(k));
+
+  for (const char* target : {"UTF-8", "437"}) {
+    for (const bool csv : {false, true}) {
+      SCOPED_TRACE(std::string(target) + (csv ? " CSV" : " DEFAULT.REC"));
+      USE(areas, "STEPS.DBF");
+      TableRecoding recoding;
+      SetUpRecoding(ParseCodePageOption(std::string("1252:") + target), Area().path, Area().header.copy, &recoding);
+      ASSERT_TRUE(recoding.active);
+      MergeOptions options;
+      options.values = true;
+      options.csv = csv;
+      options.recoding = &recoding;
+      WriteOut(fields, options);
+
+      plat::Recoder whole;
+      ASSERT_TRUE(plat::RecoderOpen(&whole, "CP1252", std::string(target) == "437" ? "CP437" : "UTF-8"));
+      std::string expected;
+      for (const dbf::Record& rec : t.records) {
+        for (size_t k = 0; k < rec.values.size(); ++k) {
+          std::string v = rec.values[k], text;
+          while (!v.empty() && v.back() == ' ') v.pop_back();
+          plat::Recode(&whole, v, &text);
+          expected += csv ? CsvField(text) : text;
+          expected += k + 1 < rec.values.size() ? (csv ? "," : "\\\r\n") : "\r\n";
+        }
+        if (!csv) expected += "\r\n";
+      }
+      const std::string got = ReadFile("OUT.REC");
+      const size_t at = size_t(std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
+                               got.begin());
+      EXPECT_TRUE(got == expected) << "first difference at byte " << at << ": \"" << got.substr(at, 20)
+                                   << "\" instead of \"" << expected.substr(at, 20) << "\"";
+      EXPECT_EQ(recoding.recoder.replaced, whole.replaced);
+      if (std::string(target) == "437") {
+        EXPECT_GT(whole.replaced, 0u);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -249,9 +249,8 @@ struct LineTools {
   uint8_t dateSeparator = 0;  // the one of dateFormat
 };
 
-// The value's text, noting one that is not written as read. This and
-// PutValue are put in line in the record's loop: called, they cost more
-// than the work of most values.
+// The value's text, noting one that is not written as read. In line, as
+// PutValue is in the one call that puts a value the long way (PutOther).
 [[gnu::always_inline]] inline ValueRead ReadValue(const ValuePiece& p, const uint8_t* record, uint8_t* room,
                                                   const LineTools& t, std::string_view* text) {
   const ValueRead read = ValueText(p.value, record, t.dateFormat, room, text);
@@ -407,6 +406,15 @@ template <size_t steps, bool recodes, bool csv>
   return dst + (letter != kNoLogical);
 }
 
+// A value the long way, quoted in CSV where it must be (`look`: it may
+// need it). Out of line: the shapes take most values, and the loop keeps
+// its registers for them.
+template <bool recodes, bool csv>
+[[gnu::noinline]] uint8_t* PutOther(const ValuePiece& p, const uint8_t* record, uint8_t* at, const LineTools& t,
+                                    bool look) {
+  return EndValue<csv>(at, PutValue<recodes>(p, record, at, t), look);
+}
+
 // Where a record's bytes go: room in the text file's buffer or, where the
 // buffer is short of it, a block of the run's own that holds the longest
 // record, written out at the record's end.
@@ -554,7 +562,7 @@ int OptionRecords::WriteRecord(const uint8_t* record, const RecordLoop& loop) {
     } else if (!longs || p.way != Way::kLong) {
       // A value out of its shape is looked at for quotes whatever the record holds.
       const bool look = p.put != Put::kOther || quotable || !p.quotesAsRecord;
-      at = EndValue<csv>(at, PutValue<recodes>(p, record, at, tools), look);
+      at = PutOther<recodes, csv>(p, record, at, tools, look);
     } else {
       std::string_view long_text;
       ReadValue(p, record, tools.scratch, tools, &long_text);

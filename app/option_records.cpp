@@ -279,26 +279,28 @@ struct LineTools {
   return dst + kept + plat::RecodeInto(t.recoder, rest, reinterpret_cast<char*>(dst + kept));
 }
 
-// The C value copied at dst (`c`), recoded from its first byte past ASCII
-// on: read where the record holds it, or, where the record ends too soon
-// after it for the recoding's reads past its end, from a copy in the
-// scratch block. Returns its end.
-[[gnu::noinline]] uint8_t* RecodeCharacters(const ValuePiece& p, const uint8_t* stored, const CopiedText& c,
-                                            uint8_t* dst, const LineTools& t) {
+// The C value copied at dst, `length` bytes long with its bytes past ASCII
+// at the bits of `pastAscii` (CopiedText's, handed over in registers),
+// recoded from its first byte past ASCII on: read where the record holds
+// it, or, where the record ends too soon after it for the recoding's reads
+// past its end, from a copy in the scratch block. Returns its end.
+[[gnu::noinline]] uint8_t* RecodeCharacters(const ValuePiece& p, const uint8_t* stored, uint8_t* dst,
+                                            const LineTools& t, size_t length, uint64_t pastAscii) {
   const uint8_t* from = stored;
   if (!p.readPast) {
     CopyTextSteps(t.scratch, reinterpret_cast<const char*>(stored), p.value.width);
     from = t.scratch;
   }
-  const std::string_view rest{reinterpret_cast<const char*>(from + c.ascii), c.length - c.ascii};
-  return dst + c.ascii + plat::RecodeMarkedInto(t.recoder, rest, c.pastAscii >> c.ascii,
-                                                reinterpret_cast<char*>(dst + c.ascii));
+  const size_t ascii = size_t(std::countr_zero(pastAscii));
+  const std::string_view rest{reinterpret_cast<const char*>(from + ascii), length - ascii};
+  return dst + ascii + plat::RecodeMarkedInto(t.recoder, rest, pastAscii >> ascii,
+                                              reinterpret_cast<char*>(dst + ascii));
 }
 
 // The losses of a value's bytes from its first past ASCII on, counted.
-[[gnu::noinline]] void CountCopiedLosses(const uint8_t* stored, const CopiedText& c, uint8_t lost,
+[[gnu::noinline]] void CountCopiedLosses(const uint8_t* stored, size_t ascii, size_t length, uint8_t lost,
                                          const LineTools& t) {
-  plat::CountLosses(t.recoder, {reinterpret_cast<const char*>(stored + c.ascii), c.length - c.ascii}, lost);
+  plat::CountLosses(t.recoder, {reinterpret_cast<const char*>(stored + ascii), length - ascii}, lost);
 }
 
 // The same, in line where the value holds one byte past ASCII and the
@@ -306,12 +308,13 @@ struct LineTools {
 template <size_t steps>
 [[gnu::always_inline]] inline uint8_t* RecodeCopied(const ValuePiece& p, const uint8_t* stored, const CopiedText& c,
                                                     uint8_t* dst, const LineTools& t) {
-  if (t.byteTable == nullptr || (c.pastAscii & (c.pastAscii - 1)) != 0) return RecodeCharacters(p, stored, c, dst, t);
+  if (t.byteTable == nullptr || (c.pastAscii & (c.pastAscii - 1)) != 0)
+    return RecodeCharacters(p, stored, dst, t, c.length, c.pastAscii);
   uint8_t lost = plat::ByteTable::kLostNothing;
   const size_t n = plat::PutOneLookedUpInPlace<steps>(*t.byteTable, reinterpret_cast<char*>(dst), c.ascii, c.length,
                                                       &lost);
   if (lost != plat::ByteTable::kLostNothing) [[unlikely]]
-    CountCopiedLosses(stored, c, lost, t);
+    CountCopiedLosses(stored, c.ascii, c.length, lost, t);
   return dst + n;
 }
 

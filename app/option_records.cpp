@@ -394,10 +394,11 @@ template <size_t steps, bool recodes, bool csv>
   using namespace value_shapes;
   constexpr uint64_t kZeroDate = 0x3030303030303030u, kBlankDate = 0x2020202020202020u;
   const uint64_t w = Word(stored);
-  if (w == kZeroDate || w == kBlankDate) return dst;
-  if (!AllDigits(w) || !IsCalendarDayWord(w)) return nullptr;
-  WriteDateWith(reinterpret_cast<const char*>(stored), t.dateFormat, t.dateSeparator, dst);
-  return dst + kDateWritten;
+  if (AllDigits(w) && IsCalendarDayWord(w)) {
+    WriteDateWith(reinterpret_cast<const char*>(stored), t.dateFormat, t.dateSeparator, dst);
+    return dst + kDateWritten;
+  }
+  return w == kZeroDate || w == kBlankDate ? dst : nullptr;
 }
 
 // A logical letter, upper-cased; blank or "?", nothing.

@@ -154,8 +154,11 @@ inline int Digit(char c) { return c - '0'; }
   constexpr uint64_t kZeros = 0x3030303030303030u, kEvenBytes = 0x00FF00FF00FF00FFu;
   const uint64_t digits = w - kZeros;
   const uint64_t pairs = (digits * 10 + (digits >> 8)) & kEvenBytes;
-  return IsCalendarDay(int(pairs & 0xFF) * 100 + int((pairs >> 16) & 0xFF), int((pairs >> 32) & 0xFF),
-                       int(pairs >> 48));
+  const unsigned month = unsigned(pairs >> 32) & 0xFF, day = unsigned(pairs >> 48);
+  // Most days are told at once: a year past 0, a month, a day up to the 28th.
+  constexpr uint64_t kYearPairs = 0x00FF00FFu;
+  if ((pairs & kYearPairs) != 0 && month - 1 < 12u && day - 1 < 28u) return true;
+  return IsCalendarDay(int(pairs & 0xFF) * 100 + int((pairs >> 16) & 0xFF), int(month), int(day));
 }
 
 inline uint64_t Word(const void* p) {

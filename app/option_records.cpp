@@ -84,6 +84,7 @@ struct ValuePiece {
   bool quotesAsRecord = false;
   uint32_t textAt = 0;
   uint32_t textLength = 0;
+  uint16_t numberField = 0;  // kNumber: NumberField of its width
 };
 
 // Bytes of the record, in CSV those whose commas, quotes and line breaks
@@ -139,7 +140,10 @@ ValuePiece PlanPiece(const WorkArea& table, const ValuePlan& value, uint8_t fiel
   p.put = PutOf(p);
   p.readPast = size_t{value.offset} + width + kStep - 1 <= table.header.recordLength;
   size_t room = p.inSteps ? CopyStepsBytes(width) : ValueRoom(value);
-  if (p.put == Put::kNumber) room = value_shapes::kNumberLook;
+  if (p.put == Put::kNumber) {
+    room = value_shapes::kNumberLook;
+    p.numberField = uint16_t(NumberField(width));
+  }
   if (p.way == Way::kLong) {
     // Only a memo's text is put in its line, and only when its recoding
     // (if any) can say how long the result may be.
@@ -380,8 +384,8 @@ template <size_t steps, bool recodes, bool csv>
 
 // A number of plain digits (value_shapes): its characters, 16 bytes copied
 // from its first; a blank field, nothing.
-[[gnu::always_inline]] inline uint8_t* PutNumber(const uint8_t* stored, uint8_t width, uint8_t* dst) {
-  const NumberScan n = ScanNumber(stored, width);
+[[gnu::always_inline]] inline uint8_t* PutNumber(const uint8_t* stored, unsigned field, uint8_t* dst) {
+  const NumberScan n = ScanNumberIn(stored, field);
   if (!n.scanned) return nullptr;
   if (!n.plain) return n.start == n.end ? dst : nullptr;
   std::memcpy(dst, stored + n.start, value_shapes::kNumberLook);
@@ -556,7 +560,7 @@ int OptionRecords::WriteRecord(const uint8_t* record, const RecordLoop& loop) {
       case Put::kSteps2: put = PutCharacters<2, recodes, csv>(p, stored, at, tools); break;
       case Put::kSteps3: put = PutCharacters<3, recodes, csv>(p, stored, at, tools); break;
       case Put::kSteps4: put = PutCharacters<4, recodes, csv>(p, stored, at, tools); break;
-      case Put::kNumber: put = PutNumber(stored, p.value.width, at); break;
+      case Put::kNumber: put = PutNumber(stored, p.numberField, at); break;
       case Put::kDate: put = PutDate(stored, tools, at); break;
       case Put::kLogical: put = PutLogical(stored, at); break;
       case Put::kOther: break;

@@ -18,20 +18,24 @@ struct NumberScan {
   uint8_t start = 0, end = 0;  // the characters: [start, end); start == end for a blank field
 };
 
-// `s` holds `width` bytes (at most 16) and at least 16 may be read there.
-// Always in line: called, it costs as much again.
-[[gnu::always_inline]] inline NumberScan ScanNumber(const uint8_t* s, size_t width) {
+// The bits of a field's bytes among the 16 a scan looks at: `width` of
+// them, at most 16.
+constexpr unsigned NumberField(size_t width) { return width >= 16 ? 0xFFFFu : (1u << width) - 1; }
+
+// `s` holds the bytes of `field` (NumberField of its width) and at least 16
+// may be read there. Always in line: called, it costs as much again.
+[[gnu::always_inline]] inline NumberScan ScanNumberIn(const uint8_t* s, unsigned field) {
   NumberScan r;
 #if defined(__SSE2__)
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
   const auto bits = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
-  const unsigned field = width >= 16 ? 0xFFFFu : (1u << width) - 1;
   const unsigned characters = ~bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))) & field;
   r.scanned = true;
   if (characters == 0) return r;
   r.start = static_cast<uint8_t>(std::countr_zero(characters));
   r.end = static_cast<uint8_t>(std::bit_width(characters));
-  const unsigned inner = ((1u << r.end) - 1) & ~((1u << r.start) - 1);
+  // The bits from its first character to its last.
+  const unsigned inner = (1u << r.end) - (1u << r.start);
   const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8('0'));
   const unsigned digits = bits(_mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset));
   const unsigned points = bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))) & inner;
@@ -41,7 +45,12 @@ struct NumberScan {
   r.plain = (inner & ~allowed) == 0 && (points & (points - 1)) == 0 && (digits & inner) != 0;
 #else
   (void)s;
-  (void)width;
+  (void)field;
 #endif
   return r;
+}
+
+// The same for a field of `width` bytes.
+[[gnu::always_inline]] inline NumberScan ScanNumber(const uint8_t* s, size_t width) {
+  return ScanNumberIn(s, NumberField(width));
 }

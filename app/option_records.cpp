@@ -85,6 +85,9 @@ struct ValuePiece {
   uint32_t textAt = 0;
   uint32_t textLength = 0;
   uint16_t numberField = 0;  // kNumber: NumberField of its width
+  // The first step of the constant text after it, kept here to be copied
+  // without a look at the recipe's text.
+  char textStep[kStep] = {};
 };
 
 // Bytes of the record, in CSV those whose commas, quotes and line breaks
@@ -231,7 +234,10 @@ Recipe Plan(WorkArea& table, std::span<const int32_t> fields, const MergeOptions
     r.Finish();
   }
   r.recordMax = r.leadLength + kStep;
-  for (const ValuePiece& p : r.values) r.recordMax += p.valueRoom + p.textLength;
+  for (ValuePiece& p : r.values) {
+    r.recordMax += p.valueRoom + p.textLength;
+    std::memcpy(p.textStep, r.text.data() + p.textAt, kStep);  // the text is padded by a step
+  }
   return r;
 }
 
@@ -584,7 +590,10 @@ int OptionRecords::WriteRecord(const uint8_t* record, const RecordLoop& loop) {
         at = room.start;
       }
     }
-    CopyTextSteps(at, text + p.textAt, p.textLength);
+    // The constant text after it, as CopyTextSteps copies it, its first
+    // step from the piece.
+    std::memcpy(at, p.textStep, kStep);
+    for (size_t k = kStep; k < p.textLength; k += kStep) std::memcpy(at + k, text + p.textAt + k, kStep);
     at += p.textLength;
   }
   return HandOver(room, at);

@@ -443,7 +443,7 @@ struct Room {
 struct RecordLoop {
   const char* text = nullptr;
   const ValuePiece* pieces = nullptr;
-  size_t count = 0;
+  const ValuePiece* piecesEnd = nullptr;
   uint32_t leadLength = 0;
   LineTools tools;
 };
@@ -557,8 +557,8 @@ int OptionRecords::WriteRecord(const uint8_t* record, const RecordLoop& loop) {
   uint8_t* at = room.start;
   CopyTextSteps(at, text, loop.leadLength);
   at += loop.leadLength;
-  for (size_t i = 0; i < loop.count; ++i) {
-    const ValuePiece& p = loop.pieces[i];
+  for (const ValuePiece* piece = loop.pieces; piece != loop.piecesEnd; ++piece) {
+    const ValuePiece& p = *piece;
     const uint8_t* const stored = record + p.value.offset;
     uint8_t* put = nullptr;
     switch (p.put) {
@@ -601,8 +601,8 @@ int OptionRecords::WriteRecord(const uint8_t* record, const RecordLoop& loop) {
 
 template <bool recodes, bool longs, bool csv>
 int OptionRecords::WriteRecords() {
-  const RecordLoop loop{recipe_.text.data(), recipe_.values.data(), recipe_.values.size(), recipe_.leadLength,
-                        tools_};
+  const RecordLoop loop{recipe_.text.data(), recipe_.values.data(), recipe_.values.data() + recipe_.values.size(),
+                        recipe_.leadLength, tools_};
   const bool skipDeleted = options_.skipDeleted;
   while (!dEOF(table_)) {
     // A record left out is still read, so the gauge follows every record.

@@ -121,6 +121,9 @@ template <size_t steps, uint8_t lowest = 0>
   CopiedText c;
 #if defined(__SSE2__)
   uint64_t nonBlanks = 0, high = 0, low = 0;
+  // Laid out one after the other (left to itself, the compiler keeps a
+  // loop for three or four steps, its shifts by a count).
+#pragma GCC unroll 4
   for (size_t step = 0; step < steps; ++step) {
     const size_t k = step * kCopyStep;
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));

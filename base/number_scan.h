@@ -32,17 +32,19 @@ constexpr unsigned NumberField(size_t width) { return width >= 16 ? 0xFFFFu : (1
   const unsigned characters = ~bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))) & field;
   r.scanned = true;
   if (characters == 0) return r;
-  r.start = static_cast<uint8_t>(std::countr_zero(characters));
-  r.end = static_cast<uint8_t>(std::bit_width(characters));
+  const unsigned start = static_cast<unsigned>(std::countr_zero(characters));
+  const unsigned end = static_cast<unsigned>(std::bit_width(characters));
   // The bits from its first character to its last.
-  const unsigned inner = (1u << r.end) - (1u << r.start);
+  const unsigned inner = (1u << end) - (1u << start);
   const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8('0'));
   const unsigned digits = bits(_mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset));
   const unsigned points = bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))) & inner;
   const unsigned signs =
       bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')), _mm_cmpeq_epi8(v, _mm_set1_epi8('+'))));
-  const unsigned allowed = digits | points | (signs & (1u << r.start));
-  r.plain = (inner & ~allowed) == 0 && (points & (points - 1)) == 0 && (digits & inner) != 0;
+  const unsigned allowed = digits | points | (signs & (1u << start));
+  // Told without a branch: nothing else inside, one point at most, a digit.
+  const bool plain = (((inner & ~allowed) | (points & (points - 1))) == 0) & ((digits & inner) != 0);
+  return {true, plain, static_cast<uint8_t>(start), static_cast<uint8_t>(end)};
 #else
   (void)s;
   (void)field;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/chosen_fields.h"
 #include "app/option_records.h"
 #include "base/csv_field.h"
 #include "table/fields.h"
@@ -13,9 +14,6 @@
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// The field number the table part is handed: the low byte of the stored one.
-uint8_t FieldNo(int32_t stored) { return static_cast<uint8_t>(stored & 0xFF); }
 
 // The names of `fields` as the table holds them, recoded as the values are.
 int WriteHeader(const WorkArea& table, plat::TextFile* out, std::span<const int32_t> fields,

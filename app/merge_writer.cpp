@@ -2,6 +2,7 @@
 // with its progress window.
 #include "app/merge_writer.h"
 
+#include "app/chosen_fields.h"
 #include "app/layout.h"
 #include "app/option_records.h"
 #include "app/palette.h"
@@ -25,9 +26,6 @@
 namespace {
 
 constexpr int kDescriptionWidth = 50;
-
-// The field number the table part is handed: the low byte of the stored one.
-uint8_t FieldNo(int32_t stored) { return static_cast<uint8_t>(stored & 0xFF); }
 
 int WriteText(plat::TextFile* out, const Text& t) { return plat::TextWrite(out, t.view()); }
 

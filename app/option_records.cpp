@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/chosen_fields.h"
 #include "app/record_recipe.h"
 #include "app/value_text.h"
 #include "base/blank_scan.h"
@@ -27,9 +28,6 @@
 #include "table/navigation.h"
 
 namespace {
-
-// The field number the table part is handed: the low byte of the stored one.
-uint8_t FieldNo(int32_t stored) { return static_cast<uint8_t>(stored & 0xFF); }
 
 constexpr size_t kStep = kRecipeStep;
 // A long text recoded byte by byte goes out in pieces of this many bytes.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/chosen_fields.h"
 #include "app/record_recipe.h"
 #include "base/blank_scan.h"
 #include "base/short_copy.h"
@@ -56,9 +57,6 @@ ChosenField Choose(const WorkArea& table, uint8_t field) {
   }
   return c;
 }
-
-// The field number the table part is handed: the low byte of the stored one.
-uint8_t FieldNo(int32_t stored) { return static_cast<uint8_t>(stored & 0xFF); }
 
 Recipe Plan(const WorkArea& table, std::span<const int32_t> fields) {
   Recipe r;
